@@ -1,0 +1,82 @@
+#include "assessment/LipidPanel.h"
+
+#include <algorithm>
+
+#include "assessment/Calculation.h"
+#include "assessment/ResultChart.h"
+#include "platform/Cp1252.h"
+
+namespace spin {
+
+std::string Text(double value, const FormatSettings& fs)
+{
+    return FloatToStrGeneral(value, kDisplayDigits, fs);
+}
+
+std::string Step(const std::string& text, int direction, const FormatSettings& fs)
+{
+    double value = kMinValue;
+    if (!TryStrToFloat(text, value, fs))
+        value = kMinValue;
+    value += direction * kIncrement;
+    return Text(std::clamp(value, kMinValue, kMaxValue), fs);
+}
+
+std::string Limit(const std::string& text, const FormatSettings& fs)
+{
+    double value = 0;
+    if (!TryStrToFloat(text, value, fs))
+        return text;
+    if (value < kMinValue)
+        return Text(kMinValue, fs);
+    if (value > kMaxValue)
+        return Text(kMaxValue, fs);
+    return text;
+}
+
+}  // namespace spin
+
+PatientIdentity StartIdentity(const std::string& today)
+{
+    PatientIdentity id;
+    id.Surname = "DURAND";
+    id.FirstName = "Claire";
+    id.BirthDate = "12/09/1974";
+    id.ExamDate = today;
+    id.Sex = cp1252::FromUtf8("Féminin");
+    return id;
+}
+
+LipidFieldTexts StartFieldTexts(const FormatSettings& fs)
+{
+    LipidFieldTexts f;
+    f.CT = FormatFloat("0.00", 2.15, fs);
+    f.HDL = FormatFloat("0.00", 0.45, fs);
+    f.TG = FormatFloat("0.00", 1.25, fs);
+    f.APOB = FormatFloat("0.00", 0.95, fs);
+    return f;
+}
+
+void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel,
+           ResultChart& chart, const FormatSettings& fs)
+{
+    identity.Surname.clear();
+    identity.FirstName.clear();
+    identity.BirthDate.clear();
+    identity.Sex.clear();
+
+    // Written with the settings' own separator, so that the next calculation
+    // can always read them back.
+    fields.CT = FormatFloat("0.00", 2.0, fs);
+    fields.HDL = FormatFloat("0.00", 0.5, fs);
+    fields.TG = FormatFloat("0.00", 1.0, fs);
+    fields.APOB = FormatFloat("0.00", 1.0, fs);
+    fields.VLDL.clear();
+    fields.LDL.clear();
+    fields.PLAN.clear();
+
+    panel.CT = panel.HDL = panel.TG = panel.VLDL = panel.LDL = 0;
+
+    ShowZeroBars(chart);
+    chart.SetFirstTitleLine(std::string());
+}
