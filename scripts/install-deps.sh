@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the program: Qt widgets, printing, SVG artwork
-  qt6-base-dev libqt6printsupport6 libqt6svg6-dev qt6-svg-plugins
+  qt6-base-dev libqt6printsupport6 qt6-svg-dev libqt6svg6
   # JPEG pictures
   libjpeg62-turbo-dev
   # screen fonts: Arial and MS Sans Serif map to Liberation Sans
