@@ -1,0 +1,635 @@
+#include "pdf/PdfTypes.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Cp1252.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Windows-1252 is a single-byte code page: no byte starts a double-byte
+// character. Kept as one predicate so that the text functions agree.
+constexpr bool IsLeadByte(unsigned char) { return false; }
+
+void WriteReference(const TPdfObject& object, TPdfWriteStream& stream)
+{
+    stream.WriteInt(object.ObjectNumber());
+    stream.Put(' ');
+    stream.WriteInt(object.GenerationNumber());
+    stream.Write(" R");
+}
+
+// Bytes written "\x" in literal strings, and the letter after the backslash.
+constexpr char kEscaped[] = "()\\\r\n\t\b\f";
+constexpr char kEscapeLetters[] = "()\\rntbf";
+
+int EscapeIndex(unsigned char c)
+{
+    for (int i = 0; i < 8; ++i)
+        if (static_cast<unsigned char>(kEscaped[i]) == c)
+            return i;
+    return -1;
+}
+
+bool NeedsNameEscape(unsigned char c)
+{
+    if (c < 0x21 || c > 0x7E)
+        return true;
+    switch (c) {
+    case '#': case '%': case '(': case ')': case '/': case '<':
+    case '>': case '[': case ']': case '{': case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
+{
+    std::size_t run = 0;  // start of the bytes not yet written
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int k = EscapeIndex(static_cast<unsigned char>(text[i]));
+        if (k < 0)
+            continue;
+        stream.Write(text.data() + run, i - run);
+        stream.Put('\\');
+        stream.Put(kEscapeLetters[k]);
+        run = i + 1;
+    }
+    stream.Write(text.data() + run, text.size() - run);
+}
+
+void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!NeedsNameEscape(c))
+            continue;
+        stream.Write(text.data() + run, i - run);
+        const char escape[3] = {'#', kHexDigits[c >> 4], kHexDigits[c & 15]};
+        stream.Write(escape, 3);
+        run = i + 1;
+    }
+    stream.Write(text.data() + run, text.size() - run);
+}
+
+// Writes an integer count of hundredths as a decimal: 1235 -> 12.35, 250 -> 2.5.
+std::size_t FormatHundredths(std::int64_t hundredths, char* out)
+{
+    char* p = out;
+    std::uint64_t magnitude;
+    if (hundredths < 0) {
+        *p++ = '-';
+        magnitude = static_cast<std::uint64_t>(-hundredths);
+    } else {
+        magnitude = static_cast<std::uint64_t>(hundredths);
+    }
+    const std::uint64_t whole = magnitude / 100;
+    const auto fraction = static_cast<unsigned>(magnitude % 100);
+    if (whole == 0 && fraction == 0)
+        p = out;  // no "-0"
+    p = std::to_chars(p, out + 32, whole).ptr;
+    if (fraction != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            *p++ = static_cast<char>('0' + fraction % 10);
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+// --- TPdfObject ---
+
+void TPdfObject::SetObjectNumber(std::int32_t number)
+{
+    number_ = number;
+    kind_ = number > 0 ? okIndirect : okDirect;
+}
+
+void TPdfObject::WriteTo(TPdfWriteStream& stream)
+{
+    if (kind_ == okDirect)
+        WriteValue(stream);
+    else
+        WriteReference(*this, stream);
+}
+
+void TPdfObject::WriteDefinition(TPdfWriteStream& stream)
+{
+    if (kind_ != okIndirect)
+        throw EPdfInvalidOperation("internal error wrong object type");
+    stream.WriteInt(number_);
+    stream.Put(' ');
+    stream.WriteInt(generation_);
+    stream.Write(" obj\r\n");
+    WriteValue(stream);
+    stream.Write("\r\nendobj\r\n");
+}
+
+void TPdfObject::WriteValue(TPdfWriteStream&) {}
+
+std::unique_ptr<TPdfVirtualObject> TPdfObject::CreateVirtual(std::int32_t number)
+{
+    return std::unique_ptr<TPdfVirtualObject>(new TPdfVirtualObject(TPdfVirtualObject::ByNumber{}, number));
+}
+
+TPdfVirtualObject::TPdfVirtualObject()
+{
+    throw Exception("virtualObject must be create by CreateVirtual method.");
+}
+
+TPdfVirtualObject::TPdfVirtualObject(ByNumber, std::int32_t number)
+{
+    kind_ = okVirtual;
+    number_ = number;
+}
+
+// --- simple objects ---
+
+void TPdfNull::WriteValue(TPdfWriteStream& stream) { stream.Write("null"); }
+
+void TPdfBoolean::WriteValue(TPdfWriteStream& stream) { stream.Write(value_ ? "true" : "false"); }
+
+void TPdfNumber::WriteValue(TPdfWriteStream& stream) { stream.WriteInt(value_); }
+
+void TPdfReal::WriteValue(TPdfWriteStream& stream) { stream.Write(RealToString(value_)); }
+
+void TPdfText::WriteValue(TPdfWriteStream& stream)
+{
+    if (HasMultiByteChar(value_)) {
+        stream.Put('<');
+        stream.Write(LanguagePrefix());
+        stream.Write(HexOfUtf16(value_));
+        stream.Put('>');
+    } else {
+        stream.Put('(');
+        AppendEscapedLiteral(value_, stream);
+        stream.Put(')');
+    }
+}
+
+void TPdfName::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Put('/');
+    AppendEscapedName(value_, stream);
+}
+
+void TPdfBinary::WriteValue(TPdfWriteStream& stream) { stream.Write(data_.Bytes()); }
+
+// --- TPdfArray ---
+
+namespace {
+// Below this length a scan is cheaper than a set of identities.
+constexpr std::size_t kArrayIndexThreshold = 16;
+constexpr std::size_t kDictionaryIndexThreshold = 8;
+}  // namespace
+
+TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& numbers) : mgr_(objectMgr)
+{
+    items_.reserve(numbers.size());
+    for (std::int32_t n : numbers)
+        Append(std::make_unique<TPdfNumber>(n));
+}
+
+bool TPdfArray::Contains(const TPdfObject* object) const
+{
+    if (identities_)
+        return identities_->count(object) != 0;
+    for (const auto& item : items_)
+        if (item.get() == object)
+            return true;
+    return false;
+}
+
+void TPdfArray::Append(std::unique_ptr<TPdfObject> item)
+{
+    if (identities_) {
+        identities_->insert(item.get());
+    } else if (items_.size() + 1 >= kArrayIndexThreshold) {
+        identities_ = std::make_unique<std::unordered_set<const TPdfObject*>>();
+        identities_->reserve(items_.size() * 2 + 2);
+        for (const auto& existing : items_)
+            identities_->insert(existing.get());
+        identities_->insert(item.get());
+    }
+    items_.push_back(std::move(item));
+}
+
+void TPdfArray::Add(TPdfObject* object)
+{
+    if (!object)
+        throw EPdfInvalidValue("internal error. wrong object.");
+    if (Contains(object))
+        return;
+    if (object->ObjectKind() == okDirect)
+        Append(std::unique_ptr<TPdfObject>(object));
+    else
+        Append(CreateVirtual(object->ObjectNumber()));
+}
+
+void TPdfArray::AddOwned(std::unique_ptr<TPdfObject> object)
+{
+    if (!object)
+        throw EPdfInvalidValue("internal error. wrong object.");
+    if (Contains(object.get())) {
+        object.release();  // already ours
+        return;
+    }
+    switch (object->ObjectKind()) {
+    case okDirect:
+        Append(std::move(object));
+        break;
+    case okVirtual:
+        Append(CreateVirtual(object->ObjectNumber()));
+        break;
+    case okIndirect:
+        Append(CreateVirtual(object->ObjectNumber()));
+        object.release();  // a registered object belongs to its table
+        break;
+    }
+}
+
+TPdfObject* TPdfArray::Resolve(TPdfObject* item) const
+{
+    if (item->ObjectKind() != okVirtual)
+        return item;
+    return mgr_ ? mgr_->ObjectByNumber(item->ObjectNumber()) : nullptr;
+}
+
+TPdfObject* TPdfArray::Item(std::size_t index) const
+{
+    if (index >= items_.size())
+        throw EPdfInvalidValue("Item --index out of bounds.");
+    return Resolve(items_[index].get());
+}
+
+std::size_t TPdfArray::FindNameIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const auto* found = dynamic_cast<const TPdfName*>(Resolve(items_[i].get()));
+        if (found && found->Value() == name)
+            return i;
+    }
+    return items_.size();
+}
+
+TPdfName* TPdfArray::FindNameItem(std::string_view name) const
+{
+    const std::size_t i = FindNameIndex(name);
+    return i < items_.size() ? static_cast<TPdfName*>(Resolve(items_[i].get())) : nullptr;
+}
+
+bool TPdfArray::RemoveNameItem(std::string_view name)
+{
+    const std::size_t i = FindNameIndex(name);
+    if (i >= items_.size())
+        return false;
+    if (identities_)
+        identities_->erase(items_[i].get());
+    // A direct item (or our own reference) dies here; a referenced name stays.
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
+
+void TPdfArray::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Put('[');
+    for (const auto& item : items_) {
+        item->WriteTo(stream);
+        stream.Put(' ');
+    }
+    stream.Put(']');
+}
+
+// --- TPdfDictionary ---
+
+TPdfDictionaryElement::TPdfDictionaryElement(std::string key, std::unique_ptr<TPdfObject> value, bool isInternal)
+    : key_(std::move(key)), value_(std::move(value)), isInternal_(isInternal)
+{
+    if (!value_)
+        throw EPdfInvalidValue("internal error. wrong object.");
+}
+
+std::size_t TPdfDictionary::IndexOf(std::string_view key) const
+{
+    if (index_) {
+        const auto found = index_->find(key);
+        return found == index_->end() ? npos : found->second;
+    }
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i] && elements_[i]->Key().Value() == key)
+            return i;
+    return npos;
+}
+
+void TPdfDictionary::Append(std::unique_ptr<TPdfDictionaryElement> element)
+{
+    elements_.push_back(std::move(element));
+    ++live_;
+    if (index_) {
+        index_->emplace(elements_.back()->Key().Value(), elements_.size() - 1);
+    } else if (live_ > kDictionaryIndexThreshold) {
+        index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+        for (std::size_t i = 0; i < elements_.size(); ++i)
+            if (elements_[i])
+                index_->emplace(elements_[i]->Key().Value(), i);
+    }
+}
+
+void TPdfDictionary::RemoveAt(std::size_t index, const TPdfObject* keep)
+{
+    std::unique_ptr<TPdfDictionaryElement> element = std::move(elements_[index]);
+    if (index_)
+        index_->erase(element->Key().Value());
+    --live_;
+    if (keep && element->Value() == keep)
+        element->ReleaseValue().release();  // the caller is adding it again
+    element.reset();
+    const std::size_t holes = elements_.size() - live_;
+    if (holes > kDictionaryIndexThreshold && holes > live_)
+        Compact();
+}
+
+void TPdfDictionary::Compact()
+{
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < elements_.size(); ++from)
+        if (elements_[from])
+            elements_[to++] = std::move(elements_[from]);
+    elements_.resize(to);
+    if (index_) {
+        index_->clear();
+        for (std::size_t i = 0; i < elements_.size(); ++i)
+            index_->emplace(elements_[i]->Key().Value(), i);
+    }
+}
+
+void TPdfDictionary::Remove(std::string_view key)
+{
+    const std::size_t i = IndexOf(key);
+    if (i != npos)
+        RemoveAt(i, nullptr);
+}
+
+void TPdfDictionary::AddShared(const std::string& key, TPdfObject* object, bool isInternal)
+{
+    const std::size_t old = IndexOf(key);
+    if (old != npos)
+        RemoveAt(old, object);
+    if (!object)
+        throw EPdfInvalidValue("internal error. wrong object.");
+    std::unique_ptr<TPdfObject> value;
+    if (object->ObjectKind() == okDirect)
+        value.reset(object);
+    else
+        value = CreateVirtual(object->ObjectNumber());
+    Append(std::make_unique<TPdfDictionaryElement>(key, std::move(value), isInternal));
+}
+
+void TPdfDictionary::AddOwned(const std::string& key, std::unique_ptr<TPdfObject> object, bool isInternal)
+{
+    const std::size_t old = IndexOf(key);
+    if (old != npos)
+        RemoveAt(old, object.get());
+    if (!object)
+        throw EPdfInvalidValue("internal error. wrong object.");
+    std::unique_ptr<TPdfObject> value;
+    switch (object->ObjectKind()) {
+    case okDirect:
+        value = std::move(object);
+        break;
+    case okVirtual:
+        value = CreateVirtual(object->ObjectNumber());
+        break;
+    case okIndirect:
+        value = CreateVirtual(object->ObjectNumber());
+        object.release();  // a registered object belongs to its table
+        break;
+    }
+    Append(std::make_unique<TPdfDictionaryElement>(key, std::move(value), isInternal));
+}
+
+void TPdfDictionary::Add(const std::string& key, TPdfObject* object) { AddShared(key, object, false); }
+
+void TPdfDictionary::AddInternal(const std::string& key, TPdfObject* object) { AddShared(key, object, true); }
+
+TPdfObject* TPdfDictionary::Find(std::string_view key) const
+{
+    const std::size_t i = IndexOf(key);
+    if (i == npos)
+        return nullptr;
+    TPdfObject* value = elements_[i]->Value();
+    if (value->ObjectKind() != okVirtual)
+        return value;
+    return mgr_ ? mgr_->ObjectByNumber(value->ObjectNumber()) : nullptr;
+}
+
+TPdfNumber* TPdfDictionary::FindNumber(std::string_view key) const { return dynamic_cast<TPdfNumber*>(Find(key)); }
+TPdfReal* TPdfDictionary::FindReal(std::string_view key) const { return dynamic_cast<TPdfReal*>(Find(key)); }
+TPdfName* TPdfDictionary::FindName(std::string_view key) const { return dynamic_cast<TPdfName*>(Find(key)); }
+TPdfText* TPdfDictionary::FindText(std::string_view key) const { return dynamic_cast<TPdfText*>(Find(key)); }
+TPdfDictionary* TPdfDictionary::FindDictionary(std::string_view key) const
+{
+    return dynamic_cast<TPdfDictionary*>(Find(key));
+}
+TPdfArray* TPdfDictionary::FindArray(std::string_view key) const { return dynamic_cast<TPdfArray*>(Find(key)); }
+
+void TPdfDictionary::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Write("<<\r\n");
+    for (const auto& element : elements_) {
+        if (!element || element->IsInternal())
+            continue;
+        stream.Put('/');
+        AppendEscapedName(element->Key().Value(), stream);
+        stream.Put(' ');
+        element->Value()->WriteTo(stream);
+        stream.Write("\r\n");
+    }
+    stream.Write(">>");
+}
+
+// --- TPdfStream ---
+
+TPdfStream::TPdfStream(TPdfObjectMgr* objectMgr) : attributes_(std::make_unique<TPdfDictionary>(objectMgr))
+{
+    attributes_->Add("Length", std::make_unique<TPdfNumber>(0));
+    attributes_->Add("Filter", std::make_unique<TPdfArray>(objectMgr));
+}
+
+void TPdfStream::WriteValue(TPdfWriteStream& stream)
+{
+    TPdfNumber* length = attributes_->FindNumber("Length");
+    // The data is never compressed, so FlateDecode must not describe it.
+    if (TPdfArray* filter = attributes_->FindArray("Filter"))
+        while (filter->RemoveNameItem("FlateDecode")) {
+        }
+    if (!length)
+        length = attributes_->Add("Length", std::make_unique<TPdfNumber>());
+    length->SetValue(static_cast<std::int32_t>(data_.Size()));
+    attributes_->WriteTo(stream);
+    stream.Write("\r\nstream\r\n");
+    stream.Write(data_.Bytes());
+    stream.Write("\nendstream");
+}
+
+// --- shared functions ---
+
+void WriteRaw(std::string_view text, TPdfWriteStream& stream) { stream.Write(text); }
+
+std::string EscapeLiteral(std::string_view text)
+{
+    TPdfWriteStream out;
+    out.Reserve(text.size() + 8);
+    AppendEscapedLiteral(text, out);
+    return out.Bytes();
+}
+
+std::string EscapeName(std::string_view text)
+{
+    TPdfWriteStream out;
+    out.Reserve(text.size() + 8);
+    AppendEscapedName(text, out);
+    return out.Bytes();
+}
+
+std::string HexOfBytes(std::string_view text)
+{
+    std::string hex;
+    hex.reserve(text.size() * 2);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        hex += kHexDigits[c >> 4];
+        hex += kHexDigits[c & 15];
+    }
+    return hex;
+}
+
+std::string HexOfUtf16(std::string_view text)
+{
+    std::string hex;
+    hex.reserve(text.size() * 4);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        char32_t unit = cp1252::ToCodePoint(c);
+        // The five unassigned bytes map to the C1 controls of the same value,
+        // as the system converter does.
+        if (unit == 0)
+            unit = c;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            hex += kHexDigits[(unit >> shift) & 15];
+    }
+    return hex;
+}
+
+bool HasMultiByteChar(std::string_view text)
+{
+    for (char c : text)
+        if (IsLeadByte(static_cast<unsigned char>(c)))
+            return true;
+    return false;
+}
+
+std::string LanguagePrefix()
+{
+    std::string prefix = "FEFF001B";
+    prefix += HexOfBytes("en");
+    prefix += "001B";
+    return prefix;
+}
+
+std::string DateString(TDateTime)
+{
+    const DateTimeParts now = LocalNowParts();
+    char text[32];
+    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", now.Year % 10000, now.Month, now.Day, now.Hour,
+                  now.Minute, now.Second);
+    return text;
+}
+
+std::string RealToString(double number)
+{
+    if (!std::isfinite(number) || number == 0)
+        return "0";
+    // Fifteen significant digits in scientific form, then laid out without
+    // an exponent: a PDF number has none.
+    char sci[40];
+    const auto result = std::to_chars(sci, sci + sizeof sci, number, std::chars_format::scientific, 14);
+    const std::string_view text(sci, static_cast<std::size_t>(result.ptr - sci));
+    const std::size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out;
+    if (negative)
+        out += '-';
+    const int count = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+    } else if (exponent + 1 >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(exponent + 1), std::string::npos);
+    }
+    return out;
+}
+
+void WriteReal(double number, TPdfWriteStream& stream)
+{
+    const double hundredths = std::floor(number * 100 + 0.5);
+    // Up to 15 digits the hundredths are exact in a double and print as an
+    // integer; beyond that take the general route.
+    if (std::fabs(hundredths) < 1e15) {
+        char text[40];
+        stream.Write(text, FormatHundredths(static_cast<std::int64_t>(hundredths), text));
+    } else {
+        stream.Write(RealToString(hundredths / 100));
+    }
+}
+
+std::string FormatReal(double number)
+{
+    TPdfWriteStream out;
+    WriteReal(number, out);
+    return out.Bytes();
+}
+
+std::string TypeOf(const TPdfDictionary* dictionary)
+{
+    if (!dictionary)
+        return {};
+    const TPdfName* type = dictionary->FindName("Type");
+    return type ? type->Value() : std::string();
+}
+
+TPdfBox MakeBox(float left, float top, float right, float bottom) { return TPdfBox{left, top, right, bottom}; }
+
+int CharCount(std::string_view text)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ++count;
+        if (IsLeadByte(static_cast<unsigned char>(text[i])))
+            ++i;  // the trail byte counts nothing
+    }
+    return count;
+}

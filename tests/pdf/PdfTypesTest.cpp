@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ctime>
+
+#include "pdf/PdfTypes.h"
+
+namespace {
+
+std::string Written(TPdfObject& object)
+{
+    TPdfWriteStream out;
+    object.WriteTo(out);
+    return out.Bytes();
+}
+
+// A minimal object manager: numbers objects from 1 and owns them.
+class TestMgr : public TPdfObjectMgr {
+public:
+    using TPdfObjectMgr::AddObject;
+    void AddObject(TPdfObject* object) override
+    {
+        objects.emplace_back(object);
+        object->SetObjectNumber(static_cast<std::int32_t>(objects.size()));
+    }
+    TPdfObject* ObjectByNumber(std::int32_t number) const override
+    {
+        return number >= 1 && number <= static_cast<std::int32_t>(objects.size()) ? objects[number - 1].get()
+                                                                                  : nullptr;
+    }
+    std::vector<std::unique_ptr<TPdfObject>> objects;
+};
+
+TEST(PdfObjects, SimpleValuesWriteTheirDocumentedForms)
+{
+    TPdfNumber number;
+    TPdfBoolean boolean;
+    TPdfReal real;
+    TPdfNull null;
+    EXPECT_EQ(Written(number), "0");
+    EXPECT_EQ(Written(boolean), "false");
+    EXPECT_EQ(Written(real), "0");
+    EXPECT_EQ(Written(null), "null");
+
+    struct {
+        TPdfObject* object;
+        const char* bytes;
+    } cases[] = {
+        {new TPdfNumber(-5), "-5"},
+        {new TPdfNumber(596), "596"},
+        {new TPdfBoolean(true), "true"},
+        {new TPdfReal(2.5), "2.5"},
+        {new TPdfReal(3.0), "3"},
+        {new TPdfReal(0.1), "0.1"},
+        {new TPdfReal(-0.75), "-0.75"},
+        {new TPdfReal(1.0 / 3), "0.333333333333333"},
+        {new TPdfReal(123456789.125), "123456789.125"},
+        {new TPdfReal(0.00001), "0.00001"},
+        {new TPdfReal(1e15), "1000000000000000"},
+        {new TPdfText("a(b)c\\d"), "(a\\(b\\)c\\\\d)"},
+        {new TPdfText("x\r\ny"), "(x\\r\\ny)"},
+        {new TPdfText("\t\b\f"), "(\\t\\b\\f)"},
+        {new TPdfText("\xE9t\xE9\x01"), "(\xE9t\xE9\x01)"},
+        {new TPdfText(""), "()"},
+        {new TPdfName("A B/C"), "/A#20B#2FC"},
+        {new TPdfName("\xE9"), "/#E9"},
+        {new TPdfName(""), "/"},
+        {new TPdfName("#%()<>[]{}~!"), "/#23#25#28#29#3C#3E#5B#5D#7B#7D~!"},
+    };
+    for (auto& c : cases) {
+        std::unique_ptr<TPdfObject> owned(c.object);
+        EXPECT_EQ(Written(*owned), c.bytes);
+    }
+}
+
+TEST(PdfObjects, RealsIgnoreTheLocaleDecimalSeparator)
+{
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    TPdfReal real(1.5);
+    EXPECT_EQ(Written(real), "1.5");
+    EXPECT_EQ(FormatReal(12.346), "12.35");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(PdfObjects, ReferencesAndDefinitions)
+{
+    TPdfDictionary dict;
+    dict.SetObjectNumber(5);
+    EXPECT_EQ(dict.ObjectKind(), okIndirect);
+    EXPECT_EQ(Written(dict), "5 0 R");
+    TPdfWriteStream out;
+    dict.WriteDefinition(out);
+    EXPECT_EQ(out.Bytes(), "5 0 obj\r\n<<\r\n>>\r\nendobj\r\n");
+
+    auto ref = TPdfObject::CreateVirtual(9);
+    EXPECT_EQ(ref->ObjectKind(), okVirtual);
+    EXPECT_EQ(Written(*ref), "9 0 R");
+
+    TPdfNumber direct;
+    EXPECT_EQ(direct.ObjectNumber(), -1);
+    try {
+        direct.WriteDefinition(out);
+        FAIL();
+    } catch (const EPdfInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "internal error wrong object type");
+    }
+    try {
+        ref->WriteDefinition(out);
+        FAIL();
+    } catch (const EPdfInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "internal error wrong object type");
+    }
+    try {
+        TPdfVirtualObject bad;
+        FAIL();
+    } catch (const EPdfInvalidOperation&) {
+        FAIL() << "wrong class";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "virtualObject must be create by CreateVirtual method.");
+    }
+}
+
+TEST(PdfArrays, AddStoresDirectObjectsOnceAndReferencesEveryTime)
+{
+    TPdfArray empty;
+    EXPECT_EQ(Written(empty), "[]");
+    TPdfArray box(nullptr, {0, 0, 596, 842});
+    EXPECT_EQ(Written(box), "[0 0 596 842 ]");
+
+    TestMgr mgr;
+    TPdfArray array(&mgr);
+    auto* name = new TPdfName("X");
+    array.Add(name);
+    array.Add(name);
+    EXPECT_EQ(array.Count(), 1u);
+
+    auto* indirect = mgr.AddObject(std::make_unique<TPdfNumber>(3));
+    array.Add(indirect);
+    array.Add(indirect);
+    EXPECT_EQ(Written(array), "[/X 1 0 R 1 0 R ]");
+    EXPECT_EQ(array.Item(1), indirect);
+
+    // Long arrays keep the same rule (identity set instead of a scan).
+    for (int i = 0; i < 40; ++i)
+        array.Add(std::make_unique<TPdfNumber>(i));
+    TPdfObject* item = array.Item(20);
+    array.Add(item);
+    EXPECT_EQ(array.Count(), 43u);
+    array.Add(indirect);
+    EXPECT_EQ(array.Count(), 44u);
+}
+
+TEST(PdfArrays, ReferencesNeedAManagerAndNameItemsCanBeRemoved)
+{
+    TestMgr mgr;
+    auto* registered = mgr.AddObject(std::make_unique<TPdfName>("DCTDecode"));
+    TPdfArray lonely(nullptr);
+    lonely.Add(registered);
+    EXPECT_EQ(lonely.Item(0), nullptr);
+    EXPECT_EQ(lonely.FindNameItem("DCTDecode"), nullptr);
+
+    TPdfArray filters(&mgr);
+    filters.Add(std::make_unique<TPdfName>("FlateDecode"));
+    filters.Add(registered);
+    EXPECT_EQ(filters.FindNameItem("DCTDecode"), registered);
+    EXPECT_EQ(filters.FindNameItem("dctdecode"), nullptr);
+    EXPECT_TRUE(filters.RemoveNameItem("FlateDecode"));
+    EXPECT_FALSE(filters.RemoveNameItem("FlateDecode"));
+    EXPECT_EQ(Written(filters), "[1 0 R ]");
+    EXPECT_TRUE(filters.RemoveNameItem("DCTDecode"));
+    EXPECT_EQ(registered->Value(), "DCTDecode");  // the registered name lives on
+    EXPECT_EQ(Written(filters), "[]");
+}
+
+TEST(PdfDictionaries, AddReplacesAndMovesTheKeyToTheEnd)
+{
+    TPdfDictionary empty;
+    EXPECT_EQ(Written(empty), "<<\r\n>>");
+
+    TestMgr mgr;
+    TPdfDictionary dict(&mgr);
+    dict.Add("Type", std::make_unique<TPdfName>("Page"));
+    dict.Add("Count", std::make_unique<TPdfNumber>(2));
+    dict.Add("Type", std::make_unique<TPdfName>("Pages"));
+    auto* target = mgr.AddObject(std::make_unique<TPdfDictionary>(&mgr));
+    dict.Add("Parent", target);
+    dict.AddInternal("Secret", std::make_unique<TPdfNumber>(7));
+    EXPECT_EQ(Written(dict), "<<\r\n/Count 2\r\n/Type /Pages\r\n/Parent 1 0 R\r\n>>");
+    EXPECT_EQ(dict.FindNumber("Secret")->Value(), 7);
+    EXPECT_EQ(dict.FindDictionary("Parent"), target);
+    EXPECT_EQ(dict.Find("type"), nullptr);
+    EXPECT_EQ(dict.FindNumber("Type"), nullptr);  // typed lookups check the type
+    EXPECT_EQ(TypeOf(&dict), "Pages");
+    EXPECT_EQ(TypeOf(target), "");
+
+    dict.Remove("Count");
+    dict.Remove("Missing");
+    EXPECT_EQ(Written(dict), "<<\r\n/Type /Pages\r\n/Parent 1 0 R\r\n>>");
+
+    // Adding a key's own value again keeps the value alive.
+    TPdfObject* type = dict.Find("Type");
+    dict.Add("Type", type);
+    EXPECT_EQ(Written(dict), "<<\r\n/Parent 1 0 R\r\n/Type /Pages\r\n>>");
+
+    TPdfDictionary lonely(nullptr);
+    lonely.Add("Ref", target);
+    EXPECT_EQ(lonely.Find("Ref"), nullptr);
+    EXPECT_EQ(Written(lonely), "<<\r\n/Ref 1 0 R\r\n>>");
+}
+
+TEST(PdfDictionaries, NullValueIsRefusedAfterTheOldKeyWasRemoved)
+{
+    TPdfDictionary dict;
+    dict.Add("A", std::make_unique<TPdfNumber>(1));
+    dict.Add("B", std::make_unique<TPdfNumber>(2));
+    for (bool internal : {false, true}) {
+        try {
+            if (internal)
+                dict.AddInternal("B", nullptr);
+            else
+                dict.Add("A", static_cast<TPdfObject*>(nullptr));
+            FAIL();
+        } catch (const EPdfInvalidValue& e) {
+            EXPECT_STREQ(e.what(), "internal error. wrong object.");
+        }
+    }
+    EXPECT_EQ(dict.Count(), 0u);
+    EXPECT_EQ(Written(dict), "<<\r\n>>");
+}
+
+TEST(PdfDictionaries, LargeDictionariesKeepOrderThroughManyReplacements)
+{
+    TPdfDictionary dict;
+    std::string expected;
+    for (int i = 0; i < 50; ++i)
+        dict.Add("K" + std::to_string(i), std::make_unique<TPdfNumber>(i));
+    // Replace the even keys (they move to the end) and remove every third.
+    for (int i = 0; i < 50; i += 2)
+        dict.Add("K" + std::to_string(i), std::make_unique<TPdfNumber>(-i));
+    for (int i = 0; i < 50; i += 3)
+        dict.Remove("K" + std::to_string(i));
+    for (int i = 1; i < 50; i += 2)
+        if (i % 3 != 0)
+            expected += "/K" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 50; i += 2)
+        if (i % 3 != 0)
+            expected += "/K" + std::to_string(i) + " " + std::to_string(-i) + "\r\n";
+    EXPECT_EQ(Written(dict), "<<\r\n" + expected + ">>");
+    EXPECT_EQ(dict.FindNumber("K4")->Value(), -4);
+    EXPECT_EQ(dict.Find("K3"), nullptr);
+}
+
+TEST(PdfStreams, LengthIsSetAndFlateDecodeDropped)
+{
+    TPdfStream stream;
+    stream.Data().Write("0123456789AB");
+    EXPECT_EQ(Written(stream),
+              "<<\r\n/Length 12\r\n/Filter []\r\n>>\r\nstream\r\n0123456789AB\nendstream");
+
+    TPdfImage image;
+    TPdfArray* filter = image.Attributes().FindArray("Filter");
+    filter->Add(std::make_unique<TPdfName>("FlateDecode"));
+    filter->Add(std::make_unique<TPdfName>("DCTDecode"));
+    image.Data().Write("\xFF\xD8", 2);
+    EXPECT_EQ(Written(image), "<<\r\n/Length 2\r\n/Filter [/DCTDecode ]\r\n>>\r\nstream\r\n\xFF\xD8\nendstream");
+    EXPECT_EQ(image.Attributes().FindNumber("Length")->Value(), 2);
+    EXPECT_EQ(filter->Count(), 1u);
+
+    TPdfBinary binary;
+    binary.Data().Write("<00 FF >");
+    EXPECT_EQ(Written(binary), "<00 FF >");
+}
+
+TEST(PdfFunctions, TextHelpers)
+{
+    EXPECT_EQ(HexOfBytes("en"), "656E");
+    EXPECT_EQ(HexOfBytes(std::string_view("\x00\xFF", 2)), "00FF");
+    EXPECT_EQ(LanguagePrefix(), "FEFF001B656E001B");
+    EXPECT_EQ(HexOfUtf16("A\x80\xE9\x81"), "004120AC00E90081");
+    EXPECT_FALSE(HasMultiByteChar("\x81\x82\xE9\xFF"));
+    EXPECT_EQ(EscapeLiteral("()\\\r\n\t\b\f\x01\xE9"), "\\(\\)\\\\\\r\\n\\t\\b\\f\x01\xE9");
+    EXPECT_EQ(EscapeName("A B/C"), "A#20B#2FC");
+    EXPECT_EQ(CharCount(""), 0);
+    EXPECT_EQ(CharCount("abc"), 3);
+    EXPECT_EQ(CharCount("Hello"), 5);
+    const TPdfBox box = MakeBox(1, 2, 3, 4);
+    EXPECT_EQ(box.Left, 1);
+    EXPECT_EQ(box.Top, 2);
+    EXPECT_EQ(box.Right, 3);
+    EXPECT_EQ(box.Bottom, 4);
+}
+
+TEST(PdfFunctions, FormatRealRoundsToHundredthsHalfUp)
+{
+    struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {10, "10"},       {12.346, "12.35"}, {0.004, "0"},      {-1.234, "-1.23"}, {595.276, "595.28"},
+        {0.125, "0.13"},  {-0.125, "-0.12"}, {-2.5, "-2.5"},    {8.5, "8.5"},      {-0.004, "0"},
+        {791.5, "791.5"}, {0.5, "0.5"},      {1e20, "100000000000000000000"},       {-7, "-7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatReal(c.value), c.text) << c.value;
+}
+
+TEST(PdfFunctions, DateStringIsTheLocalTimeOfTheCall)
+{
+    const std::time_t before = std::time(nullptr);
+    const std::string text = DateString(1000.0);  // a date of 1902 is ignored
+    const std::time_t after = std::time(nullptr);
+    ASSERT_EQ(text.size(), 16u);
+    EXPECT_EQ(text.substr(0, 2), "D:");
+    char expected[2][32];
+    for (int i = 0; i < 2; ++i) {
+        const std::time_t t = i == 0 ? before : after;
+        std::tm parts{};
+        localtime_r(&t, &parts);
+        std::strftime(expected[i], sizeof expected[i], "D:%Y%m%d%H%M%S", &parts);
+    }
+    EXPECT_TRUE(text == expected[0] || text == expected[1]) << text;
+}
+
+}  // namespace
