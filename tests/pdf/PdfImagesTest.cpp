@@ -213,6 +213,16 @@ TEST_F(PdfImages, BitmapCreatorTakesOverJpegPicturesAsRgb)
     auto image = CreatePdfImage(loaded, "Pdf-Bitmap");
     EXPECT_EQ(image->Attributes().FindName("ColorSpace")->Value(), "DeviceRGB");
     EXPECT_EQ(image->Data().Size(), 6u);
+
+    // A picture no bitmap can take over fails with the bitmap's error.
+    struct Metafile : TGraphic {
+        int Width() const override { return 1; }
+        int Height() const override { return 1; }
+        bool Empty() const override { return false; }
+        std::string ClassName() const override { return "TMetafile"; }
+        std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<Metafile>(); }
+    };
+    EXPECT_THROW(CreatePdfImage(Metafile(), "Pdf-Bitmap"), EConvertError);
 }
 
 TEST_F(PdfImages, CreatorNamesThatDoNotMakeImages)
