@@ -1,0 +1,353 @@
+#include "pdf/PdfCanvas.h"
+
+#include <cmath>
+
+#include "pdf/PdfDoc.h"
+#include "pdf/PdfFonts.h"
+
+double RoundHalfEven(double value)
+{
+    const double lower = std::floor(value);
+    const double fraction = value - lower;
+    if (fraction > 0.5)
+        return lower + 1;
+    if (fraction < 0.5)
+        return lower;
+    return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+// --- TPdfCanvasAttribute ---
+
+void TPdfCanvasAttribute::SetWordSpace(float value)
+{
+    if (value < 0)
+        throw EPdfInvalidValue("SetWordSpace --invalid word space");
+    wordSpace_ = value;
+}
+
+void TPdfCanvasAttribute::SetCharSpace(float value)
+{
+    if (value < -30 || value > 300)
+        throw EPdfInvalidValue("SetCharSpace --invalid char space");
+    charSpace_ = value;
+}
+
+void TPdfCanvasAttribute::SetFontSize(float value)
+{
+    if (value < 0 || value > 300)
+        throw EPdfInvalidValue("SetFontSize --invalid font size");
+    fontSize_ = value;
+}
+
+void TPdfCanvasAttribute::SetLeading(float value)
+{
+    if (value < 0 || value > 300)
+        throw EPdfInvalidValue("SetLeading --invalid leading");
+    leading_ = value;
+}
+
+void TPdfCanvasAttribute::SetHorizontalScaling(std::uint16_t value)
+{
+    if (value < 10 || value > 300)
+        throw EPdfInvalidValue("SetHorizontalScaling --invalid horizontal scaling");
+    horizontalScaling_ = value;
+}
+
+float TPdfCanvasAttribute::TextWidth(std::string_view text) const
+{
+    // Every step is rounded to a 32-bit float, so that alignment and
+    // justification come out exactly as measured before.
+    float sum = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float w = static_cast<float>(font_ ? font_->GetCharWidth(text, i + 1) : 0);
+        float t = w * fontSize_;
+        t = t / 1000;
+        if (horizontalScaling_ != 100) {
+            t = static_cast<float>(horizontalScaling_) * t;
+            t = t / 100;
+        }
+        if (t > 0)
+            t = t + charSpace_;
+        else
+            t = 0;
+        if (text[i] == ' ' && wordSpace_ > 0 && i != n - 1)
+            t = t + wordSpace_;
+        sum = sum + t;
+    }
+    return sum - charSpace_;
+}
+
+// --- TPdfCanvas ---
+
+TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
+
+void TPdfCanvas::SetPage(TPdfDictionary* page)
+{
+    page_ = page;
+    contents_ = page ? dynamic_cast<TPdfStream*>(page->Find("Contents")) : nullptr;
+    attribute_->SetFont(nullptr);
+    SetFont("Arial", 10);
+    attribute_->SetCharSpace(0);
+    attribute_->SetWordSpace(0);
+    attribute_->SetHorizontalScaling(100);
+    attribute_->SetLeading(0);
+}
+
+void TPdfCanvas::Unbind()
+{
+    page_ = nullptr;
+    contents_ = nullptr;
+    attribute_->SetFont(nullptr);
+}
+
+TPdfDictionary* TPdfCanvas::GetPage() const
+{
+    if (!page_)
+        throw EPdfInvalidOperation("GetPage --the Page is nil");
+    return page_;
+}
+
+TPdfArray* TPdfCanvas::MediaBox() const { return GetPage()->FindArray("MediaBox"); }
+
+void TPdfCanvas::SetPageWidth(std::int32_t width)
+{
+    if (TPdfArray* box = MediaBox())
+        if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(2)))
+            n->SetValue(width);
+}
+
+void TPdfCanvas::SetPageHeight(std::int32_t height)
+{
+    if (TPdfArray* box = MediaBox())
+        if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
+            n->SetValue(height);
+}
+
+std::int32_t TPdfCanvas::GetPageHeight() const
+{
+    if (TPdfArray* box = MediaBox())
+        if (box->Count() > 3)
+            if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
+                return n->Value();
+    return doc_->PageHeight();
+}
+
+TPdfWriteStream* TPdfCanvas::Out()
+{
+    return measureOnly_ || !contents_ ? nullptr : &contents_->Data();
+}
+
+void TPdfCanvas::WriteString(std::string_view text)
+{
+    if (TPdfWriteStream* out = Out())
+        out->Write(text);
+}
+
+void TPdfCanvas::Operator(std::initializer_list<float> operands, std::string_view op)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    for (float value : operands) {
+        WriteReal(value, *out);
+        out->Put(' ');
+    }
+    out->Write(op);
+    out->Put('\n');
+}
+
+void TPdfCanvas::SaveState() { WriteString("q\n"); }
+void TPdfCanvas::RestoreState() { WriteString("Q\n"); }
+
+void TPdfCanvas::ConcatMatrix(float a, float b, float c, float d, float e, float f)
+{
+    Operator({a, b, c, d, e, f}, "cm");
+}
+
+void TPdfCanvas::SetDash(const std::vector<std::uint8_t>& values, std::uint8_t phase)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    out->Put('[');
+    if (!values.empty() && values.front() != 0)
+        for (std::uint8_t v : values) {
+            out->WriteInt(v);
+            out->Put(' ');
+        }
+    out->Write("] ");
+    out->WriteInt(phase);
+    out->Write(" d\n");
+}
+
+void TPdfCanvas::SetLineWidth(float width) { Operator({width}, "w"); }
+void TPdfCanvas::MoveTo(float x, float y) { Operator({x, y}, "m"); }
+void TPdfCanvas::LineTo(float x, float y) { Operator({x, y}, "l"); }
+void TPdfCanvas::Rectangle(float x, float y, float width, float height) { Operator({x, y, width, height}, "re"); }
+void TPdfCanvas::ClosePath() { WriteString("h\n"); }
+void TPdfCanvas::NewPath() { WriteString("n\n"); }
+void TPdfCanvas::Stroke() { WriteString("S\n"); }
+void TPdfCanvas::ClosePathStroke() { WriteString("s\n"); }
+void TPdfCanvas::Fill() { WriteString("f\n"); }
+void TPdfCanvas::ClosePathFillStroke() { WriteString("b\n"); }
+void TPdfCanvas::Clip() { WriteString("W\n"); }
+void TPdfCanvas::BeginText() { WriteString("BT\n"); }
+void TPdfCanvas::EndText() { WriteString("ET\n"); }
+void TPdfCanvas::MoveTextPosition(float tx, float ty) { Operator({tx, ty}, "Td"); }
+
+void TPdfCanvas::SetFontAndSize(std::string_view name, float size)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    out->Write(name);
+    out->Put(' ');
+    WriteReal(size, *out);
+    out->Write(" Tf\n");
+}
+
+void TPdfCanvas::ShowText(std::string_view text)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    if (HasMultiByteChar(text)) {
+        out->Put('<');
+        out->Write(HexOfBytes(text));
+        out->Put('>');
+    } else {
+        out->Put('(');
+        out->Write(EscapeLiteral(text));
+        out->Put(')');
+    }
+    out->Write(" Tj\n");
+}
+
+void TPdfCanvas::PaintXObject(std::string_view name)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    // Escaped like the resource key it refers to.
+    out->Put('/');
+    out->Write(EscapeName(name));
+    out->Write(" Do\n");
+}
+
+void TPdfCanvas::Color(TColor color, std::string_view op)
+{
+    if (color < 0)
+        color = 0;  // system colours (top bit set) are not resolved: black
+    Operator({static_cast<float>(RedOf(color) / 255.0), static_cast<float>(GreenOf(color) / 255.0),
+              static_cast<float>(BlueOf(color) / 255.0)},
+             op);
+}
+
+void TPdfCanvas::SetRGBFillColor(TColor color) { Color(color, "rg"); }
+void TPdfCanvas::SetRGBStrokeColor(TColor color) { Color(color, "RG"); }
+
+void TPdfCanvas::SetCharSpace(float value)
+{
+    if (value == attribute_->CharSpace())
+        return;
+    attribute_->SetCharSpace(value);
+    if (page_)
+        Operator({value}, "Tc");
+}
+
+void TPdfCanvas::SetWordSpace(float value)
+{
+    if (value == attribute_->WordSpace())
+        return;
+    attribute_->SetWordSpace(value);
+    if (page_)
+        Operator({value}, "Tw");
+}
+
+void TPdfCanvas::SetFont(const std::string& name, float size)
+{
+    TPdfFont* font = doc_->GetFont(name);
+    if (font == attribute_->Font() && size == attribute_->FontSize())
+        return;
+    const TPdfName* resource = font->Dictionary()->FindName("Name");
+    const std::string resourceName = resource ? resource->Value() : std::string();
+    if (page_) {
+        TPdfDictionary* fonts = doc_->PageResources(page_, "Font");
+        if (fonts && !fonts->Find(resourceName))
+            fonts->Add(resourceName, font->Dictionary());
+        SetFontAndSize("/" + resourceName, size);
+    }
+    attribute_->SetFont(font);
+    attribute_->SetFontSize(size);
+}
+
+void TPdfCanvas::TextRect(const TPdfBox& rect, std::string_view text, int alignment, bool clipping)
+{
+    const float w = TextWidth(text);
+    const double width = static_cast<double>(rect.Right) - rect.Left;
+    double offset = 0;
+    if (alignment == 1)
+        offset = width - RoundHalfEven(w);
+    else if (alignment == 2)
+        offset = RoundHalfEven((width - w) / 2);
+    if (clipping) {
+        SaveState();
+        MoveTo(rect.Left, rect.Top);
+        LineTo(rect.Left, rect.Bottom);
+        LineTo(rect.Right, rect.Bottom);
+        LineTo(rect.Right, rect.Top);
+        ClosePath();
+        Clip();
+        NewPath();
+    }
+    BeginText();
+    MoveTextPosition(static_cast<float>(rect.Left + offset),
+                     static_cast<float>(rect.Top - 0.85 * attribute_->FontSize()));
+    ShowText(text);
+    EndText();
+    if (clipping)
+        RestoreState();
+}
+
+TPdfXObject* TPdfCanvas::UseXObject(const std::string& name, const char* failure)
+{
+    TPdfXObject* xobject = doc_->FindXObject(name);
+    if (!xobject)
+        throw EPdfInvalidValue(FormatMessage(failure, name));
+    if (page_)
+        if (TPdfDictionary* resources = doc_->PageResources(page_, "XObject"))
+            if (!resources->Find(name))
+                resources->Add(name, xobject);
+    return xobject;
+}
+
+namespace {
+std::string XObjectName(const TPdfXObject& xobject)
+{
+    const TPdfName* name = xobject.Attributes().FindName("Name");
+    return name ? name->Value() : std::string();
+}
+}  // namespace
+
+void TPdfCanvas::DrawXObject(float x, float y, float width, float height, const std::string& name)
+{
+    TPdfXObject* xobject = UseXObject(name, "DrawXObject --XObject not found: %s");
+    SaveState();
+    ConcatMatrix(width, 0, 0, height, x, y);
+    PaintXObject(XObjectName(*xobject));
+    RestoreState();
+}
+
+void TPdfCanvas::DrawXObjectEx(float x, float y, float width, float height, float clipX, float clipY,
+                               float clipWidth, float clipHeight, const std::string& name)
+{
+    TPdfXObject* xobject = UseXObject(name, "DrawXObjectEx --XObject not found: %s");
+    SaveState();
+    Rectangle(clipX, clipY, clipWidth, clipHeight);
+    Clip();
+    NewPath();
+    ConcatMatrix(width, 0, 0, height, x, y);
+    PaintXObject(XObjectName(*xobject));
+    RestoreState();
+}

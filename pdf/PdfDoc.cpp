@@ -1,0 +1,275 @@
+#include "pdf/PdfDoc.h"
+
+#include "pdf/PdfRegistry.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Cp1252.h"
+
+TPdfDoc::TPdfDoc() : canvas_(std::make_unique<TPdfCanvas>(this))
+{
+    // The fonts are created by name; make sure the names are known.
+    RegisterPdfClasses();
+}
+
+TPdfDoc::~TPdfDoc() { ClearDocument(); }
+
+void TPdfDoc::RequireDocument(const char* message) const
+{
+    if (!documentOpen_)
+        throw EPdfInvalidOperation(message);
+}
+
+void TPdfDoc::StartDocument()
+{
+    ClearDocument();
+    xref_ = std::make_unique<TPdfXref>();
+    header_ = std::make_unique<TPdfHeader>();
+    trailer_ = std::make_unique<TPdfTrailer>(xref_.get());
+    xobjects_ = std::make_unique<TPdfArray>(xref_.get());
+
+    auto root = std::make_unique<TPdfCatalog>();
+    root_ = root.get();
+    wrappers_.push_back(std::move(root));
+    MakeCatalog();
+    if (useOutlines_)
+        MakeOutlineRoot();
+    MakeInfo();
+    info_->SetCreationDate(Now());
+    pagesNode_ = MakePagesNode(nullptr);
+    root_->SetPagesNode(pagesNode_);
+    documentOpen_ = true;
+}
+
+void TPdfDoc::MakeCatalog()
+{
+    TPdfDictionary* catalog = xref_->AddObject(std::make_unique<TPdfDictionary>(xref_.get()));
+    catalog->Add("Type", std::make_unique<TPdfName>("Catalog"));
+    trailer_->Attributes().Add("Root", catalog);
+    root_->SetDictionary(catalog);
+}
+
+void TPdfDoc::MakeInfo()
+{
+    TPdfDictionary* dictionary = xref_->AddObject(std::make_unique<TPdfDictionary>(xref_.get()));
+    dictionary->Add("Producer", std::make_unique<TPdfText>(kPdfProducer));
+    trailer_->Attributes().Add("Info", dictionary);
+    auto info = std::make_unique<TPdfInfo>();
+    info->SetDictionary(dictionary);
+    info_ = info.get();
+    wrappers_.push_back(std::move(info));
+}
+
+void TPdfDoc::MakeOutlineRoot()
+{
+    outlineRoot_ = TPdfOutlineRoot::Create(this);
+    root_->Dictionary()->Add("Outlines", outlineRoot_->Dictionary());
+}
+
+TPdfDictionary* TPdfDoc::MakePagesNode(TPdfDictionary* parent)
+{
+    TPdfDictionary* node = xref_->AddObject(std::make_unique<TPdfDictionary>(xref_.get()));
+    node->Add("Type", std::make_unique<TPdfName>("Pages"));
+    node->Add("Kids", std::make_unique<TPdfArray>(xref_.get()));
+    node->Add("Count", std::make_unique<TPdfNumber>(0));
+    if (parent && TypeOf(parent) == "Pages")
+        AppendKid(parent, node);
+    else
+        root_->SetPagesNode(node);
+    return node;
+}
+
+void TPdfDoc::ClearDocument()
+{
+    if (!documentOpen_ && !xref_)
+        return;
+    xobjectsByName_.clear();
+    xobjects_.reset();
+    while (!fonts_.empty())
+        fonts_.pop_back();
+    while (!wrappers_.empty())
+        wrappers_.pop_back();
+    xref_.reset();
+    header_.reset();
+    trailer_.reset();
+    info_ = nullptr;
+    root_ = nullptr;
+    pagesNode_ = nullptr;
+    outlineRoot_ = nullptr;
+    canvas_->Unbind();
+    documentOpen_ = false;
+}
+
+void TPdfDoc::StartScratchDocument()
+{
+    StartDocument();
+    AddPage();
+    canvas_->SetMeasureOnly(true);
+}
+
+void TPdfDoc::AddPage()
+{
+    if (!pagesNode_)
+        throw EPdfInvalidOperation("AddPage --current pages null.");
+    TPdfXref* xref = xref_.get();
+    TPdfDictionary* page = xref->AddObject(std::make_unique<TPdfDictionary>(xref));
+    AppendKid(pagesNode_, page);
+    page->Add("Type", std::make_unique<TPdfName>("Page"));
+    page->Add("Parent", pagesNode_);
+    page->Add("MediaBox", std::make_unique<TPdfArray>(xref, std::vector<std::int32_t>{0, 0, pageWidth_, pageHeight_}));
+    auto* resources = page->Add("Resources", std::make_unique<TPdfDictionary>(xref));
+    resources->Add("Font", std::make_unique<TPdfDictionary>(xref));
+    resources->Add("XObject", std::make_unique<TPdfDictionary>(xref));
+    auto* procSet = resources->Add("ProcSet", std::make_unique<TPdfArray>(xref));
+    for (const char* name : {"PDF", "Text", "ImageC"})
+        procSet->Add(std::make_unique<TPdfName>(name));
+    TPdfStream* contents = xref->AddObject(std::make_unique<TPdfStream>(xref));
+    page->Add("Contents", contents);
+    canvas_->SetPage(page);
+}
+
+void TPdfDoc::AppendKid(TPdfDictionary* node, TPdfDictionary* kid)
+{
+    TPdfArray* kids = node ? node->FindArray("Kids") : nullptr;
+    if (!kids)
+        throw EPdfInvalidValue("AppendKid --invalid pages node.");
+    kids->Add(kid);
+    const auto count = static_cast<std::int32_t>(kids->Count());
+    if (TPdfNumber* number = node->FindNumber("Count"))
+        number->SetValue(count);
+    else
+        node->Add("Count", std::make_unique<TPdfNumber>(count));
+}
+
+TPdfDictionary* TPdfDoc::PageResources(TPdfDictionary* page, std::string_view name) const
+{
+    if (!page)
+        return nullptr;
+    TPdfDictionary* resources = page->FindDictionary("Resources");
+    return resources ? resources->FindDictionary(name) : nullptr;
+}
+
+void TPdfDoc::SaveToStream(TPdfByteStream& stream)
+{
+    RequireDocument("SaveToStream --there is no document to save.");
+    canvas_->GetPage();
+    GetInfo()->SetModDate(Now());
+    root_->WriteOpenAction();
+    if (useOutlines_ && outlineRoot_)
+        outlineRoot_->Store();
+
+    stream.Seek(0);
+    TPdfWriteStream out(stream);
+    header_->WriteTo(out);
+    const std::int32_t count = xref_->Count();
+    for (std::int32_t number = 1; number < count; ++number) {
+        TPdfXrefEntry& entry = xref_->Entry(number);
+        entry.SetByteOffset(out.Position());
+        entry.Value()->WriteDefinition(out);
+    }
+    trailer_->SetXrefAddress(out.Position());
+    xref_->WriteTo(out);
+    trailer_->Attributes().FindNumber("Size")->SetValue(count);
+    trailer_->WriteTo(out);
+    out.Flush();
+}
+
+TPdfInfo* TPdfDoc::GetInfo()
+{
+    RequireDocument("GetInfo --this method can not use this state..");
+    if (!info_)
+        MakeInfo();
+    return info_;
+}
+
+TPdfCatalog* TPdfDoc::GetRoot()
+{
+    RequireDocument("GetRoot --this method can not use this state..");
+    return root_;
+}
+
+TPdfCanvas* TPdfDoc::GetCanvas()
+{
+    RequireDocument("GetCanvas --Document is null");
+    return canvas_.get();
+}
+
+TPdfOutlineRoot* TPdfDoc::GetOutlineRoot()
+{
+    RequireDocument("GetOutlineRoot --document is null..");
+    if (!useOutlines_ || !outlineRoot_)
+        throw EPdfInvalidOperation("GetOutlineRoot --not use outline mode..");
+    return outlineRoot_;
+}
+
+TPdfFont* TPdfDoc::GetFont(const std::string& name)
+{
+    RequireDocument("GetFont --document is null.");
+    for (const auto& font : fonts_)
+        if (font->Name() == name)
+            return font.get();
+    return CreateFont(name);
+}
+
+TPdfFont* TPdfDoc::CreateFont(const std::string& name)
+{
+    RequireDocument("CreateFont --document is null.");
+    std::unique_ptr<TPersistent> made = ClassRegistry::Create(name);
+    auto* font = dynamic_cast<TPdfFont*>(made.get());
+    // An image creator's name is no font name either.
+    if (!font)
+        throw EClassNotFound(FormatMessage(cp1252::FromUtf8("Classe %s non trouvée"), name));
+    std::unique_ptr<TPdfFont> owned(font);
+    made.release();
+    owned->Create(xref_.get(), name);
+    owned->Dictionary()->Add("Name", std::make_unique<TPdfName>("F" + std::to_string(fonts_.size())));
+    fonts_.push_back(std::move(owned));
+    return font;
+}
+
+TPdfXObject* TPdfDoc::FindXObject(std::string_view name) const
+{
+    const auto found = xobjectsByName_.find(std::string(name));
+    return found == xobjectsByName_.end() ? nullptr : found->second;
+}
+
+void TPdfDoc::RegisterXObject(TPdfXObject* object, const std::string& name)
+{
+    if (!object)
+        throw EPdfInvalidValue("RegisterXObject --AObject is null");
+    if (TypeOf(&object->Attributes()) != "XObject")
+        throw EPdfInvalidValue("RegisterXObject --not XObject");
+    RequireDocument("RegisterXObject --document is null.");
+    if (object->ObjectKind() != okIndirect)
+        xref_->AddObject(object);
+    if (object->Attributes().Find("Name"))
+        return;
+    if (TPdfXObject* other = FindXObject(name); other && other != object)
+        throw EPdfInvalidValue(FormatMessage("RegisterXObject --dupulicate name: %s", name));
+    xobjects_->Add(object);
+    object->Attributes().Add("Name", std::make_unique<TPdfName>(name));
+    xobjectsByName_.emplace(name, object);
+}
+
+void TPdfDoc::AddImage(const std::string& name, TPdfImage* image)
+{
+    RequireDocument("AddImage --document is null.");
+    if (FindXObject(name))
+        throw Exception(FormatMessage("AddImage --the image named %s is already exists..", name));
+    if (!image || TypeOf(&image->Attributes()) != "XObject" || !image->Attributes().FindName("Subtype") ||
+        image->Attributes().FindName("Subtype")->Value() != "Image")
+        throw Exception("AddImage --the image is not valid TPdfImage..");
+    xref_->AddObject(image);
+    RegisterXObject(image, name);
+}
+
+TPdfImage* TPdfDoc::AddImage(const std::string& name, std::unique_ptr<TPdfImage> image)
+{
+    TPdfImage* raw = image.get();
+    if (raw && raw->ObjectKind() == okIndirect)
+        image.release();  // already registered: it belongs to the table
+    // A refusal before registration leaves the image to `image`, which frees it.
+    AddImage(name, raw);
+    image.release();
+    return raw;
+}
+
+void TPdfDoc::AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) { wrappers_.push_back(std::move(wrapper)); }

@@ -1,0 +1,119 @@
+#pragma once
+// One PDF document under construction: its object table, catalog,
+// information, page tree, fonts, named images and page canvas, and the
+// writing of the whole file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfCatalog.h"
+#include "pdf/PdfFonts.h"
+#include "pdf/PdfOutlines.h"
+#include "pdf/PdfStreams.h"
+#include "pdf/PdfTypes.h"
+#include "pdf/PdfXref.h"
+
+inline constexpr const char* kPdfProducer = "Valorix PDF writer 0.9";
+
+class TPdfDoc {
+public:
+    TPdfDoc();
+    ~TPdfDoc();
+    TPdfDoc(const TPdfDoc&) = delete;
+    TPdfDoc& operator=(const TPdfDoc&) = delete;
+
+    // Discards any open document and starts an empty one.
+    void StartDocument();
+    // Discards the open document and every object of it.
+    void ClearDocument();
+    // StartDocument, AddPage, and a canvas that only measures from then on.
+    void StartScratchDocument();
+
+    // Appends a page of PageWidth x PageHeight and binds the canvas to it.
+    void AddPage();
+    // Writes the whole file from position 0 of `stream`; the document stays
+    // open. Pass an empty stream: nothing is cut off after the file.
+    void SaveToStream(TPdfByteStream& stream);
+
+    TPdfInfo* GetInfo();
+    TPdfCatalog* GetRoot();
+    TPdfCanvas* GetCanvas();
+    TPdfOutlineRoot* GetOutlineRoot();
+
+    // The document's font for a registration name, created on first use.
+    TPdfFont* GetFont(const std::string& name);
+    // A new font object for a registration name; resource name F<n>.
+    TPdfFont* CreateFont(const std::string& name);
+
+    // The registered XObject whose "Name" is `name`, or null.
+    TPdfXObject* FindXObject(std::string_view name) const;
+    // Gives an XObject its resource name and lists it. The document takes
+    // over an object that is not yet registered (it registers it first), so
+    // after a failure past the first checks the object belongs to the table.
+    void RegisterXObject(TPdfXObject* object, const std::string& name);
+    // Registers an image under a name. The document takes the image over
+    // once the checks on name and image have passed; before that, the caller
+    // keeps it.
+    void AddImage(const std::string& name, TPdfImage* image);
+    // As above for an image the caller gives up in any case.
+    TPdfImage* AddImage(const std::string& name, std::unique_ptr<TPdfImage> image);
+
+    // Adds `kid` to the node's Kids and sets its Count to their number.
+    void AppendKid(TPdfDictionary* node, TPdfDictionary* kid);
+    // The Resources/<name> dictionary of a page ("Font" or "XObject"), or null.
+    TPdfDictionary* PageResources(TPdfDictionary* page, std::string_view name) const;
+
+    // Called by wrappers (outline entries) that belong to the document.
+    void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper);
+
+    bool DocumentOpen() const { return documentOpen_; }
+    std::uint16_t PageWidth() const { return pageWidth_; }
+    std::uint16_t PageHeight() const { return pageHeight_; }
+    TPdfCompressionMethod Compression() const { return compression_; }
+    void SetCompression(TPdfCompressionMethod method) { compression_ = method; }
+    bool UseOutlines() const { return useOutlines_; }
+    // Takes effect at the next StartDocument.
+    void SetUseOutlines(bool value) { useOutlines_ = value; }
+
+    // Null while no document is open.
+    TPdfXref* Xref() const { return xref_.get(); }
+    TPdfHeader* Header() const { return header_.get(); }
+    TPdfTrailer* Trailer() const { return trailer_.get(); }
+    TPdfDictionary* PagesNode() const { return pagesNode_; }
+    TPdfArray* XObjects() const { return xobjects_.get(); }
+    std::size_t FontCount() const { return fonts_.size(); }
+    TPdfFont* Font(std::size_t index) const { return fonts_.at(index).get(); }
+
+private:
+    void MakeCatalog();
+    void MakeInfo();
+    void MakeOutlineRoot();
+    TPdfDictionary* MakePagesNode(TPdfDictionary* parent);
+    void RequireDocument(const char* message) const;
+
+    bool documentOpen_ = false;
+    std::uint16_t pageWidth_ = 596;
+    std::uint16_t pageHeight_ = 842;
+    TPdfCompressionMethod compression_ = cmNone;
+    bool useOutlines_ = false;
+
+    std::unique_ptr<TPdfXref> xref_;
+    std::unique_ptr<TPdfHeader> header_;
+    std::unique_ptr<TPdfTrailer> trailer_;
+    // The wrappers, fonts and outline root are owned by the lists below.
+    TPdfCatalog* root_ = nullptr;
+    TPdfInfo* info_ = nullptr;
+    TPdfOutlineRoot* outlineRoot_ = nullptr;
+    TPdfDictionary* pagesNode_ = nullptr;
+    std::vector<std::unique_ptr<TPdfFont>> fonts_;
+    std::vector<std::unique_ptr<TPdfDictionaryWrapper>> wrappers_;
+    std::unique_ptr<TPdfArray> xobjects_;
+    // Name -> listed XObject, so that finding an image does not scan them all.
+    std::unordered_map<std::string, TPdfXObject*> xobjectsByName_;
+    std::unique_ptr<TPdfCanvas> canvas_;
+};

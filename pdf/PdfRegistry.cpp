@@ -1,0 +1,25 @@
+#include "pdf/PdfRegistry.h"
+
+#include <mutex>
+
+#include "pdf/PdfFonts.h"
+#include "platform/ClassRegistry.h"
+
+void RegisterPdfClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ClassRegistry::Register<TPdfFixedWidth>("FixedWidth");
+        ClassRegistry::Register<TPdfFixedWidthBold>("FixedWidth-Bold");
+        ClassRegistry::Register<TPdfFixedWidthBoldItalic>("FixedWidth-BoldItalic");
+        ClassRegistry::Register<TPdfFixedWidthItalic>("FixedWidth-Italic");
+        ClassRegistry::Register<TPdfArial>("Arial");
+        ClassRegistry::Register<TPdfArialBold>("Arial-Bold");
+        ClassRegistry::Register<TPdfArialBoldItalic>("Arial-BoldItalic");
+        ClassRegistry::Register<TPdfArialItalic>("Arial-Italic");
+        ClassRegistry::Register<TPdfTimesRoman>("Times-Roman");
+        ClassRegistry::Register<TPdfTimesBold>("Times-Bold");
+        ClassRegistry::Register<TPdfTimesItalic>("Times-Italic");
+        ClassRegistry::Register<TPdfTimesBoldItalic>("Times-BoldItalic");
+    });
+}
