@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
+#include "pdf/PdfRegistry.h"
 #include "platform/Cp1252.h"
 #include "platform/JpegImage.h"
 
@@ -51,13 +53,19 @@ std::string Lookup(const std::vector<TPaletteEntry>& palette)
 
 class PdfImages : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // Registering again keeps the first registration.
-        ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
-        ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
-    }
+    void SetUp() override { RegisterPdfClasses(); }
 };
+
+TEST_F(PdfImages, CreatorsAreRegisteredAfterTheTwelveFonts)
+{
+    const std::vector<std::string> names = ClassRegistry::Names();
+    const auto at = std::find(names.begin(), names.end(), "Times-BoldItalic");
+    ASSERT_LT(at + 2, names.end());
+    EXPECT_EQ(at[1], "Pdf-Bitmap");
+    EXPECT_EQ(at[2], "Pdf-Jpeg");
+    EXPECT_NE(dynamic_cast<TPdfBitmapImage*>(ClassRegistry::Create("PDF-BITMAP").get()), nullptr);
+    EXPECT_NE(dynamic_cast<TPdfJpegImage*>(ClassRegistry::Create("pdf-jpeg").get()), nullptr);
+}
 
 TEST_F(PdfImages, TwentyFourBitBitmapBecomesRgbRowsFromTheTop)
 {
