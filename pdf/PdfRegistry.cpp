@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "pdf/PdfFonts.h"
+#include "pdf/PdfImages.h"
+#include "pdf/PdfJpegImage.h"
 #include "platform/ClassRegistry.h"
 
 void RegisterPdfClasses()
@@ -21,5 +23,7 @@ void RegisterPdfClasses()
         ClassRegistry::Register<TPdfTimesBold>("Times-Bold");
         ClassRegistry::Register<TPdfTimesItalic>("Times-Italic");
         ClassRegistry::Register<TPdfTimesBoldItalic>("Times-BoldItalic");
+        ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
+        ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
     });
 }

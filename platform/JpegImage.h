@@ -1,0 +1,75 @@
+#pragma once
+// A JPEG picture over libjpeg: holds the bytes of a complete JPEG file, or a
+// bitmap that it compresses (in colour, baseline) when its bytes are asked
+// for.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Graphic.h"
+
+class TJPEGImage : public TGraphic {
+public:
+    static constexpr int kDefaultQuality = 90;
+
+    TJPEGImage();
+    TJPEGImage(const TJPEGImage& other);
+    TJPEGImage& operator=(const TJPEGImage& other);
+    TJPEGImage(TJPEGImage&&) noexcept;
+    TJPEGImage& operator=(TJPEGImage&&) noexcept;
+    ~TJPEGImage() override;
+
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override;
+    std::string ClassName() const override { return "TJPEGImage"; }
+    std::unique_ptr<TGraphic> Clone() const override;
+    // Gives the bitmap the decoded pixels, 24 bits per pixel.
+    void AssignTo(TBitmap& target) const override;
+
+    // Takes a complete JPEG file after checking that all of it decodes. A
+    // damaged or truncated file throws Exception and leaves the picture as
+    // it was.
+    void LoadFromBytes(const std::uint8_t* data, std::size_t size);
+    void LoadFromBytes(const std::vector<std::uint8_t>& data) { LoadFromBytes(data.data(), data.size()); }
+    // As LoadFromBytes; a file that cannot be read throws EFileError.
+    void LoadFromFile(const std::string& path);
+
+    // Appends the complete JPEG file to out: the bytes the picture holds,
+    // unchanged, or the compression of its bitmap. An empty picture appends
+    // nothing.
+    void SaveToBytes(std::vector<std::uint8_t>& out) const;
+    std::vector<std::uint8_t> SaveToBytes() const;
+    // Throws EFileError when the file cannot be written.
+    void SaveToFile(const std::string& path) const;
+
+    // Takes over a JPEG picture (a copy) or a bitmap (kept and compressed
+    // on demand). Other pictures throw EConvertError.
+    void Assign(const TGraphic& source);
+
+    // 1 (smallest) to 100 (best); used when a bitmap is compressed. Other
+    // values throw EInvalidOperation.
+    int CompressionQuality() const { return quality_; }
+    void SetCompressionQuality(int quality);
+
+    // Compresses the held bitmap now, if it is not compressed yet.
+    void Compress();
+
+    // The picture's pixels as a 24-bit bitmap.
+    TBitmap ToBitmap() const;
+
+private:
+    // The complete JPEG file; empty while a held bitmap is not compressed.
+    // Filled lazily by SaveToBytes, hence mutable.
+    mutable std::vector<std::uint8_t> data_;
+    // The bitmap assigned to the picture (24 bits per pixel), or null when
+    // the picture was loaded from JPEG bytes.
+    std::unique_ptr<TBitmap> bitmap_;
+    int width_ = 0;   // of data_, when there is no bitmap_
+    int height_ = 0;
+    int quality_ = kDefaultQuality;
+};
