@@ -252,6 +252,8 @@ TEST(PdfCanvasUnbound, WritesNothingAndHasNoPage)
     doc.AddPage();
     doc.ClearDocument();
     EXPECT_EQ(canvas->Contents(), nullptr);
+    EXPECT_EQ(canvas->Attribute().Font(), nullptr);
+    EXPECT_EQ(canvas->Attribute().FontSize(), 0);
     EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { canvas->GetPage(); }), "GetPage --the Page is nil");
 }
 
