@@ -98,7 +98,7 @@ void TPdfCanvas::Unbind()
 {
     page_ = nullptr;
     contents_ = nullptr;
-    attribute_->SetFont(nullptr);
+    *attribute_ = TPdfCanvasAttribute();
 }
 
 TPdfDictionary* TPdfCanvas::GetPage() const
@@ -218,7 +218,7 @@ void TPdfCanvas::ShowText(std::string_view text)
         out->Put('>');
     } else {
         out->Put('(');
-        out->Write(EscapeLiteral(text));
+        AppendEscapedLiteral(text, *out);
         out->Put(')');
     }
     out->Write(" Tj\n");

@@ -87,7 +87,8 @@ public:
     TPdfDictionary* PagesNode() const { return pagesNode_; }
     TPdfArray* XObjects() const { return xobjects_.get(); }
     std::size_t FontCount() const { return fonts_.size(); }
-    TPdfFont* Font(std::size_t index) const { return fonts_.at(index).get(); }
+    // Null outside 0..FontCount()-1.
+    TPdfFont* Font(std::size_t index) const { return index < fonts_.size() ? fonts_[index].get() : nullptr; }
 
 private:
     void MakeCatalog();

@@ -27,13 +27,16 @@ void WriteReference(const TPdfObject& object, TPdfWriteStream& stream)
 constexpr char kEscaped[] = "()\\\r\n\t\b\f";
 constexpr char kEscapeLetters[] = "()\\rntbf";
 
-int EscapeIndex(unsigned char c)
-{
-    for (int i = 0; i < 8; ++i)
-        if (static_cast<unsigned char>(kEscaped[i]) == c)
-            return i;
-    return -1;
-}
+// The letter for each byte, 0 for bytes copied unchanged.
+struct EscapeTable {
+    char letter[256] = {};
+    constexpr EscapeTable()
+    {
+        for (int i = 0; i < 8; ++i)
+            letter[static_cast<unsigned char>(kEscaped[i])] = kEscapeLetters[i];
+    }
+};
+constexpr EscapeTable kEscapes;
 
 bool NeedsNameEscape(unsigned char c)
 {
@@ -46,21 +49,6 @@ bool NeedsNameEscape(unsigned char c)
     default:
         return false;
     }
-}
-
-void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
-{
-    std::size_t run = 0;  // start of the bytes not yet written
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int k = EscapeIndex(static_cast<unsigned char>(text[i]));
-        if (k < 0)
-            continue;
-        stream.Write(text.data() + run, i - run);
-        stream.Put('\\');
-        stream.Put(kEscapeLetters[k]);
-        run = i + 1;
-    }
-    stream.Write(text.data() + run, text.size() - run);
 }
 
 void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
@@ -481,6 +469,21 @@ void TPdfStream::WriteValue(TPdfWriteStream& stream)
 }
 
 // --- shared functions ---
+
+void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
+{
+    std::size_t run = 0;  // start of the bytes not yet written
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
+        if (letter == 0)
+            continue;
+        stream.Write(text.data() + run, i - run);
+        const char escape[2] = {'\\', letter};
+        stream.Write(escape, 2);
+        run = i + 1;
+    }
+    stream.Write(text.data() + run, text.size() - run);
+}
 
 void WriteRaw(std::string_view text, TPdfWriteStream& stream) { stream.Write(text); }
 

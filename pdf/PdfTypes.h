@@ -354,6 +354,8 @@ std::string TypeOf(const TPdfDictionary* dictionary);
 TPdfBox MakeBox(float left, float top, float right, float bottom);
 int CharCount(std::string_view text);
 
+// Appends EscapeLiteral(text) without building a string.
+void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream);
 // Appends FormatReal(number) without building a string.
 void WriteReal(double number, TPdfWriteStream& stream);
 // The shortest form of at most 15 significant digits, as TPdfReal writes.

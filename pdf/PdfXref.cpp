@@ -62,6 +62,18 @@ void TPdfXref::AddObject(TPdfObject* object)
     object->SetObjectNumber(Count() - 1);
 }
 
+TPdfXrefEntry& TPdfXref::Entry(std::int32_t index)
+{
+    return const_cast<TPdfXrefEntry&>(static_cast<const TPdfXref&>(*this).Entry(index));
+}
+
+const TPdfXrefEntry& TPdfXref::Entry(std::int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        throw EPdfInvalidValue("Entry --index out of bounds.");
+    return entries_[static_cast<std::size_t>(index)];
+}
+
 TPdfObject* TPdfXref::ObjectByNumber(std::int32_t number) const
 {
     if (number < 0 || number >= Count())

@@ -49,8 +49,9 @@ public:
 
     // Entries including the free entry 0.
     std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
-    TPdfXrefEntry& Entry(std::int32_t index) { return entries_.at(static_cast<std::size_t>(index)); }
-    const TPdfXrefEntry& Entry(std::int32_t index) const { return entries_.at(static_cast<std::size_t>(index)); }
+    // Fails with "Entry --index out of bounds." outside 0..Count()-1.
+    TPdfXrefEntry& Entry(std::int32_t index);
+    const TPdfXrefEntry& Entry(std::int32_t index) const;
 
     // "xref", the subsection header and every entry line, assembled first
     // and written in one piece.

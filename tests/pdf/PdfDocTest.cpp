@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "PdfTestSupport.h"
 #include "platform/Cp1252.h"
 
@@ -96,10 +94,9 @@ TEST(PdfDoc, InformationHoldsProducerAndBothDates)
     doc.AddPage();
     Saved(doc);
     const std::string info = Definition(doc, 2);
-    EXPECT_TRUE(std::regex_match(info, std::regex("2 0 obj\r\n<<\r\n/Producer \\(Valorix PDF writer 0\\.9\\)\r\n"
-                                                  "/CreationDate \\(D:[0-9]{14}\\)\r\n"
-                                                  "/ModDate \\(D:[0-9]{14}\\)\r\n>>\r\nendobj\r\n")))
-        << info;
+    EXPECT_EQ(MaskDates(info), "2 0 obj\r\n<<\r\n/Producer (Valorix PDF writer 0.9)\r\n"
+                               "/CreationDate (D:XXXXXXXXXXXXXX)\r\n"
+                               "/ModDate (D:XXXXXXXXXXXXXX)\r\n>>\r\nendobj\r\n");
 }
 
 TEST(PdfDoc, RestartingNumbersFromOneAndSavingTwiceGivesTheSameFile)
@@ -334,11 +331,10 @@ TEST_F(PdfCatalogTest, InformationSettersReplaceAndMoveToTheEnd)
     info->SetKeywords("K");
     info->SetCreator("C");
     const std::string value = InfoValue();
-    EXPECT_TRUE(std::regex_match(value, std::regex("<<\r\n/Producer \\(Valorix PDF writer 0\\.9\\)\r\n"
-                                                   "/CreationDate \\(D:[0-9]{14}\\)\r\n/Title \\(\\)\r\n"
-                                                   "/Author \\(Dr B\xE9\\)\r\n/Subject \\(S\\)\r\n"
-                                                   "/Keywords \\(K\\)\r\n/Creator \\(C\\)\r\n>>")))
-        << value;
+    EXPECT_EQ(MaskDates(value), "<<\r\n/Producer (Valorix PDF writer 0.9)\r\n"
+                                "/CreationDate (D:XXXXXXXXXXXXXX)\r\n/Title ()\r\n"
+                                "/Author (Dr B\xE9)\r\n/Subject (S)\r\n"
+                                "/Keywords (K)\r\n/Creator (C)\r\n>>");
 }
 
 TEST_F(PdfCatalogTest, DatesAreTheTimeOfTheCall)
@@ -347,7 +343,7 @@ TEST_F(PdfCatalogTest, DatesAreTheTimeOfTheCall)
     const DateTimeParts old{2003, 5, 6, 7, 8, 9, 0};
     info->SetCreationDate(EncodeDateTime(old));
     const std::string date = info->Dictionary()->FindText("CreationDate")->Value();
-    EXPECT_TRUE(std::regex_match(date, std::regex("D:[0-9]{14}"))) << date;
+    EXPECT_EQ(MaskDates("(" + date), "(D:XXXXXXXXXXXXXX") << date;
     EXPECT_EQ(date.substr(0, 6), "D:" + std::to_string(LocalNowParts().Year));
 }
 

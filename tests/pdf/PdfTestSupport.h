@@ -71,7 +71,7 @@ struct CommandResult {
     std::string output;  // stdout and stderr
 };
 
-inline CommandResult Run(const std::string& command)
+inline CommandResult RunTool(const std::string& command)
 {
     CommandResult result;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");

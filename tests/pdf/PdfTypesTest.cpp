@@ -3,6 +3,7 @@
 #include <clocale>
 #include <ctime>
 
+#include "PdfTestSupport.h"
 #include "pdf/PdfTypes.h"
 
 namespace {
@@ -75,14 +76,24 @@ TEST(PdfObjects, SimpleValuesWriteTheirDocumentedForms)
 
 TEST(PdfObjects, RealsIgnoreTheLocaleDecimalSeparator)
 {
+    // Build a French locale of our own: the machine may have none installed.
+    pdftest::TempDir dir;
+    const auto made = pdftest::RunTool("localedef -i fr_FR -f UTF-8 " + pdftest::Quoted(dir.File("fr_FR.UTF-8")));
+    setenv("LOCPATH", dir.File("").c_str(), 1);
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (made.status != 0 || !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no French locale: " << made.output;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5");  // the C library now writes a comma
+
     TPdfReal real(1.5);
     EXPECT_EQ(Written(real), "1.5");
     EXPECT_EQ(FormatReal(12.346), "12.35");
+    EXPECT_EQ(RealToString(0.00001), "0.00001");
     std::setlocale(LC_NUMERIC, saved.c_str());
+    unsetenv("LOCPATH");
 }
 
 TEST(PdfObjects, ReferencesAndDefinitions)

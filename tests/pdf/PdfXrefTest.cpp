@@ -37,6 +37,8 @@ TEST(PdfXref, ObjectsAreNumberedInOrderAndRefusedTwice)
     EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { xref.AddObject(reference.get()); }),
               "AddObject --wrong object type.");
     EXPECT_EQ(xref.Count(), 3);
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { xref.Entry(3); }), "Entry --index out of bounds.");
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { xref.Entry(-1); }), "Entry --index out of bounds.");
 
     xref.Entry(1).SetByteOffset(11);
     xref.Entry(2).SetByteOffset(1234567);
