@@ -195,18 +195,18 @@ TEST_F(WholeFile, RealReadersReadEveryPart)
         file.Close();
     }
 
-    const auto check = pdftest::Run("qpdf --check " + Quoted(pdf));
+    const auto check = pdftest::RunTool("qpdf --check " + Quoted(pdf));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
 
-    const auto info = pdftest::Run("pdfinfo " + Quoted(pdf));
+    const auto info = pdftest::RunTool("pdfinfo " + Quoted(pdf));
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_EQ(InfoValue(info.output, "Pages"), "1");
     EXPECT_EQ(InfoValue(info.output, "Title"), "Fiche de résultats");
     EXPECT_EQ(InfoValue(info.output, "Author"), "Dr Élodie Brûlé");
     EXPECT_EQ(InfoValue(info.output, "PDF version"), "1.2");
 
-    const auto fonts = pdftest::Run("pdffonts " + Quoted(pdf));
+    const auto fonts = pdftest::RunTool("pdffonts " + Quoted(pdf));
     EXPECT_EQ(fonts.status, 0) << fonts.output;
     for (const FontLine& f : kFonts) {
         // name, type, encoding, not embedded: "Courier  Type 1  WinAnsi  no"
@@ -226,7 +226,7 @@ TEST_F(WholeFile, RealReadersReadEveryPart)
         EXPECT_TRUE(found) << f.baseFont << "\n" << fonts.output;
     }
 
-    const auto images = pdftest::Run("pdfimages -list " + Quoted(pdf));
+    const auto images = pdftest::RunTool("pdfimages -list " + Quoted(pdf));
     EXPECT_EQ(images.status, 0) << images.output;
     // page num type width height color comp bpc enc
     std::vector<std::string> described;
@@ -242,7 +242,7 @@ TEST_F(WholeFile, RealReadersReadEveryPart)
                                                    "64x32 rgb 3 8 jpeg"}))
         << images.output;
 
-    const auto raster = pdftest::Run("pdftoppm -r 72 " + Quoted(pdf) + " " + Quoted(dir.File("page")));
+    const auto raster = pdftest::RunTool("pdftoppm -r 72 " + Quoted(pdf) + " " + Quoted(dir.File("page")));
     EXPECT_EQ(raster.status, 0) << raster.output;
     EXPECT_EQ(raster.output, "");
     const std::string ppm = pdftest::ReadFile(dir.File("page-1.ppm"));
@@ -258,7 +258,7 @@ TEST_F(WholeFile, RealReadersReadEveryPart)
     EXPECT_TRUE(Near(PpmPixel(ppm, 480, 842 - 260), navy, 24));
     EXPECT_TRUE(Near(PpmPixel(ppm, 530, 842 - 260), clWhite, 8));  // clipped away
 
-    const auto text = pdftest::Run("pdftotext -enc UTF-8 " + Quoted(pdf) + " -");
+    const auto text = pdftest::RunTool("pdftotext -enc UTF-8 " + Quoted(pdf) + " -");
     EXPECT_EQ(text.status, 0) << text.output;
     std::vector<std::string> read;
     std::istringstream textRows(text.output);
@@ -306,7 +306,7 @@ TEST_F(WholeFile, DamagedJpegIsRefusedBeforeAnythingReachesTheDocument)
     pdftest::TempDir dir;
     const auto pdf = dir.File("sheet.pdf");
     pdftest::WriteFile(pdf, pdftest::Saved(doc));
-    const auto check = pdftest::Run("qpdf --check " + Quoted(pdf));
+    const auto check = pdftest::RunTool("qpdf --check " + Quoted(pdf));
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
