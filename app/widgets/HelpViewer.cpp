@@ -56,6 +56,10 @@ THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
+    QFont listFont = list_->font();
+    listFont.setPixelSize(13);
+    list_->setFont(listFont);
+    list_->setSpacing(2);
     for (const HelpTopic& t : topics_)
         list_->addItem(t.Title);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -11,6 +11,7 @@
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/Propos.h"
+#include "app/widgets/FadingText.h"
 
 namespace {
 
@@ -61,11 +62,15 @@ int main(int argc, char** argv)
     if (!Grab(form, 16, out.filePath(QStringLiteral("main-window.png"))))
         return 1;
 
-    // The About box, once its first credential has faded in.
+    // The About box, early in the hold of one of the credentials.
     TAboutForm& about = program.AboutForm();
     about.CenterOver(form);
     about.show();
-    Wait(2500);
+    while (about.FadingText->FadeStep() == TFadingText::kSteps)
+        Wait(10);
+    while (about.FadingText->FadeStep() != TFadingText::kSteps)
+        Wait(10);
+    Wait(300);
     if (!Grab(about, 16, out.filePath(QStringLiteral("about.png"))))
         return 1;
     return 0;
