@@ -69,9 +69,14 @@ TApplication* TApplication::Instance()
 
 void TApplication::HandleException(std::exception_ptr error)
 {
-    const QString message = ExceptionMessage(error);
-    if (services_.ShowError)
-        services_.ShowError(activeWindow(), title_, message);
+    // Called from the event dispatch: nothing may escape from here.
+    try {
+        const QString message = ExceptionMessage(error);
+        if (services_.ShowError)
+            services_.ShowError(activeWindow(), title_, message);
+    } catch (...) {
+        qWarning("VALORIX 3.0: an error could not be shown");
+    }
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -33,9 +33,15 @@ const QColor kOrange(255, 128, 0);
 const QColor kPaleText(255, 255, 232);   // heading, credit line, mail link
 const QColor kDerivedFace(255, 255, 183);
 
-// The activation of the main window, sent through the application's event
-// dispatch so that an error in it is shown like any command's.
-const QEvent::Type kActivateEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The commands and the activation are sent as events of their own: an error
+// in them is then caught by the application's event dispatch right there.
+const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TCommandEvent : public QEvent {
+public:
+    explicit TCommandEvent(void (TForm1::*command)()) : QEvent(kCommandEvent), Command(command) {}
+    void (TForm1::*Command)();
+};
 
 QFont ArialPixels(int pixels, bool bold = false)
 {
@@ -135,7 +141,7 @@ void TForm1::BuildLayout()
         auto* image = new TImage(QStringLiteral(":/images/%1.svg").arg(QLatin1String(c.picture)), this);
         image->setGeometry(c.x, 88, 32, 32);
         image->SetCommand(true);
-        connect(image, &TImage::clicked, this, c.handler);
+        connect(image, &TImage::clicked, this, [this, handler = c.handler] { RunCommand(handler); });
         *c.image = image;
         MakeLabel(this, QString::fromUtf8(c.caption), ArialPixels(11), Qt::white,
                   c.x + 16 - c.captionWidth / 2, 120, c.captionWidth, 18, centre);
@@ -365,10 +371,15 @@ void TForm1::PopupMenu1Popup()
         services_.Terminate();
 }
 
+void TForm1::RunCommand(void (TForm1::*command)())
+{
+    TCommandEvent event(command);
+    QCoreApplication::sendEvent(this, &event);
+}
+
 void TForm1::Reactivate()
 {
-    QEvent activate(kActivateEvent);
-    QCoreApplication::sendEvent(this, &activate);
+    RunCommand(&TForm1::FormActivate);
 }
 
 void TForm1::FormActivate()
@@ -378,8 +389,8 @@ void TForm1::FormActivate()
 
 bool TForm1::event(QEvent* event)
 {
-    if (event->type() == kActivateEvent) {
-        FormActivate();
+    if (event->type() == kCommandEvent) {
+        (this->*static_cast<TCommandEvent*>(event)->Command)();
         return true;
     }
     return QWidget::event(event);
@@ -390,7 +401,7 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        FormActivate();
+        Reactivate();
     }
 }
 
@@ -398,7 +409,7 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 {
     // The window's context menu is empty: opening it asks the quit question.
     event->accept();
-    PopupMenu1Popup();
+    RunCommand(&TForm1::PopupMenu1Popup);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -410,7 +421,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier) {
-        HelpKey();
+        RunCommand(&TForm1::HelpKey);
         return true;   // the key goes no further
     }
     return false;

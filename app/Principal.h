@@ -51,6 +51,11 @@ public:
     // answer.
     TModalResult AskConfirmation(const QString& text);
 
+    // Runs a command (one of the handlers above) as an event of this window,
+    // so that an error it raises reaches the application's error box without
+    // passing through the dispatch of the click or key that started it.
+    void RunCommand(void (TForm1::*command)());
+
     // The focus has come back from one of the program's own windows: runs
     // the activation (the calculation). Called wherever such a window
     // closes, never for system dialogs or other programs. An error shows in

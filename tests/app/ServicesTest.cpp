@@ -21,11 +21,15 @@ void PressInDialog(Qt::Key key)
     });
 }
 
+const QEvent::Type kFailEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 // Throws from its event handler, as a failing command does.
-class TThrower : public QWidget {
+class TThrower : public QObject {
 protected:
-    void mousePressEvent(QMouseEvent*) override
+    bool event(QEvent* e) override
     {
+        if (e->type() != kFailEvent)
+            return QObject::event(e);
         throw EConvertError(cp1252::FromUtf8("'x' n'est pas une valeur en virgule flottante correcte"));
     }
 };
@@ -59,17 +63,16 @@ private slots:
     void escapedExceptionShowsInTheTitledBox()
     {
         TRecordingServices services(App());
-        TThrower widget;
-        widget.resize(50, 50);
-        widget.show();
-        QTest::mouseClick(&widget, Qt::LeftButton);
+        TThrower thrower;
+        QEvent fail(kFailEvent);
+        QCoreApplication::sendEvent(&thrower, &fail);
         QCOMPARE(services.Errors.size(), std::size_t{1});
         QCOMPARE(services.Errors[0].first, QStringLiteral("VALORIX 3.0"));
         QCOMPARE(services.Errors[0].second,
                  QString::fromUtf8("'x' n'est pas une valeur en virgule flottante correcte"));
-        // The program carries on: the next event is dispatched as usual.
-        QTest::mouseClick(&widget, Qt::LeftButton);
-        QCOMPARE(services.Errors.size(), std::size_t{2});
+        // The program carries on: the event loop dispatches the next one.
+        QCoreApplication::postEvent(&thrower, new QEvent(kFailEvent));
+        QTRY_COMPARE(services.Errors.size(), std::size_t{2});
 
         QCOMPARE(ExceptionMessage(std::make_exception_ptr(Exception(cp1252::FromUtf8("Accès refusé")))),
                  QString::fromUtf8("Accès refusé"));
