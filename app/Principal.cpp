@@ -1,5 +1,6 @@
 #include "app/Principal.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -161,7 +162,8 @@ void TForm1::BuildLayout()
     MakeLabel(this, QStringLiteral("Cholestérol VLDL"), label, Qt::white, 26, 380, 0, 20, left);
     // The formula's name comes at x 105, or after the text before it when
     // Liberation Sans draws that text wider than the original font did.
-    const QLabel* ldl = MakeLabel(this, QStringLiteral("Cholestérol LDL "), label, Qt::white, 26, 404, 0, 20, left);
+    const QLabel* ldl =
+        MakeLabel(this, QStringLiteral("Cholestérol LDL "), label, Qt::white, 26, 404, 0, 20, left);
     const int formulaX = std::max(105, ldl->x() + ldl->width());
     MakeLabel(this, QStringLiteral("Friedewald"), bold, Qt::white, formulaX, 404, 0, 20, left);
     MakeLabel(this, QStringLiteral("Cholestérol LDL"), label, Qt::white, 26, 428, 0, 20, left);
@@ -305,12 +307,8 @@ void TForm1::Image33Click()
 {
     PatientIdentity identity = Identity();
     LipidFieldTexts texts = FieldTexts();
-    Reset(identity, texts, panel_, Chart1->Chart(), fs_);
-    // The exam date stays as it is.
-    EditNOM->setText(FromAnsi(identity.Surname));
-    EditPRENOM->setText(FromAnsi(identity.FirstName));
-    EditNAISSANCE->setText(FromAnsi(identity.BirthDate));
-    EditSEXE->SetItemIndex(EditSEXE->findText(FromAnsi(identity.Sex)));
+    Reset(identity, texts, panel_, Chart1->Chart(), fs_);   // keeps the exam date
+    ShowIdentity(identity);
     ShowFieldTexts(texts);
     Chart1->update();
     EditNOM->setFocus();
@@ -410,6 +408,13 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
     // The window's context menu is empty: opening it asks the quit question.
     event->accept();
     RunCommand(&TForm1::PopupMenu1Popup);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (services_.Terminate)
+        services_.Terminate();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -101,6 +101,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Closing the main window (by the window system) ends the program.
+    void closeEvent(QCloseEvent* event) override;
     // Key preview: the window sees key presses before its fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -369,6 +369,25 @@ private slots:
         QTest::mouseMove(window, QPoint(387, 40));
         QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(480, 40));
         QTRY_COMPARE(form->pos(), QPoint(screen.x(), screen.y() + 40));
+
+        // A label passes the press on: the heading drags the window too.
+        QVERIFY(qobject_cast<QLabel*>(form->childAt(100, 96)));
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(100, 96));
+        QTest::mouseMove(window, QPoint(150, 106));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(100, 96));
+        QTRY_COMPARE(form->pos(), QPoint(screen.x() + 50, screen.y() + 50));
+        // A command picture does not.
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(416, 104));
+        QTest::mouseMove(window, QPoint(466, 134));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(466, 134));
+        QCOMPARE(form->pos(), QPoint(screen.x() + 50, screen.y() + 50));
+    }
+
+    void closingTheWindowEndsTheProgram()
+    {
+        Start();
+        form->close();
+        QCOMPARE(services->Terminated, 1);
     }
 };
 
