@@ -1,13 +1,39 @@
-// Program entry. The windows are still being built; until then the program
-// says so instead of failing silently.
-#include <QApplication>
-#include <QMessageBox>
+// Valorix 3.0: evaluates a patient's lipid panel.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Application.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+
+namespace {
+
+// Qt ends the process with a core dump when it finds no display; say it
+// plainly instead.
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("VALORIX 3.0");
-    QMessageBox::information(nullptr, "VALORIX 3.0",
-                             QString::fromUtf8("La fenêtre principale de Valorix n'est pas encore disponible."));
-    return 0;
+    if (!HasDisplay()) {
+        std::fputs("Valorix est un programme graphique : aucun écran n'est disponible.\n", stderr);
+        return 1;
+    }
+    TApplication app(argc, argv);
+    app.SetHelpFile(QStringLiteral(" "));
+    app.SetTitle(QStringLiteral("VALORIX 3.0"));
+    TProgram program(app.Services());
+    program.Form1().show();
+    const int result = app.exec();
+    app.Services().CloseHelp();
+    return result;
 }

@@ -1,0 +1,90 @@
+#include "app/Application.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "app/widgets/HelpViewer.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+// Outside any namespace: Q_INIT_RESOURCE declares a global function.
+static void InitValorixResources()
+{
+    // The resources live in a static library; naming them here makes the
+    // linker keep them.
+    Q_INIT_RESOURCE(valorix);
+}
+
+void RegisterFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QString ExceptionMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return QString::fromStdString(cp1252::ToUtf8(e.Message()));
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue");
+    }
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      title_(QStringLiteral("VALORIX 3.0")),
+      help_(std::make_unique<THelpSystem>()),
+      services_(DesktopServices(*help_))
+{
+    InitValorixResources();
+    RegisterFontSubstitutes();
+    // The same look on every desktop; the windows draw their own colours.
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    // Qt's own texts (context menus of the fields, dialog buttons) in French.
+    qtTexts_ = std::make_unique<QTranslator>();
+    if (qtTexts_->load(QStringLiteral("qtbase_fr"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts_.get());
+}
+
+TApplication::~TApplication()
+{
+    // Help windows opened by the program end with it.
+    help_->CloseAll();
+}
+
+TApplication* TApplication::Instance()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    // Called from the event dispatch: nothing may escape from here.
+    try {
+        const QString message = ExceptionMessage(error);
+        if (services_.ShowError)
+            services_.ShowError(activeWindow(), title_, message);
+    } catch (...) {
+        qWarning("VALORIX 3.0: an error could not be shown");
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The main window: identity and value fields, the result chart and the row
+// of picture commands. The field texts are the authority: every command
+// reads them at that moment. The medical work is the assessment library's.
+
+#include <QString>
+#include <QWidget>
+
+#include "app/Services.h"
+#include "assessment/LipidPanel.h"
+#include "assessment/ResultChart.h"
+#include "platform/FormatSettings.h"
+
+class QLabel;
+class TAboutForm;
+class TChart;
+class TChartPanel;
+class TDropDownList;
+class TFlatEdit;
+class TFloatSpinEdit;
+class TImage;
+class TLinkLabel;
+class TMaskDateEdit;
+
+// The quit question, with its 11 trailing blanks.
+QString QuitQuestion();
+// The help book, by the name the "Aide" command passes.
+inline const QString kHelpFileName = QStringLiteral("valorix.chm");
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // `services` and `fs` are not owned and must outlive the window.
+    explicit TForm1(Services& services, const FormatSettings& fs = DefaultFormatSettings());
+    ~TForm1() override;
+
+    // The About box that "A propos" shows (not owned; may stay unset).
+    void SetAboutForm(TAboutForm* about) { aboutForm_ = about; }
+
+    // The commands.
+    void Image33Click();     // "Nouveau": Reset
+    void Image1Click();      // "Calculer" and every activation: Calculate
+    void Image11Click();     // "Imprimer"
+    void Image12Click();     // "Exporter"
+    void Image10Click();     // "Aide": the help on its index
+    void Image5Click();      // "A propos": the About box, modal
+    void PopupMenu1Popup();  // "Quitter" and a right-click: quit confirmation
+
+    // The modal Yes/No question of the quit and print commands. Closing it
+    // hands the focus back to this window, which recalculates, whatever the
+    // answer.
+    TModalResult AskConfirmation(const QString& text);
+
+    // Runs a command (one of the handlers above) as an event of this window,
+    // so that an error it raises reaches the application's error box without
+    // passing through the dispatch of the click or key that started it.
+    void RunCommand(void (TForm1::*command)());
+
+    // The focus has come back from one of the program's own windows: runs
+    // the activation (the calculation). Called wherever such a window
+    // closes, never for system dialogs or other programs. An error shows in
+    // the error box; the caller carries on.
+    void Reactivate();
+
+    // The field texts as the report and the sheet take them (Windows-1252;
+    // the birth date with blanks in its unfilled places).
+    PatientIdentity Identity() const;
+    LipidFieldTexts FieldTexts() const;
+    const LipidPanel& Panel() const { return panel_; }
+    const FormatSettings& Settings() const { return fs_; }
+    // The result chart's model (Chart1).
+    ResultChart& Chart();
+    const ResultChart& Chart() const;
+
+    // Components; the window owns them through Qt's parent links.
+    TFlatEdit* EditNOM;
+    TFlatEdit* EditPRENOM;
+    TMaskDateEdit* EditNAISSANCE;
+    TMaskDateEdit* EditEXAMEN;
+    TDropDownList* EditSEXE;
+    TFloatSpinEdit* EditCT;
+    TFloatSpinEdit* EditHDL;
+    TFloatSpinEdit* EditTG;
+    TFloatSpinEdit* EditAPOB;
+    TFlatEdit* EditVLDL;
+    TFlatEdit* EditLDL;
+    TFlatEdit* EditPLAN;
+    TChartPanel* ChartPanel1;
+    TChart* Chart1;
+    TImage* Image33;
+    TImage* Image1;
+    TImage* Image11;
+    TImage* Image12;
+    TImage* Image10;
+    TImage* Image5;
+    TImage* ImageQuitter;
+    QLabel* LabelCredit;
+    TLinkLabel* LinkMail;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Closing the main window (by the window system) ends the program.
+    void closeEvent(QCloseEvent* event) override;
+    // Key preview: the window sees key presses before its fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void FormCreate();
+    void FormActivate();
+    void HelpKey();
+    void ShowIdentity(const PatientIdentity& identity);
+    void ShowFieldTexts(const LipidFieldTexts& texts);
+    void NotAvailable(const QString& command);
+
+    Services& services_;
+    const FormatSettings& fs_;
+    LipidPanel panel_;
+    TAboutForm* aboutForm_ = nullptr;
+    bool shownOnce_ = false;
+};

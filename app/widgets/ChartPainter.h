@@ -1,0 +1,43 @@
+#pragma once
+// Draws a ResultChart into any painter and rectangle: the screen chart
+// (329 x 280), the printed report and the PDF sheet (457 x 337) share it.
+// Sizes are in the painter's logical units; fonts are given in pixels, so
+// a caller that scales its painter scales the whole chart.
+
+#include <vector>
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include "assessment/ResultChart.h"
+#include "platform/FormatSettings.h"
+
+class QPainter;
+
+struct ChartBarGeometry {
+    QRectF Front;        // the bar's front face (zero height for a zero value)
+    QRectF Mark;         // the value mark's box
+    QRectF Label;        // the category label's box
+    QString MarkText;    // the value as "#,##0.##" gives it
+    QString LabelText;
+    QColor Color;
+};
+
+struct ChartGeometry {
+    QRectF Title;
+    QRectF BackWall;     // the white wall behind the bars
+    QRectF Front;        // the front plane the bars stand in
+    double Depth = 0;    // the 3D offset, right and up
+    double ZeroY = 0;    // the value 0 on the front plane
+    std::vector<ChartBarGeometry> Bars;
+};
+
+// Where everything goes; PaintChart draws exactly this.
+ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const FormatSettings& fs);
+
+void PaintChart(QPainter& painter, const QRectF& area, const ResultChart& chart,
+                const FormatSettings& fs);
+
+// A colour value of the chart model as Qt sees it.
+QColor ToQColor(TColor color);

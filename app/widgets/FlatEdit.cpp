@@ -1,0 +1,58 @@
+#include "app/widgets/FlatEdit.h"
+
+#include <QPainter>
+#include <QValidator>
+
+namespace {
+
+// Capitals letter by letter: every character keeps its place, so the
+// cursor stays where it was (a letter with no single capital stays as it is).
+class TUpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar& c : input)
+            c = c.toUpper();
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setTextMargins(3, 0, 3, 0);
+    setAutoFillBackground(true);
+    SetFace(Qt::white);
+}
+
+void TFlatEdit::SetCharCase(TEditCharCase charCase)
+{
+    charCase_ = charCase;
+    setValidator(charCase == ecUpperCase ? new TUpperCaseValidator(this) : nullptr);
+    if (charCase == ecUpperCase)
+        setText(text());   // the validator also runs on a set text
+}
+
+void TFlatEdit::SetFace(const QColor& face)
+{
+    face_ = face;
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, face);
+        pal.setColor(group, QPalette::Window, face);
+        pal.setColor(group, QPalette::Text, Qt::black);
+    }
+    setPalette(pal);
+}
+
+void TFlatEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter p(this);
+    p.setPen(kFlatBorder);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,148 @@
+#include "app/widgets/FloatSpinEdit.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "app/AnsiText.h"
+#include "app/widgets/FlatEdit.h"
+#include "assessment/LipidPanel.h"
+
+namespace {
+
+constexpr int kButtonWidth = 14;
+
+// A flat arrow button; it repeats while held, like the original's.
+class TSpinButton : public QAbstractButton {
+public:
+    TSpinButton(bool up, QWidget* parent) : QAbstractButton(parent), up_(up)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAutoRepeat(true);
+        setAutoRepeatDelay(400);
+        setAutoRepeatInterval(60);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor face = isDown() ? QColor(255, 214, 170) : QColor(255, 236, 214);
+        p.fillRect(rect(), face);
+        p.setPen(kFlatBorder);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c = QRectF(rect()).center();
+        QPainterPath arrow;
+        const double dx = 3.5, dy = up_ ? -2.0 : 2.0;
+        arrow.moveTo(c.x() - dx, c.y() - dy);
+        arrow.lineTo(c.x() + dx, c.y() - dy);
+        arrow.lineTo(c.x(), c.y() + dy);
+        arrow.closeSubpath();
+        p.fillPath(arrow, QColor(122, 61, 0));
+    }
+
+private:
+    bool up_;
+};
+
+}  // namespace
+
+// The text part: read-only for every kind of editing, steps on the arrow
+// keys and beeps on a refused key.
+class TSpinLineEdit : public TFlatEdit {
+public:
+    TSpinLineEdit(TFloatSpinEdit* owner) : TFlatEdit(owner), owner_(owner)
+    {
+        setReadOnly(true);
+        setAcceptDrops(false);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            owner_->Step(event->key() == Qt::Key_Up ? +1 : -1);
+            event->accept();
+            return;
+        }
+        if (IsEditingKey(event)) {
+            owner_->Refuse();
+            event->accept();
+            return;
+        }
+        TFlatEdit::keyPressEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        TFlatEdit::focusOutEvent(event);
+        owner_->Leave();
+    }
+
+private:
+    static bool IsEditingKey(const QKeyEvent* event)
+    {
+        if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+            event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+            event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+            return true;
+        // A key that types something; Ctrl and Alt combinations do not.
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QString text = event->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+
+    TFloatSpinEdit* owner_;
+};
+
+TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, QWidget* parent)
+    : QWidget(parent), fs_(fs)
+{
+    edit_ = new TSpinLineEdit(this);
+    up_ = new TSpinButton(true, this);
+    down_ = new TSpinButton(false, this);
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(edit_);
+    connect(up_, &QAbstractButton::clicked, this, [this] { Step(+1); });
+    connect(down_, &QAbstractButton::clicked, this, [this] { Step(-1); });
+}
+
+QString TFloatSpinEdit::Text() const
+{
+    return edit_->text();
+}
+
+void TFloatSpinEdit::SetText(const QString& text)
+{
+    edit_->setText(text);
+}
+
+void TFloatSpinEdit::Step(int direction)
+{
+    SetText(FromAnsi(spin::Step(ToAnsi(Text()), direction, fs_)));
+}
+
+void TFloatSpinEdit::Refuse()
+{
+    if (onBeep_)
+        onBeep_();
+}
+
+void TFloatSpinEdit::Leave()
+{
+    SetText(FromAnsi(spin::Limit(ToAnsi(Text()), fs_)));
+}
+
+void TFloatSpinEdit::resizeEvent(QResizeEvent*)
+{
+    // The buttons share their borders with the text part and each other.
+    const int w = width(), h = height();
+    const int half = (h + 1) / 2;
+    edit_->setGeometry(0, 0, w - kButtonWidth + 1, h);
+    up_->setGeometry(w - kButtonWidth, 0, kButtonWidth, half);
+    down_->setGeometry(w - kButtonWidth, half - 1, kButtonWidth, h - half + 1);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The program's help viewer: a window with the list of topics and the page
+// shown. The help "file" names the help book shipped in the resources; a
+// name that is no known book shows a page saying so.
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+class QListWidget;
+class QTextBrowser;
+
+struct HelpTopic {
+    QString Page;       // file name inside the book
+    QString Title;
+    int Context = -1;   // help context number, -1 for none
+};
+
+class THelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    // `book` is a resource folder holding the pages and "contents.txt"
+    // (lines "page|title|context"); empty for a missing help file.
+    THelpViewer(const QString& book, const QString& helpFile);
+
+    void ShowIndex();
+    void ShowContext(int context);
+
+    // The page shown, by its file name ("index.html").
+    QString CurrentPage() const;
+    const std::vector<HelpTopic>& Topics() const { return topics_; }
+    QTextBrowser* Browser() const { return browser_; }
+
+private:
+    void ShowPage(const QString& page);
+
+    QString book_;
+    std::vector<HelpTopic> topics_;
+    QListWidget* list_;        // owned by this window
+    QTextBrowser* browser_;    // owned by this window
+};
+
+// Opens help files and remembers the windows, so that all of them can be
+// closed when the program ends.
+class THelpSystem {
+public:
+    THelpSystem();
+    ~THelpSystem();
+
+    void ShowIndex(const QString& helpFile);
+    void ShowContext(const QString& helpFile, int context);
+    void CloseAll();
+
+    // The viewer of a help file, or nullptr when it was never opened.
+    THelpViewer* Viewer(const QString& helpFile) const;
+
+private:
+    THelpViewer& Open(const QString& helpFile);
+
+    struct Entry {
+        QString Key;
+        std::unique_ptr<THelpViewer> Window;
+    };
+    std::vector<Entry> viewers_;
+};

@@ -1,0 +1,144 @@
+// The About box: modal and centred over the main window, closed by a
+// right-click, the recalculation when it closes, its links and fading text.
+#include <memory>
+
+#include <QTimer>
+
+#include "AppTest.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+#include "app/Propos.h"
+#include "app/widgets/FadingText.h"
+#include "app/widgets/FlatEdit.h"
+#include "app/widgets/Image.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/WindowRegion.h"
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TRecordingServices> services;
+    std::unique_ptr<TProgram> program;
+
+    // Runs "A propos"; `whileOpen` runs once the box shows, and must close it.
+    void OpenAbout(const std::function<void(TAboutForm&)>& whileOpen)
+    {
+        TAboutForm& about = program->AboutForm();
+        bool ran = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!ran && about.isVisible()) {
+                ran = true;
+                whileOpen(about);
+            }
+        });
+        poll.start(10);
+        // Never hang the test: close the box if the check did not.
+        QTimer::singleShot(5000, &about, [&about] { about.close(); });
+        program->Form1().Image5->clicked();
+        QVERIFY(ran);
+        QVERIFY(!about.isVisible());
+    }
+
+private slots:
+    void init()
+    {
+        services = std::make_unique<TRecordingServices>(App());
+        program = std::make_unique<TProgram>(App().Services());
+        program->Form1().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program->Form1()));
+    }
+    void cleanup()
+    {
+        program.reset();
+        services.reset();
+    }
+
+    void rightClickClosesItAndTheMainWindowRecalculates()
+    {
+        TForm1& form = program->Form1();
+        form.Image33Click();
+        QCOMPARE(form.EditVLDL->text(), QString());
+        OpenAbout([](TAboutForm& about) {
+            QVERIFY(about.isModal());
+            QCOMPARE(about.size(), QSize(404, 239));
+            QCOMPARE(about.mask(), RoundRectRegion(1, 1, 404, 239, 58, 54));
+            QTest::mouseClick(about.windowHandle(), Qt::RightButton, {}, QPoint(200, 60));
+        });
+        QCOMPARE(form.EditVLDL->text(), QStringLiteral("0,20"));
+        QCOMPARE(form.EditLDL->text(), QStringLiteral("1,30"));
+        QCOMPARE(form.EditPLAN->text(), QStringLiteral("1,23"));
+    }
+
+    void opensCentredOverTheMainWindowWherever()
+    {
+        TForm1& form = program->Form1();
+        const QRect screen = form.screen()->geometry();
+        for (QPoint at : {screen.topLeft(), screen.topLeft() + QPoint(60, 50)}) {
+            form.move(at);
+            QTRY_COMPARE(form.pos(), at);
+            OpenAbout([&form](TAboutForm& about) {
+                const QPoint offset = about.frameGeometry().center() - form.frameGeometry().center();
+                QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1, "not centred");
+                about.PopupMenu1Popup();
+            });
+        }
+    }
+
+    void keysDoNotCloseItAndF1DoesNothing()
+    {
+        OpenAbout([this](TAboutForm& about) {
+            QTest::keyClick(&about, Qt::Key_F1);
+            QTest::keyClick(&about, Qt::Key_Escape);
+            QTest::keyClick(&about, Qt::Key_Return);
+            QVERIFY(about.isVisible());
+            QVERIFY(services->HelpContexts.empty() && services->HelpIndexFiles.isEmpty());
+            about.PopupMenu1Popup();
+        });
+    }
+
+    void linksOpenWebAndMailAddresses()
+    {
+        TAboutForm& about = program->AboutForm();
+        for (TLinkLabel* link : {about.LinkWeb, about.LinkMail})
+            QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(services->Urls.size(), std::size_t{2});
+        QCOMPARE(services->Urls[0], QUrl(QStringLiteral("https://www.example.org/valorix")));
+        QCOMPARE(services->Urls[1], QUrl(QStringLiteral("mailto:valorix@example.org")));
+        QCOMPARE(about.LinkWeb->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void fadingTextHoldsThenCrossFadesWithoutEnd()
+    {
+        const QStringList lines{QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois")};
+        TFadingText fading(lines, nullptr);
+        QCOMPARE(fading.CurrentLine(), QString());
+        QCOMPARE(fading.NextIntervalMs(), 5);
+
+        const QStringList expected{QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois"),
+                                   QStringLiteral("un")};
+        QString previous;
+        for (const QString& line : expected) {
+            // 25 steps of 4 percent, 30 ms apart, then the line is held 1250 ms.
+            for (int step = 1; step <= TFadingText::kSteps; ++step) {
+                fading.Tick();
+                QCOMPARE(fading.CurrentLine(), line);
+                QCOMPARE(fading.PreviousLine(), previous);
+                QCOMPARE(fading.FadeStep(), step);
+                QCOMPARE(fading.NextIntervalMs(), step < TFadingText::kSteps ? 30 : 1250);
+            }
+            previous = line;
+        }
+
+        // And the timer runs it by itself from the start.
+        TFadingText running(lines, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            running.CurrentLine() == QStringLiteral("un") && running.FadeStep() == TFadingText::kSteps, 3000);
+        QCOMPARE(AuthorCredentials().size(), 9);
+        QCOMPARE(program->AboutForm().FadingText->geometry(), QRect(8, 152, 377, 25));
+    }
+};
+
+VALORIX_APP_TEST_MAIN(AboutBoxTest)
+#include "AboutBoxTest.moc"

@@ -1,0 +1,395 @@
+// The main window: start state, the commands, the fields' rules, the quit
+// confirmation, the help key and the error box.
+#include <memory>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "AppTest.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+#include "app/widgets/Chart.h"
+#include "app/widgets/DropDownList.h"
+#include "app/widgets/FlatEdit.h"
+#include "app/widgets/FloatSpinEdit.h"
+#include "app/widgets/Image.h"
+#include "app/widgets/LinkLabel.h"
+#include "app/widgets/MaskDateEdit.h"
+#include "app/widgets/WindowRegion.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+// The keys a widget receives.
+class TKeySpy : public QObject {
+public:
+    explicit TKeySpy(QWidget* w) { w->installEventFilter(this); }
+    QList<int> Keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            Keys << static_cast<QKeyEvent*>(e)->key();
+        return false;
+    }
+};
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TRecordingServices> services;
+    std::unique_ptr<TProgram> program;
+    TForm1* form = nullptr;
+
+    void Start(const FormatSettings& fs = DefaultFormatSettings())
+    {
+        program = std::make_unique<TProgram>(App().Services(), fs);
+        form = &program->Form1();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    void ExpectDerived(const char* vldl, const char* ldl, const char* plan)
+    {
+        QCOMPARE(form->EditVLDL->text(), Utf8(vldl));
+        QCOMPARE(form->EditLDL->text(), Utf8(ldl));
+        QCOMPARE(form->EditPLAN->text(), Utf8(plan));
+    }
+
+private slots:
+    void init() { services = std::make_unique<TRecordingServices>(App()); }
+    void cleanup()
+    {
+        program.reset();
+        form = nullptr;
+        services.reset();
+    }
+
+    void startStateIsCalculatedOnFirstShow()
+    {
+        Start();
+        ExpectDerived("0,25", "1,45", "1,23");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Bilan lipidique normal"));
+        const auto& bars = form->Chart().Bars().Points;
+        QCOMPARE(bars.size(), std::size_t{5});
+        for (const ChartPoint& pt : bars)
+            QCOMPARE(pt.Color, clOrange);
+        QCOMPARE(form->EditCT->Text(), Utf8("2,15"));
+        QCOMPARE(form->EditNAISSANCE->text(), Utf8("12/09/1974"));
+        QCOMPARE(form->EditEXAMEN->text(), QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
+        QVERIFY(form->EditEXAMEN->isReadOnly());
+        QCOMPARE(form->EditSEXE->Text(), Utf8("Féminin"));
+        // No field has the focus at start.
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus == nullptr || focus == form);
+        QCOMPARE(form->mask(), RoundRectRegion(2, 2, 704, 529, 125, 125));
+        QVERIFY(services->Errors.empty());
+    }
+
+    void calculerUsesTheFieldTexts()
+    {
+        Start();
+        // CT 2.00, HDL 0.40, TG 4.00, ApoB 1.00: high TG puts Planella on the LDL bar.
+        form->EditCT->SetText(Utf8("2"));
+        form->EditHDL->SetText(Utf8("0,4"));
+        form->EditTG->SetText(Utf8("4"));
+        form->EditAPOB->SetText(Utf8("1"));
+        Click(form->Image1);
+        QCOMPARE(form->EditLDL->text(), Utf8("0,80"));
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Hypertriglycéridémie majeure"));
+        const auto& bars = form->Chart().Bars().Points;
+        QCOMPARE(bars[2].Color, clDarkRed);
+        QVERIFY(qAbs(bars[4].Value - 0.80868) < 1e-5);
+        QCOMPARE(bars[4].Color, clOrange);
+        QCOMPARE(form->Panel().LDL, 0.80);
+    }
+
+    void nouveauEmptiesTheRecord()
+    {
+        Start();
+        form->EditNOM->setFocus();
+        form->EditPRENOM->setFocus();
+        const QString exam = form->EditEXAMEN->text();
+        Click(form->Image33);
+        QCOMPARE(form->EditNOM->text(), QString());
+        QCOMPARE(form->EditPRENOM->text(), QString());
+        QCOMPARE(form->EditNAISSANCE->displayText(), Utf8("__/__/____"));
+        QCOMPARE(form->Identity().BirthDate, std::string("  /  /    "));
+        QCOMPARE(form->EditSEXE->currentIndex(), -1);
+        QCOMPARE(form->Identity().Sex, std::string());
+        QCOMPARE(form->EditEXAMEN->text(), exam);
+        QCOMPARE(form->EditCT->Text(), Utf8("2,00"));
+        QCOMPARE(form->EditHDL->Text(), Utf8("0,50"));
+        QCOMPARE(form->EditTG->Text(), Utf8("1,00"));
+        QCOMPARE(form->EditAPOB->Text(), Utf8("1,00"));
+        ExpectDerived("", "", "");
+        // Five zero bars, the LDL one dark red, and no verdict of the last patient.
+        const auto& bars = form->Chart().Bars().Points;
+        QCOMPARE(bars.size(), std::size_t{5});
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            QCOMPARE(bars[i].Value, 0.0);
+            QCOMPARE(bars[i].Color, i == 4 ? clDarkRed : clOrange);
+        }
+        QCOMPARE(form->Chart().Verdict(), std::string());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->EditNOM));
+
+        Click(form->Image1);
+        ExpectDerived("0,20", "1,30", "1,23");
+    }
+
+    void spinFieldsStepWithinTheirLimits()
+    {
+        Start();
+        form->EditCT->SetText(Utf8("9,99"));
+        Click(form->EditCT->UpButton());
+        QCOMPARE(form->EditCT->Text(), Utf8("9,99"));
+        form->EditCT->SetText(Utf8("0,09"));
+        Click(form->EditCT->DownButton());
+        QCOMPARE(form->EditCT->Text(), Utf8("0,09"));
+
+        // After "Nouveau" a step starts from the text "2,00".
+        Click(form->Image33);
+        Click(form->EditCT->UpButton());
+        QCOMPARE(form->EditCT->Text(), Utf8("2,01"));
+
+        // The arrow keys step the focused field.
+        form->EditHDL->setFocus();
+        QTest::keyClick(form->EditHDL->Editor(), Qt::Key_Up);
+        QTest::keyClick(form->EditHDL->Editor(), Qt::Key_Up);
+        QCOMPARE(form->EditHDL->Text(), Utf8("0,52"));
+        QTest::keyClick(form->EditHDL->Editor(), Qt::Key_Down);
+        QCOMPARE(form->EditHDL->Text(), Utf8("0,51"));
+
+        // Leaving a field whose value is out of range brings it to the limit.
+        form->EditTG->SetText(Utf8("12"));
+        form->EditTG->setFocus();
+        form->EditNOM->setFocus();
+        QCOMPARE(form->EditTG->Text(), Utf8("9,99"));
+        QVERIFY(services->Beeps == 0);
+    }
+
+    void spinFieldsRefuseEditingWithABeep()
+    {
+        Start();
+        QGuiApplication::clipboard()->setText(Utf8("3,33"));
+        QLineEdit* editor = form->EditCT->Editor();
+        form->EditCT->setFocus();
+        QTest::keyClick(editor, Qt::Key_A);
+        QTest::keyClick(editor, Qt::Key_5, Qt::NoModifier);
+        QTest::keyClicks(editor, Utf8("7"));
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(form->EditCT->Text(), Utf8("2,15"));
+        QCOMPARE(services->Beeps, 8);
+        // Keys that change nothing pass without a beep.
+        QTest::keyClick(editor, Qt::Key_Left);
+        QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(services->Beeps, 8);
+        QCOMPARE(form->EditCT->Text(), Utf8("2,15"));
+    }
+
+    void tabSkipsTheSpinFields()
+    {
+        Start();
+        form->EditSEXE->setFocus();
+        QTest::keyClick(form->EditSEXE, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->EditVLDL));
+        // A derived field keeps its light yellow face when focused.
+        QCOMPARE(form->EditVLDL->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 183));
+        QVERIFY(form->EditVLDL->isReadOnly());
+    }
+
+    void surnameTakesCapitals()
+    {
+        Start();
+        form->EditNOM->clear();
+        form->EditNOM->setFocus();
+        QTest::keyClicks(form->EditNOM, Utf8("abc d"));
+        QTest::sendKeyEvent(QTest::Click, form->EditNOM, Qt::Key_Eacute, Utf8("é"), Qt::NoModifier);
+        QCOMPARE(form->EditNOM->text(), Utf8("ABC DÉ"));
+        QCOMPARE(form->Identity().Surname, cp1252::FromUtf8("ABC DÉ"));
+        // The first name stays as typed.
+        form->EditPRENOM->clear();
+        form->EditPRENOM->setFocus();
+        QTest::keyClicks(form->EditPRENOM, Utf8("Elise"));
+        QCOMPARE(form->EditPRENOM->text(), Utf8("Elise"));
+    }
+
+    void quitAnsweredNonKeepsRunningAndRecalculates()
+    {
+        Start();
+        Click(form->Image33);
+        ExpectDerived("", "", "");
+        services->Answer = mrNo;
+        Click(form->ImageQuitter);
+        QCOMPARE(services->Questions, QStringList{Utf8("Voulez-vous vraiment quitter le programme ?           ")});
+        QCOMPARE(services->Terminated, 0);
+        QVERIFY(form->isVisible());
+        ExpectDerived("0,20", "1,30", "1,23");
+    }
+
+    void quitAnsweredOuiEndsTheProgram()
+    {
+        Start();
+        services->Answer = mrYes;
+        Click(form->ImageQuitter);
+        QCOMPARE(services->Questions.size(), 1);
+        QCOMPARE(services->Terminated, 1);
+    }
+
+    void rightClickOnTheBackgroundAsksToQuit()
+    {
+        Start();
+        // On a caption (it passes the click on) and on the bare background.
+        for (QPoint at : {QPoint(416, 128), QPoint(480, 40)}) {
+            QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+            QTRY_COMPARE(services->Questions.size(), at.y() == 128 ? 1 : 2);
+        }
+        QCOMPARE(services->Terminated, 0);
+    }
+
+    void captionsDoNotReact()
+    {
+        Start();
+        Click(form->Image33);
+        auto* caption = qobject_cast<QLabel*>(form->childAt(416, 128));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), Utf8("Calculer"));
+        Click(caption);
+        ExpectDerived("", "", "");
+        QVERIFY(services->Messages.empty() && services->Questions.isEmpty());
+        // Only the pictures carry the hand pointer.
+        QCOMPARE(form->Image1->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(caption->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void printAndExportAreNotAvailableYet()
+    {
+        Start();
+        Click(form->Image33);
+        Click(form->Image11);
+        Click(form->Image12);
+        QCOMPARE(services->Messages.size(), std::size_t{2});
+        QCOMPARE(services->Messages[0].first, Utf8("VALORIX 3.0"));
+        QCOMPARE(services->Messages[0].second, Utf8("La commande « Imprimer » n'est pas encore disponible."));
+        QCOMPARE(services->Messages[1].second, Utf8("La commande « Exporter » n'est pas encore disponible."));
+        // A message box is no window of the program's own: no recalculation.
+        ExpectDerived("", "", "");
+    }
+
+    void helpOpensOnItsIndexAndF1AtContextZero()
+    {
+        Start();
+        Click(form->Image10);
+        QCOMPARE(services->HelpIndexFiles, QStringList{Utf8("valorix.chm")});
+
+        form->EditPRENOM->setFocus();
+        TKeySpy spy(form->EditPRENOM);
+        QTest::keyClick(form->EditPRENOM, Qt::Key_F1);
+        QVERIFY(spy.Keys.isEmpty());
+        QCOMPARE(services->HelpContexts.size(), std::size_t{1});
+        QCOMPARE(services->HelpContexts[0].second, 0);
+        QCOMPARE(services->HelpContexts[0].first,
+                 QDir(QCoreApplication::applicationDirPath()).filePath(Utf8("valorix.chm")));
+
+        // With a modifier, and any other key, the field gets the key.
+        QTest::keyClick(form->EditPRENOM, Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(form->EditPRENOM, Qt::Key_Z);
+        QCOMPARE(spy.Keys, (QList<int>{Qt::Key_Shift, Qt::Key_F1, Qt::Key_Z}));
+        QCOMPARE(services->HelpContexts.size(), std::size_t{1});
+    }
+
+    void mailLinkOpensWithTheDesktop()
+    {
+        Start();
+        TLinkLabel* link = form->LinkMail;
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(link, &enter);
+        QVERIFY(link->IsHot());
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(255, 255, 128));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        QVERIFY(!link->font().underline());
+        Click(link);
+        QCOMPARE(services->Urls.size(), std::size_t{1});
+        QCOMPARE(services->Urls[0], QUrl(Utf8("mailto:valorix@example.org")));
+    }
+
+    void conversionErrorIsShownAndTheWindowStaysUsable()
+    {
+        // Settings with a period: a comma text no longer reads as a number.
+        FormatSettings period;
+        period.DecimalSeparator = '.';
+        Start(period);
+        ExpectDerived("0.25", "1.45", "1.23");
+        form->EditHDL->SetText(Utf8("0,45"));
+        Click(form->Image1);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
+        QCOMPARE(services->Errors[0].second, Utf8("'0,45' n'est pas une valeur en virgule flottante correcte"));
+        ExpectDerived("0.25", "1.45", "1.23");
+        // The next command works.
+        form->EditHDL->SetText(Utf8("0.55"));
+        Click(form->Image1);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        ExpectDerived("0.25", "1.35", "1.23");
+    }
+
+    void draggingSnapsToTheScreenEdge()
+    {
+        Start();
+        const QRect screen = form->screen()->geometry();
+        form->move(screen.x() + 100, screen.y() + 40);
+        QTRY_COMPARE(form->pos(), QPoint(screen.x() + 100, screen.y() + 40));
+        // Grab the background at (480, 40) and move left by 93: the left edge
+        // would land 7 pixels from the screen's, so it goes to the edge.
+        QWindow* window = form->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(480, 40));
+        QTest::mouseMove(window, QPoint(387, 40));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(480, 40));
+        QTRY_COMPARE(form->pos(), QPoint(screen.x(), screen.y() + 40));
+
+        // A label passes the press on: the heading drags the window too.
+        QVERIFY(qobject_cast<QLabel*>(form->childAt(100, 96)));
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(100, 96));
+        QTest::mouseMove(window, QPoint(150, 106));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(100, 96));
+        QTRY_COMPARE(form->pos(), QPoint(screen.x() + 50, screen.y() + 50));
+        // A command picture does not.
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(416, 104));
+        QTest::mouseMove(window, QPoint(466, 134));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(466, 134));
+        QCOMPARE(form->pos(), QPoint(screen.x() + 50, screen.y() + 50));
+    }
+
+    void closingTheWindowEndsTheProgram()
+    {
+        Start();
+        form->close();
+        QCOMPARE(services->Terminated, 1);
+    }
+};
+
+VALORIX_APP_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

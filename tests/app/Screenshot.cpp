@@ -1,0 +1,77 @@
+// Shows the windows on an X server and saves what the screen shows of them:
+// docs/main-window.png and docs/about.png. Run by scripts/screenshots.sh
+// under Xvfb.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/Application.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+#include "app/Propos.h"
+#include "app/widgets/FadingText.h"
+
+namespace {
+
+void Wait(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Grab(const QWidget& window, int margin, const QString& file)
+{
+    const QRect r = window.frameGeometry().adjusted(-margin, -margin, margin, margin);
+    return window.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+}
+
+// A plain desktop behind the windows, so that their white frames show.
+class TDesktop : public QWidget {
+public:
+    TDesktop() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(84, 96, 110));
+        g.setColorAt(1, QColor(46, 54, 64));
+        p.fillRect(rect(), g);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+    TDesktop desktop;
+    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    desktop.show();
+    Wait(200);
+    TProgram program(app.Services());
+    TForm1& form = program.Form1();
+    form.show();
+    Wait(1500);
+    if (!Grab(form, 16, out.filePath(QStringLiteral("main-window.png"))))
+        return 1;
+
+    // The About box, early in the hold of one of the credentials.
+    TAboutForm& about = program.AboutForm();
+    about.CenterOver(form);
+    about.show();
+    while (about.FadingText->FadeStep() == TFadingText::kSteps)
+        Wait(10);
+    while (about.FadingText->FadeStep() != TFadingText::kSteps)
+        Wait(10);
+    Wait(300);
+    if (!Grab(about, 16, out.filePath(QStringLiteral("about.png"))))
+        return 1;
+    return 0;
+}
