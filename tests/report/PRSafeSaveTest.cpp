@@ -128,6 +128,21 @@ TEST(PRSafeSave, TargetsThatAreNoRegularFileAreRefusedAndLeftAlone)
     EXPECT_TRUE(fs::is_regular_file(dir.File("ok.pdf")));
 }
 
+TEST(PRSafeSave, ReadOnlyFileIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    TempDir dir;
+    const fs::path target = dir.File("sheet.pdf");
+    WriteFile(target, "earlier");
+    ::chmod(target.c_str(), 0444);
+    BigReport big(5);
+    big.report.SetFileName(target.string());
+    EXPECT_EQ(Utf8Message(big.report), "Impossible de créer le fichier " + target.string() + " : accès refusé.");
+    EXPECT_EQ(ReadFile(target), "earlier");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sheet.pdf"});
+}
+
 TEST(PRSafeSave, MissingFolder)
 {
     TempDir dir;
