@@ -112,14 +112,14 @@ TPdfArray* TPdfCanvas::MediaBox() const { return GetPage()->FindArray("MediaBox"
 
 void TPdfCanvas::SetPageWidth(std::int32_t width)
 {
-    if (TPdfArray* box = MediaBox())
+    if (TPdfArray* box = MediaBox(); box && box->Count() > 3)
         if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(2)))
             n->SetValue(width);
 }
 
 void TPdfCanvas::SetPageHeight(std::int32_t height)
 {
-    if (TPdfArray* box = MediaBox())
+    if (TPdfArray* box = MediaBox(); box && box->Count() > 3)
         if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
             n->SetValue(height);
 }

@@ -1,6 +1,7 @@
 #include "pdf/PdfStreams.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -109,7 +110,6 @@ void TPdfFileStream::Close()
 TPdfWriteStream::TPdfWriteStream(TPdfByteStream& sink, std::size_t blockSize)
     : sink_(&sink), blockSize_(blockSize == 0 ? 1 : blockSize)
 {
-    buffer_.reserve(blockSize_);
 }
 
 void TPdfWriteStream::WriteInt(std::int64_t value)
@@ -133,6 +133,15 @@ void TPdfWriteStream::Flush()
     sink_->Write(buffer_.data(), buffer_.size());
     flushed_ += static_cast<std::int64_t>(buffer_.size());
     buffer_.clear();
+}
+
+void TPdfWriteStream::Grow(std::size_t size)
+{
+    // A small file needs a small buffer; past that, one block at once, so
+    // that no chain of doublings holds two large buffers in turn.
+    constexpr std::size_t kSmall = 64 * 1024;
+    const std::size_t wanted = buffer_.size() + size <= kSmall ? kSmall : blockSize_;
+    buffer_.reserve(std::min(wanted, blockSize_));
 }
 
 void TPdfWriteStream::WriteThrough(const char* data, std::size_t size)

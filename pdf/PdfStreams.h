@@ -79,9 +79,13 @@ public:
 
     void Write(const char* data, std::size_t size)
     {
-        if (sink_ && buffer_.size() + size > blockSize_) {
-            WriteThrough(data, size);
-            return;
+        if (sink_) {
+            if (buffer_.size() + size > blockSize_) {
+                WriteThrough(data, size);
+                return;
+            }
+            if (buffer_.size() + size > buffer_.capacity())
+                Grow(size);
         }
         buffer_.append(data, size);
     }
@@ -108,6 +112,8 @@ public:
 
 private:
     void WriteThrough(const char* data, std::size_t size);
+    // Makes room for `size` more bytes, never past one block.
+    void Grow(std::size_t size);
 
     std::string buffer_;
     TPdfByteStream* sink_ = nullptr;

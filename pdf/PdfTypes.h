@@ -182,10 +182,13 @@ public:
 
     // Does nothing when that very object is already an item.
     void Add(TPdfObject* object);
+    // For an object the caller gives up; a reference given up this way is
+    // replaced by a new one and destroyed. Returns the object added, null
+    // for a reference.
     template <class T>
     T* Add(std::unique_ptr<T> object)
     {
-        T* raw = object.get();
+        T* raw = object && object->ObjectKind() == okVirtual ? nullptr : object.get();
         AddOwned(std::unique_ptr<TPdfObject>(std::move(object)));
         return raw;
     }
@@ -240,17 +243,18 @@ public:
 
     void Add(const std::string& key, TPdfObject* object);
     void AddInternal(const std::string& key, TPdfObject* object);
+    // As for TPdfArray: returns the object added, null for a reference.
     template <class T>
     T* Add(const std::string& key, std::unique_ptr<T> object)
     {
-        T* raw = object.get();
+        T* raw = object && object->ObjectKind() == okVirtual ? nullptr : object.get();
         AddOwned(key, std::unique_ptr<TPdfObject>(std::move(object)), false);
         return raw;
     }
     template <class T>
     T* AddInternal(const std::string& key, std::unique_ptr<T> object)
     {
-        T* raw = object.get();
+        T* raw = object && object->ObjectKind() == okVirtual ? nullptr : object.get();
         AddOwned(key, std::unique_ptr<TPdfObject>(std::move(object)), true);
         return raw;
     }

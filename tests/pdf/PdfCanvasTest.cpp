@@ -224,6 +224,16 @@ TEST_F(PdfCanvasTest, DrawingImages)
     EXPECT_EQ(second.Bytes(), "<<\r\n" + entry + ">>");
 }
 
+TEST_F(PdfCanvasTest, ImageNamesAreEscapedLikeTheirResourceKeys)
+{
+    TPdfImage* image = AddImage("Mon logo");
+    canvas->DrawXObject(0, 0, 10, 10, "Mon logo");
+    EXPECT_EQ(Written(), "q\n10 0 0 10 0 0 cm\n/Mon#20logo Do\nQ\n");
+    TPdfWriteStream resources;
+    doc.PageResources(canvas->GetPage(), "XObject")->WriteValue(resources);
+    EXPECT_EQ(resources.Bytes(), "<<\r\n/Mon#20logo " + std::to_string(image->ObjectNumber()) + " 0 R\r\n>>");
+}
+
 TEST_F(PdfCanvasTest, PageSizeThroughTheMediaBox)
 {
     canvas->SetPageWidth(794);

@@ -161,6 +161,9 @@ TEST(PdfDoc, FontsAreCreatedOnceByExactName)
               "Classe Wingdings non trouvée");
     EXPECT_EQ(cp1252::ToUtf8(MessageOf<EClassNotFound>([&] { doc.CreateFont("Comic"); })),
               "Classe Comic non trouvée");
+    // An image creator's name is no font name.
+    EXPECT_EQ(cp1252::ToUtf8(MessageOf<EClassNotFound>([&] { doc.GetFont("Pdf-Jpeg"); })),
+              "Classe Pdf-Jpeg non trouvée");
     EXPECT_EQ(doc.FontCount(), 3u);
     EXPECT_EQ(doc.Xref()->Count(), count + 1);
 }

@@ -173,6 +173,10 @@ TEST(PdfArrays, ReferencesNeedAManagerAndNameItemsCanBeRemoved)
     EXPECT_EQ(lonely.Item(0), nullptr);
     EXPECT_EQ(lonely.FindNameItem("DCTDecode"), nullptr);
 
+    TPdfArray refs(nullptr);
+    EXPECT_EQ(refs.Add(TPdfObject::CreateVirtual(9)), nullptr);  // a given-up reference is replaced
+    EXPECT_EQ(Written(refs), "[9 0 R ]");
+
     TPdfArray filters(&mgr);
     filters.Add(std::make_unique<TPdfName>("FlateDecode"));
     filters.Add(registered);
