@@ -146,7 +146,8 @@ TEST(PRSafeSave, ReadOnlyFileIsNotReplaced)
 TEST(PRSafeSave, MissingFolder)
 {
     TempDir dir;
-    const fs::path target = dir.File("absent") / "sheet.pdf";
+    // The path is a file-system (UTF-8) path; the message shows it as text.
+    const fs::path target = dir.File("Dossier absent é") / "fiche.pdf";
     BigReport big(5);
     big.report.SetFileName(target.string());
     EXPECT_EQ(Utf8Message(big.report),
