@@ -1,7 +1,6 @@
 #include "report/PRSafeFile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
