@@ -7,7 +7,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "app/AnsiText.h"
@@ -396,14 +396,11 @@ void TQuickReportImage::Print()
         Fail(QStringLiteral("L'impression a échoué : %1").arg(folder.errorString()));
     const QString file = folder.filePath(QStringLiteral("page.pdf"));
     {
-        QPrinter page(QPrinter::HighResolution);
-        page.setOutputFormat(QPrinter::PdfFormat);
-        page.setOutputFileName(file);
-        page.setDocName(ReportTitle());
+        // Copies, sides and paper go to the queue with the job.
+        QPdfWriter page(file);
+        page.setResolution(1200);
+        page.setTitle(ReportTitle());
         page.setCreator(QStringLiteral("VALORIX 3.0"));
-        page.setCopyCount(Copies());
-        page.setDuplex(QPrinter::DuplexNone);
-        page.setPrintRange(QPrinter::AllPages);
         PrintTo(page);
     }
     spooler_->Submit(printer, file, ReportTitle(), Copies());

@@ -93,6 +93,7 @@ PageLog $work/log/page_log
 Printcap $work/state/printcap
 SystemGroup root
 EOF
+touch "$pdfconf" 2>/dev/null || skip "cannot write the cups-pdf settings $pdfconf"
 cat >"$pdfconf" <<EOF
 Out $work/out
 AnonDirName $work/out
@@ -179,6 +180,10 @@ echo "queue refusing: $outcome"
 sleep 1
 [ "$(pdf_count)" -eq 1 ] || fail "a refused job arrived"
 
-# 6. Stop the server by its PID.
+# 6. Stop the server by its PID: the queue is gone for the program too.
 stop_cupsd
+outcome=$(run_print)
+[ "$outcome" = "error: Aucune imprimante n'est disponible." ] || fail "after the server stopped: $outcome"
+[ "$(pdf_count)" -eq 1 ] || fail "something arrived without a server"
+echo "server stopped: $outcome"
 echo "passed"
