@@ -373,6 +373,7 @@ QImage TQuickReportImage::RenderPage(int dotsPerInch)
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintPage(painter);
+    painter.end();
     return image;
 }
 
