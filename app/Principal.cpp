@@ -11,6 +11,7 @@
 
 #include "app/AnsiText.h"
 #include "app/Application.h"
+#include "app/Impression.h"
 #include "app/Propos.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
@@ -324,7 +325,13 @@ void TForm1::NotAvailable(const QString& command)
 
 void TForm1::Image11Click()
 {
-    NotAvailable(QStringLiteral("Imprimer"));
+    // Closing the question re-activates the window, which recalculates:
+    // the page gets the values as freshly computed. A missing printer or a
+    // refused job raises the error that the error box shows.
+    if (AskConfirmation(PrintQuestion()) != mrYes || !quickReportImage_)
+        return;
+    quickReportImage_->SetFieldTexts(Identity(), FieldTexts());
+    quickReportImage_->Print();
 }
 
 void TForm1::Image12Click()

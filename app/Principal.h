@@ -21,6 +21,7 @@ class TFloatSpinEdit;
 class TImage;
 class TLinkLabel;
 class TMaskDateEdit;
+class TQuickReportImage;
 
 // The quit question, with its 11 trailing blanks.
 QString QuitQuestion();
@@ -36,6 +37,9 @@ public:
 
     // The About box that "A propos" shows (not owned; may stay unset).
     void SetAboutForm(TAboutForm* about) { aboutForm_ = about; }
+    // The report template that "Imprimer" fills and prints (not owned; may
+    // stay unset).
+    void SetQuickReportImage(TQuickReportImage* report) { quickReportImage_ = report; }
 
     // The commands.
     void Image33Click();     // "Nouveau": Reset
@@ -119,5 +123,6 @@ private:
     const FormatSettings& fs_;
     LipidPanel panel_;
     TAboutForm* aboutForm_ = nullptr;
+    TQuickReportImage* quickReportImage_ = nullptr;
     bool shownOnce_ = false;
 };

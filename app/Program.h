@@ -1,6 +1,6 @@
 #pragma once
 // The program's windows, created at start in this order and living until
-// the program ends: the main window, then the About box.
+// the program ends: the main window, the About box, the report template.
 
 #include <memory>
 
@@ -9,6 +9,7 @@
 
 class TAboutForm;
 class TForm1;
+class TQuickReportImage;
 
 class TProgram {
 public:
@@ -18,8 +19,10 @@ public:
 
     TForm1& Form1() { return *form1_; }
     TAboutForm& AboutForm() { return *aboutForm_; }
+    TQuickReportImage& QuickReportImage() { return *quickReportImage_; }
 
 private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TAboutForm> aboutForm_;
+    std::unique_ptr<TQuickReportImage> quickReportImage_;
 };

@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev libqt6printsupport6 qt6-svg-dev libqt6svg6
   # JPEG pictures
   libjpeg62-turbo-dev
+  # handing the printed report to the CUPS queue and reading its refusals
+  libcups2-dev
   # screen fonts: Arial and MS Sans Serif map to Liberation Sans
   fonts-liberation2 fontconfig
   # checking PDF files with real readers

@@ -1,0 +1,289 @@
+#pragma once
+// The printed report: one A4 page with the identity, a copy of the result
+// chart and the seven lipid values, sent straight to the default printer.
+//
+// The template is a small band renderer of its own. One detail band starts
+// at the page's top-left margin corner; its items keep their places and
+// sizes in pixels at 96 per inch from the band's corner, their fonts are
+// given in points, and everything is scaled to the resolution of the device
+// the page is painted on (a printer's PDF, a PDF file, a picture).
+
+#include <memory>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPageLayout>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+
+#include "assessment/LipidPanel.h"
+#include "assessment/ResultChart.h"
+#include "platform/FormatSettings.h"
+#include "platform/JpegImage.h"
+
+class QPagedPaintDevice;
+class QPainter;
+class TChart;
+class TPrintSpooler;
+
+// The print question, with its 9 trailing blanks.
+QString PrintQuestion();
+
+// The layout's pixels per inch.
+constexpr int kReportPixelsPerInch = 96;
+
+// Where the items of a band are painted: the painter, the band's corner in
+// device pixels and the device pixels per layout pixel.
+struct TQRDevice {
+    QPainter& Painter;
+    QPointF Origin;
+    double ScaleX = 1;
+    double ScaleY = 1;
+
+    // A rectangle of the layout in device pixels.
+    QRectF Map(const QRectF& layout) const;
+};
+
+// An item of a band, placed in layout pixels relative to the band.
+class TQRPrintable {
+public:
+    TQRPrintable(QString name, const QRect& bounds) : name_(std::move(name)), bounds_(bounds) {}
+    virtual ~TQRPrintable() = default;
+    TQRPrintable(const TQRPrintable&) = delete;
+    TQRPrintable& operator=(const TQRPrintable&) = delete;
+
+    const QString& Name() const { return name_; }
+    const QRect& Bounds() const { return bounds_; }
+    void SetBounds(const QRect& bounds) { bounds_ = bounds; }
+
+    virtual void Print(const TQRDevice& device) const = 0;
+
+private:
+    QString name_;
+    QRect bounds_;
+};
+
+// A text on a white background: Arial, the size in points, wrapped at
+// words and clipped to the item. An auto-sized label takes the size of its
+// text, keeping its top and, when centred, its centre.
+class TQRLabel : public TQRPrintable {
+public:
+    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+    TQRLabel(QString name, const QRect& bounds, QString caption, double fontSize,
+             TAlignment alignment = taLeftJustify, bool bold = false);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption) { caption_ = caption; }
+    double FontSize() const { return fontSize_; }
+    bool Bold() const { return bold_; }
+    TAlignment Alignment() const { return alignment_; }
+    const QColor& FontColor() const { return fontColor_; }
+    void SetFontColor(const QColor& color) { fontColor_ = color; }
+    const QColor& Color() const { return color_; }
+    void SetColor(const QColor& color) { color_ = color; }
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
+
+    void Print(const TQRDevice& device) const override;
+
+private:
+    QString caption_;
+    double fontSize_;
+    TAlignment alignment_;
+    bool bold_;
+    QColor fontColor_ = Qt::black;
+    QColor color_ = Qt::white;
+    bool autoSize_ = false;
+};
+
+// A filled rectangle (the rules of the page).
+class TQRShape : public TQRPrintable {
+public:
+    TQRShape(QString name, const QRect& bounds, const QColor& brush = Qt::black)
+        : TQRPrintable(std::move(name), bounds), brush_(brush) {}
+    const QColor& BrushColor() const { return brush_; }
+    void Print(const TQRDevice& device) const override;
+
+private:
+    QColor brush_;
+};
+
+// A JPEG picture in a frame: at its own size (one picture pixel is one
+// layout pixel), centred or from the frame's corner, or stretched over the
+// frame; never drawn outside the frame.
+class TQRImage : public TQRPrintable {
+public:
+    TQRImage(QString name, const QRect& bounds) : TQRPrintable(std::move(name), bounds) {}
+
+    const TJPEGImage& Picture() const { return picture_; }
+    // Takes a copy of the picture and decodes it once for painting.
+    void SetPicture(const TJPEGImage& picture);
+    bool Center() const { return center_; }
+    void SetCenter(bool center) { center_ = center; }
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch) { stretch_ = stretch; }
+    // Where the picture lands, in layout pixels relative to the band.
+    QRectF PictureBounds() const;
+
+    void Print(const TQRDevice& device) const override;
+
+private:
+    TJPEGImage picture_;
+    QImage pixels_;
+    bool center_ = false;
+    bool stretch_ = false;
+};
+
+// A result chart drawn by the chart painter at the item's size.
+class TQRChart : public TQRPrintable {
+public:
+    // `fs` is not owned and must outlive the item.
+    TQRChart(QString name, const QRect& bounds, const FormatSettings& fs)
+        : TQRPrintable(std::move(name), bounds), fs_(fs) {}
+
+    ResultChart& Chart() { return chart_; }
+    const ResultChart& Chart() const { return chart_; }
+
+    void Print(const TQRDevice& device) const override;
+
+private:
+    const FormatSettings& fs_;
+    ResultChart chart_;
+};
+
+// The detail band: a white area holding its items in child order.
+class TQRBand {
+public:
+    explicit TQRBand(const QSize& size) : size_(size) {}
+
+    const QSize& Size() const { return size_; }
+    // Takes the item; the returned pointer stays owned by the band.
+    template <class Item>
+    Item* Add(std::unique_ptr<Item> item)
+    {
+        Item* raw = item.get();
+        items_.push_back(std::move(item));
+        return raw;
+    }
+    const std::vector<std::unique_ptr<TQRPrintable>>& Items() const { return items_; }
+    // The item of that name, or null.
+    const TQRPrintable* FindItem(const QString& name) const;
+
+    void Print(const TQRDevice& device) const;
+
+private:
+    QSize size_;
+    std::vector<std::unique_ptr<TQRPrintable>> items_;
+};
+
+class TQuickReportImage {
+public:
+    // The report chart copies `mainChart` (the main window's Chart1) on
+    // every data request. `mainChart` and `fs` are not owned and must
+    // outlive the template.
+    TQuickReportImage(const TChart& mainChart, const FormatSettings& fs);
+    ~TQuickReportImage();
+    TQuickReportImage(const TQuickReportImage&) = delete;
+    TQuickReportImage& operator=(const TQuickReportImage&) = delete;
+
+    // The report title; it names the print job.
+    static QString ReportTitle();
+    // A4 portrait with 10 mm margins; painting starts at the paper's corner.
+    static QPageLayout PageLayout();
+    static constexpr int Copies() { return 1; }
+
+    TQRBand& DetailBand() { return band_; }
+    const TQRBand& DetailBand() const { return band_; }
+
+    // Fills the twelve value items from the main window's field texts
+    // (Windows-1252), in the order surname, first name, birth date, exam
+    // date, sex, CT, HDL, TG, VLDL, LDL, Planella, ApoB.
+    void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
+
+    // The data request, raised by the engine before the detail band (with
+    // moreData true) and after it (false): copies the main window's chart
+    // into QRChart1 and leaves the flag as it is, so the band prints once.
+    void QuickRepNeedData(bool& moreData);
+
+    // Paints the page with the painter's origin at the paper's top-left
+    // corner, at the resolution of the painter's device: the data request,
+    // the detail band, the data request again.
+    void PaintPage(QPainter& painter);
+    // Gives a paged device (a QPrinter in PDF mode, a QPdfWriter) the page
+    // layout and paints the page on it. Throws Exception when the device
+    // cannot be painted on.
+    void PrintTo(QPagedPaintDevice& device);
+    // The page as a picture, white paper at `dotsPerInch`.
+    QImage RenderPage(int dotsPerInch);
+
+    // Prints the page on the default printer. Nothing is printed, and
+    // Exception with a French message is thrown, when there is no default
+    // printer, while an earlier print of this report is still running, and
+    // when the page cannot be made or the printer's queue refuses it.
+    void Print();
+    bool Printing() const { return printing_; }
+
+    // The printer's side; the real one unless a test sets its own.
+    TPrintSpooler& Spooler() { return *spooler_; }
+    void SetSpooler(std::unique_ptr<TPrintSpooler> spooler);
+
+    // Components; owned by the detail band, in child order.
+    TQRImage* QRImage1;
+    TQRShape* QRShape3;
+    TQRLabel* QRLabel1;
+    TQRShape* QRShape1;
+    // Identity rows: captions, then values.
+    TQRLabel* QRLabel14;
+    TQRLabel* QRLabel15;
+    TQRLabel* QRLabel16;
+    TQRLabel* QRLabel17;
+    TQRLabel* QRLabel20;
+    TQRLabel* QRLabel2;
+    TQRLabel* QRLabel3;
+    TQRLabel* QRLabel4;
+    TQRLabel* QRLabel5;
+    TQRLabel* QRLabel25;
+    TQRChart* QRChart1;
+    // Value rows: captions, values, units.
+    TQRLabel* QRLabel26;
+    TQRLabel* QRLabel21;
+    TQRLabel* QRLabel27;
+    TQRLabel* QRLabel32;
+    TQRLabel* QRLabel22;
+    TQRLabel* QRLabel23;
+    TQRLabel* QRLabel9;
+    TQRLabel* QRLabel6;
+    TQRLabel* QRLabel7;
+    TQRLabel* QRLabel8;
+    TQRLabel* QRLabel33;
+    TQRLabel* QRLabel10;
+    TQRLabel* QRLabel12;
+    TQRLabel* QRLabel18;
+    TQRLabel* QRLabel24;
+    TQRLabel* QRLabel28;
+    TQRLabel* QRLabel29;
+    TQRLabel* QRLabel34;
+    TQRLabel* QRLabel30;
+    TQRLabel* QRLabel31;
+    TQRLabel* QRLabel35;
+    TQRLabel* QRLabel19;
+    TQRLabel* QRLabel11;
+    TQRLabel* QRLabel13;
+
+private:
+    void Build();
+
+    const TChart& mainChart_;
+    const FormatSettings& fs_;
+    TQRBand band_;
+    std::unique_ptr<TPrintSpooler> spooler_;
+    bool printing_ = false;
+};
+
+// Makes the report chart a copy of the source chart: its series are freed,
+// the chart-level settings and title copied, and every series of the source
+// copied with all its points. Copying again never adds series.
+void CopyChartToReport(const TChart& source, TQRChart& report);

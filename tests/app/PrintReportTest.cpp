@@ -1,0 +1,441 @@
+// The printed report: the page's layout read back from the PDF that goes to
+// the printer (texts and places against the layout in pixels at 96 per
+// inch), the strip picture, the chart copy, and the "Imprimer" command with
+// its answers, its missing printer and its refusals.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "AppTest.h"
+#include "app/Impression.h"
+#include "app/Principal.h"
+#include "app/PrintSpooler.h"
+#include "app/Program.h"
+#include "app/widgets/DropDownList.h"
+#include "app/widgets/FlatEdit.h"
+#include "app/widgets/FloatSpinEdit.h"
+#include "app/widgets/Image.h"
+#include "app/widgets/MaskDateEdit.h"
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Layout pixels (96 per inch, from the band's corner at the 10 mm margins)
+// to PDF points from the paper's corner.
+constexpr double kMarginPt = 10 / 25.4 * 72;
+double Pt(double pixels)
+{
+    return kMarginPt + pixels * 0.75;
+}
+constexpr double kTolerancePt = 1.0;
+// A blank of Arial (Liberation Sans) bold at 12 points.
+constexpr double kBoldBlankPt = 569.0 / 2048 * 12;
+
+struct Word {
+    QString Text;
+    QRectF Box;   // points, y downwards from the paper's top
+};
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::vector<Word> PdfWords(const QString& pdf)
+{
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    const QString xhtml = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const auto m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        words.push_back({text, QRectF(QPointF(x0, y0), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// The words of one line of the page whose top is at `top` pixels.
+std::vector<Word> Line(const std::vector<Word>& words, double top)
+{
+    std::vector<Word> line;
+    for (const Word& w : words)
+        if (qAbs(w.Box.top() - Pt(top)) <= kTolerancePt)
+            line.push_back(w);
+    return line;
+}
+
+// The words of a line that lie within [left, right] pixels.
+std::vector<Word> Within(const std::vector<Word>& words, double top, double left, double right)
+{
+    std::vector<Word> found;
+    for (const Word& w : Line(words, top))
+        if (w.Box.left() >= Pt(left) - kTolerancePt && w.Box.right() <= Pt(right) + kTolerancePt)
+            found.push_back(w);
+    return found;
+}
+
+QString Joined(const std::vector<Word>& words)
+{
+    QStringList texts;
+    for (const Word& w : words)
+        texts << w.Text;
+    return texts.join(u' ');
+}
+
+// Takes the jobs instead of a printer's queue and keeps their PDF files.
+class TRecordingSpooler : public TPrintSpooler {
+public:
+    struct Job {
+        QString Printer, File, Name;
+        int Copies = 0;
+    };
+
+    QString Printer = QStringLiteral("Bureau");
+    std::optional<QString> Refusal;           // thrown by Submit
+    std::function<void()> WhileSubmitting;    // runs inside Submit
+    std::vector<Job> Jobs;
+
+    QString DefaultPrinter() const override { return Printer; }
+    void Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies) override
+    {
+        if (WhileSubmitting)
+            WhileSubmitting();
+        if (Refusal)
+            throw Exception(cp1252::FromUtf8(Refusal->toStdString()));
+        const QString kept = folder_.filePath(QStringLiteral("job%1.pdf").arg(Jobs.size() + 1));
+        QVERIFY(QFile::copy(pdfFile, kept));
+        Jobs.push_back({printer, kept, jobName, copies});
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+bool NearColor(QRgb pixel, const QColor& expected, int tolerance = 24)
+{
+    return qAbs(qRed(pixel) - expected.red()) <= tolerance &&
+           qAbs(qGreen(pixel) - expected.green()) <= tolerance &&
+           qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+}  // namespace
+
+class PrintReportTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TRecordingServices> services;
+    std::unique_ptr<TProgram> program;
+    TForm1* form = nullptr;
+    TQuickReportImage* report = nullptr;
+    TRecordingSpooler* spooler = nullptr;   // owned by the report
+
+    void Start()
+    {
+        program = std::make_unique<TProgram>(App().Services());
+        form = &program->Form1();
+        report = &program->QuickReportImage();
+        auto recorder = std::make_unique<TRecordingSpooler>();
+        spooler = recorder.get();
+        report->SetSpooler(std::move(recorder));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    void ClickPrint()
+    {
+        QTest::mouseClick(form->Image11, Qt::LeftButton, {}, form->Image11->rect().center());
+    }
+
+    // The page printed straight into a PDF file.
+    std::vector<Word> PrintToPdf(const QString& file)
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(file);
+        report->PrintTo(pdf);
+        return PdfWords(file);
+    }
+
+private slots:
+    void init() { services = std::make_unique<TRecordingServices>(App()); }
+    void cleanup()
+    {
+        program.reset();
+        form = nullptr;
+        report = nullptr;
+        spooler = nullptr;
+        services.reset();
+    }
+
+    void printedPageFollowsTheLayout()
+    {
+        Start();
+        form->EditNOM->setText(Utf8("MARTIN"));
+        form->EditPRENOM->setText(Utf8("Élise"));
+        form->EditSEXE->SetItemIndex(-1);   // no sex chosen
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(services->Questions, QStringList{Utf8("Imprimer le contenu de la fiche en cours ?         ")});
+        QVERIFY(services->Errors.empty());
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
+        const TRecordingSpooler::Job& job = spooler->Jobs[0];
+        QCOMPARE(job.Printer, Utf8("Bureau"));
+        QCOMPARE(job.Name, Utf8(" Aperçu avant impression"));
+        QCOMPARE(job.Copies, 1);
+
+        const QString info = Run(QStringLiteral("pdfinfo"), {job.File});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842"))), qPrintable(info));
+
+        const std::vector<Word> words = PdfWords(job.File);
+        // Text, the line's top, and where it sits: from `left` (left-aligned),
+        // up to `right` (right-aligned) or centred between both.
+        struct Expected {
+            const char* text;
+            double top, left, right;
+            enum { Left, Right, Centre } anchor;
+        };
+        const Expected table[] = {
+            {"Evaluer le LDL cholestérol", 40, 176, 689, Expected::Centre},
+            {"Nom", 119, 184, 385, Expected::Left},
+            {"MARTIN", 119, 448, 681, Expected::Right},
+            {"Élise", 143, 448, 681, Expected::Right},
+            {"Date de naissance", 167, 184, 385, Expected::Left},
+            {"12/09/1974", 167, 480, 681, Expected::Right},
+            {"Date de l' examen", 191, 184, 385, Expected::Left},
+            {"Sexe", 215, 184, 385, Expected::Left},
+            {"Cholestérol total", 591, 184, 385, Expected::Left},
+            {"2,15", 591, 586, 651, Expected::Right},
+            {"g/l", 591, 656, 681, Expected::Right},
+            {"0,45", 615, 586, 651, Expected::Right},
+            {"1,25", 639, 586, 651, Expected::Right},
+            {"Apolipoprotéines B", 663, 184, 385, Expected::Left},
+            {"0,95", 663, 586, 651, Expected::Right},
+            {"0,25", 687, 586, 651, Expected::Right},
+            {"Cholestérol LDL Friedewald", 711, 184, 393, Expected::Left},
+            {"1,45", 711, 586, 651, Expected::Right},
+            {"Cholestérol LDL Planella", 735, 184, 385, Expected::Left},
+            {"1,23", 735, 586, 651, Expected::Right},
+            {"g/l", 735, 656, 681, Expected::Right},
+            {"Remarques", 783, 176, 689, Expected::Centre},
+            {"Version 3.0 - Tous droits réservés", 1020, 176, 689, Expected::Centre},
+        };
+        for (const Expected& e : table) {
+            const std::vector<Word> found = Within(words, e.top, e.left, e.right);
+            const QString where = QStringLiteral("%1 at top %2").arg(Utf8(e.text)).arg(e.top);
+            QVERIFY2(!found.empty(), qPrintable(where));
+            QCOMPARE(Joined(found), Utf8(e.text));
+            const double x0 = found.front().Box.left(), x1 = found.back().Box.right();
+            const double at = e.anchor == Expected::Left    ? x0 - Pt(e.left)
+                              : e.anchor == Expected::Right ? x1 - Pt(e.right)
+                                                            : (x0 + x1) / 2 - Pt((e.left + e.right) / 2);
+            QVERIFY2(qAbs(at) <= kTolerancePt, qPrintable(QStringLiteral("%1: off by %2 pt").arg(where).arg(at)));
+        }
+        // The empty sex prints nothing after its caption.
+        QCOMPARE(Joined(Within(words, 215, 385, 689)), QString());
+
+        // The chart's copy carries the screen's title, inside the chart item.
+        QCOMPARE(report->QRChart1->Chart().Title, form->Chart().Title);
+        bool titleInChart = false;
+        for (const Word& w : words)
+            titleInChart |= w.Text == Utf8("lipidique") && w.Box.left() > Pt(208) && w.Box.right() < Pt(665) &&
+                            w.Box.top() > Pt(240) && w.Box.bottom() < Pt(577);
+        QVERIFY(titleInChart);
+    }
+
+    void incompleteBirthDatePrintsItsBlanks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<double>("gapBlanks");     // blanks between the two words
+        QTest::addColumn<double>("trailBlanks");   // blanks after the last word
+        QTest::newRow("month missing") << Utf8("12/  /1974") << QStringList{Utf8("12/"), Utf8("/1974")} << 2.0 << 0.0;
+        QTest::newRow("year missing") << Utf8("12/09/") << QStringList{Utf8("12/09/")} << 0.0 << 4.0;
+    }
+
+    void incompleteBirthDatePrintsItsBlanks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, words);
+        QFETCH(double, gapBlanks);
+        QFETCH(double, trailBlanks);
+        Start();
+        form->EditNAISSANCE->setText(typed);
+        QVERIFY(!form->Identity().BirthDate.empty());
+        report->SetFieldTexts(form->Identity(), form->FieldTexts());
+        // As the screen shows it, underscores as blanks.
+        QCOMPARE(report->QRLabel4->Caption(), form->EditNAISSANCE->displayText().replace(u'_', u' '));
+        QCOMPARE(report->QRLabel4->Caption().size(), 10);
+
+        QTemporaryDir folder;
+        const std::vector<Word> row = Within(PrintToPdf(folder.filePath(QStringLiteral("page.pdf"))), 167, 385, 689);
+        QCOMPARE(Joined(row), words.join(u' '));
+        QVERIFY(qAbs(Pt(681) - row.back().Box.right() - trailBlanks * kBoldBlankPt) <= kTolerancePt);
+        if (row.size() == 2)
+            QVERIFY(qAbs(row[1].Box.left() - row[0].Box.right() - gapBlanks * kBoldBlankPt) <= kTolerancePt);
+    }
+
+    void stripPictureIsCentredInItsFrameAtItsOwnSize()
+    {
+        Start();
+        const TJPEGImage& strip = report->QRImage1->Picture();
+        QCOMPARE(strip.Width(), 140);
+        QCOMPARE(strip.Height(), 1044);
+        QCOMPARE(report->QRImage1->PictureBounds(), QRectF(1, 17.5, 140, 1044));
+
+        // At 96 dots per inch a layout pixel is a page pixel; the band starts
+        // at the 10 mm margins (37.8 pixels).
+        const QImage page = report->RenderPage(96);
+        QCOMPARE(page.size(), QSize(793, 1123));   // Qt's A4: 595 x 842 points
+        auto at = [&](double x, double y) { return page.pixel(qRound(37.8 + x), qRound(37.8 + y)); };
+        QVERIFY(NearColor(at(71, 8), Qt::white));                 // the frame above the picture
+        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));     // the orange middle of the strip
+        QVERIFY(NearColor(at(3, 300), Qt::white, 40));            // its white edge
+        QVERIFY(NearColor(at(300, 800), QColor(255, 128, 0)));    // "Remarques" on orange
+        QVERIFY(NearColor(at(300, 900), Qt::white));              // the empty space below it
+        QVERIFY(NearColor(at(400, 33), Qt::black, 60));           // the rule under the top
+
+        // In the PDF the picture keeps its pixels: 140 x 1044 at 96 per inch.
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("page.pdf"));
+        PrintToPdf(file);
+        const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+        QVERIFY2(images.contains(QRegularExpression(QStringLiteral("image\\s+140\\s+1044\\s+rgb.*\\s96\\s+96\\s"))),
+                 qPrintable(images));
+    }
+
+    void twoPrintsGiveTheSamePage()
+    {
+        Start();
+        services->Answer = mrYes;
+        ClickPrint();
+        ClickPrint();
+        QCOMPARE(spooler->Jobs.size(), std::size_t{2});
+        const std::vector<Word> first = PdfWords(spooler->Jobs[0].File);
+        const std::vector<Word> second = PdfWords(spooler->Jobs[1].File);
+        QVERIFY(first.size() > 40);
+        QCOMPARE(second.size(), first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            QCOMPARE(second[i].Text, first[i].Text);
+            QCOMPARE(second[i].Box, first[i].Box);
+        }
+        // The report chart is replaced by each copy, never added to.
+        QCOMPARE(report->QRChart1->Chart().Series.size(), std::size_t{1});
+        QCOMPARE(report->QRChart1->Chart().Bars().Points.size(), std::size_t{5});
+        QCOMPARE(report->RenderPage(60), report->RenderPage(60));
+    }
+
+    void answeringNonPrintsNothing()
+    {
+        Start();
+        QTest::mouseClick(form->Image33, Qt::LeftButton, {}, form->Image33->rect().center());
+        QCOMPARE(form->EditVLDL->text(), QString());
+        services->Answer = mrNo;
+        ClickPrint();
+        QCOMPARE(services->Questions.size(), 1);
+        QVERIFY(spooler->Jobs.empty());
+        QCOMPARE(report->QRLabel2->Caption(), Utf8("Nom"));   // the template's placeholder, untouched
+        // The re-activation recalculated all the same.
+        QCOMPARE(form->EditVLDL->text(), Utf8("0,20"));
+    }
+
+    void afterNouveauThePageHasTheRecomputedValues()
+    {
+        Start();
+        QTest::mouseClick(form->Image33, Qt::LeftButton, {}, form->Image33->rect().center());
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
+        const std::vector<Word> words = PdfWords(spooler->Jobs[0].File);
+        QCOMPARE(Joined(Within(words, 687, 586, 651)), Utf8("0,20"));   // VLDL
+        QCOMPARE(Joined(Within(words, 711, 586, 651)), Utf8("1,30"));   // LDL Friedewald
+        QCOMPARE(Joined(Within(words, 735, 586, 651)), Utf8("1,23"));   // LDL Planella
+        QCOMPARE(Joined(Within(words, 591, 586, 651)), Utf8("2,00"));   // CT as its field shows it
+        // The emptied identity prints empty values, the blank birth date as blanks.
+        QCOMPARE(Joined(Within(words, 119, 385, 689)), QString());
+        QCOMPARE(Joined(Within(words, 167, 385, 689)), Utf8("/ /"));
+        QCOMPARE(report->QRLabel4->Caption(), Utf8("  /  /    "));
+    }
+
+    void printingThatCannotHappenIsShown_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no default printer") << QString() << QString() << Utf8("Aucune imprimante n'est disponible.");
+        const QString refused = Utf8("L'impression a échoué : Destination \"Bureau\" is not accepting jobs.");
+        QTest::newRow("queue refuses") << Utf8("Bureau") << refused << refused;
+    }
+
+    void printingThatCannotHappenIsShown()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
+        Start();
+        spooler->Printer = printer;
+        if (!refusal.isEmpty())
+            spooler->Refusal = refusal;
+        services->Answer = mrYes;
+        ClickPrint();
+        QVERIFY(spooler->Jobs.empty());
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
+        QCOMPARE(services->Errors[0].second, message);
+        QVERIFY(!report->Printing());
+        // The next print goes through once the printer is back.
+        spooler->Printer = Utf8("Bureau");
+        spooler->Refusal.reset();
+        ClickPrint();
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+    }
+
+    void aPrintWhileOneIsRunningIsRefused()
+    {
+        Start();
+        QString nested;
+        spooler->WhileSubmitting = [&] {
+            spooler->WhileSubmitting = nullptr;
+            try {
+                report->Print();
+            } catch (const Exception& e) {
+                nested = QString::fromStdString(cp1252::ToUtf8(e.Message()));
+            }
+        };
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(nested, Utf8("Une impression est déjà en cours."));
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
+        QVERIFY(services->Errors.empty());
+        QVERIFY(!report->Printing());
+    }
+};
+
+VALORIX_APP_TEST_MAIN(PrintReportTest)
+#include "PrintReportTest.moc"
