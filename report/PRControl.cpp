@@ -1,0 +1,178 @@
+#include "report/PRControl.h"
+
+#include <algorithm>
+
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+// --- TComponent ---
+
+TComponent::~TComponent()
+{
+    while (!components_.empty())
+        components_.pop_back();
+}
+
+void TComponent::Adopt(std::unique_ptr<TComponent> component)
+{
+    if (!component)
+        return;
+    component->owner_ = this;
+    components_.push_back(std::move(component));
+}
+
+TComponent* TComponent::Component(std::size_t index) const
+{
+    return index < components_.size() ? components_[index].get() : nullptr;
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const
+{
+    for (const auto& c : components_)
+        if (c->Name() == name)
+            return c.get();
+    return nullptr;
+}
+
+// --- TPRControl ---
+
+TPRControl::~TPRControl()
+{
+    if (parent_)
+        parent_->Remove(this);
+}
+
+TPRWinControl* TPRControl::AdjustParent(TPRWinControl* parent) { return parent; }
+
+void TPRControl::SetParent(TPRWinControl* parent)
+{
+    parent = AdjustParent(parent);
+    if (parent == parent_)
+        return;
+    // A control inside itself would make the walk to its page endless.
+    for (const TPRControl* p = parent; p; p = p->Parent())
+        if (p == this)
+            throw EInvalidOperation(cp1252::FromUtf8("Un contrôle ne peut pas être son propre parent"));
+
+    TPRWinControl* old = parent_;
+    if (old)
+        old->Remove(this);
+    parent_ = parent;
+    if (parent_) {
+        parent_->Insert(this);
+        parent_->Realign();
+    }
+    if (old)
+        old->Realign();
+}
+
+void TPRControl::StoreBounds(int left, int top, int width, int height)
+{
+    const bool resized = width != width_ || height != height_;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (resized)
+        Resized();
+}
+
+void TPRControl::SetBounds(int left, int top, int width, int height)
+{
+    if (width < 0)
+        width = width_;
+    if (height < 0)
+        height = height_;
+    StoreBounds(left, top, width, height);
+    if (align_ != alNone && align_ != alCustom && parent_)
+        parent_->Realign();
+}
+
+void TPRControl::SetAlignedBounds(int left, int top, int width, int height)
+{
+    StoreBounds(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+void TPRControl::SetAlign(TAlign value)
+{
+    if (value == align_)
+        return;
+    align_ = value;
+    if (parent_)
+        parent_->Realign();
+}
+
+// --- TPRWinControl ---
+
+TPRWinControl::~TPRWinControl()
+{
+    for (TPRControl* c : items_)
+        c->parent_ = nullptr;
+    for (TPRControl* c : windowed_)
+        c->parent_ = nullptr;
+    items_.clear();
+    windowed_.clear();
+}
+
+void TPRWinControl::Insert(TPRControl* child)
+{
+    (child->IsWindowed() ? windowed_ : items_).push_back(child);
+}
+
+void TPRWinControl::Remove(TPRControl* child)
+{
+    auto& list = child->IsWindowed() ? windowed_ : items_;
+    list.erase(std::remove(list.begin(), list.end(), child), list.end());
+}
+
+TPRControl* TPRWinControl::Control(std::size_t index) const
+{
+    if (index < items_.size())
+        return items_[index];
+    index -= items_.size();
+    return index < windowed_.size() ? windowed_[index] : nullptr;
+}
+
+std::vector<TPRControl*> TPRWinControl::Controls() const
+{
+    std::vector<TPRControl*> all(items_);
+    all.insert(all.end(), windowed_.begin(), windowed_.end());
+    return all;
+}
+
+void TPRWinControl::Realign()
+{
+    TRect area = ClientArea();
+    const std::vector<TPRControl*> children = Controls();
+    auto place = [&](TAlign kind) {
+        for (TPRControl* c : children) {
+            if (c->Align() != kind)
+                continue;
+            switch (kind) {
+            case alTop:
+                c->SetAlignedBounds(area.Left, area.Top, area.Right - area.Left, c->Height());
+                area.Top += c->Height();
+                break;
+            case alBottom:
+                c->SetAlignedBounds(area.Left, area.Bottom - c->Height(), area.Right - area.Left, c->Height());
+                area.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetAlignedBounds(area.Left, area.Top, c->Width(), area.Bottom - area.Top);
+                area.Left += c->Width();
+                break;
+            case alRight:
+                c->SetAlignedBounds(area.Right - c->Width(), area.Top, c->Width(), area.Bottom - area.Top);
+                area.Right -= c->Width();
+                break;
+            case alClient:
+                c->SetAlignedBounds(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
+                break;
+            default:
+                break;
+            }
+        }
+    };
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient})
+        place(kind);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Replacing a file safely: the bytes go into a new temporary file in the
+// target's folder, which is flushed to the disk and renamed over the target
+// only when complete. Until then an earlier file of that name stays as it
+// was, and a failure never leaves the temporary file behind.
+
+#include <cstdint>
+#include <string>
+
+#include "pdf/PdfStreams.h"
+
+class TPRSafeFile final : public TPdfByteStream {
+public:
+    // Refuses a target that exists but is not a regular file (a folder, a
+    // device), then creates the temporary file. Failures throw EFileError
+    // with a French message naming `target`.
+    explicit TPRSafeFile(const std::string& target);
+    // Removes the temporary file unless Commit succeeded.
+    ~TPRSafeFile() override;
+    TPRSafeFile(const TPRSafeFile&) = delete;
+    TPRSafeFile& operator=(const TPRSafeFile&) = delete;
+
+    using TPdfByteStream::Write;
+    void Write(const char* data, std::size_t size) override;
+    void Seek(std::int64_t position) override;
+    std::int64_t Position() const override { return position_; }
+    std::int64_t Size() const override { return size_; }
+
+    // Flushes and closes the temporary file and renames it over the target.
+    void Commit();
+
+    const std::string& Target() const { return target_; }
+    // The temporary file while it exists, else empty.
+    const std::string& TemporaryPath() const { return temporary_; }
+
+private:
+    [[noreturn]] void Fail(const char* what, int error) const;
+    void Discard() noexcept;
+
+    std::string target_;     // as the caller named it, for the messages
+    std::string final_;      // the path renamed onto (symbolic links followed)
+    std::string temporary_;
+    int fd_ = -1;
+    std::int64_t position_ = 0;
+    std::int64_t size_ = 0;
+};
