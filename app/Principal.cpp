@@ -12,6 +12,7 @@
 #include "app/AnsiText.h"
 #include "app/Application.h"
 #include "app/Propos.h"
+#include "app/SheetExport.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -329,7 +330,7 @@ void TForm1::Image11Click()
 
 void TForm1::Image12Click()
 {
-    NotAvailable(QStringLiteral("Exporter"));
+    SheetExport().Image12Click();
 }
 
 void TForm1::Image10Click()

@@ -21,6 +21,7 @@ class TFloatSpinEdit;
 class TImage;
 class TLinkLabel;
 class TMaskDateEdit;
+class TSheetExport;
 
 // The quit question, with its 11 trailing blanks.
 QString QuitQuestion();
@@ -71,6 +72,8 @@ public:
     // The result chart's model (Chart1).
     ResultChart& Chart();
     const ResultChart& Chart() const;
+    // The result sheet and its save dialog, made on first use (owned).
+    TSheetExport& SheetExport();
 
     // Components; the window owns them through Qt's parent links.
     TFlatEdit* EditNOM;
@@ -118,6 +121,7 @@ private:
     Services& services_;
     const FormatSettings& fs_;
     LipidPanel panel_;
+    std::unique_ptr<TSheetExport> sheetExport_;
     TAboutForm* aboutForm_ = nullptr;
     bool shownOnce_ = false;
 };
