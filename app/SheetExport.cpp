@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -83,7 +84,11 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     // Qt matches name filters without regard to case: this one lists *.pdf.
-    dialog->setNameFilter(QStringLiteral(" Fichiers Acrobat Format (*.PDF)"));
+    // It also trims the filter's text; the list shows it as stored.
+    const QString filter = QStringLiteral(" Fichiers Acrobat Format (*.PDF)");
+    dialog->setNameFilter(filter);
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && types->count() == 1)
+        types->setItemText(0, filter);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     // No places bar, and a size of its own that the user does not change.
     if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
