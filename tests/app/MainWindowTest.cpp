@@ -283,16 +283,14 @@ private slots:
         QCOMPARE(caption->cursor().shape(), Qt::ArrowCursor);
     }
 
-    void printAndExportAreNotAvailableYet()
+    void printIsNotAvailableYet()
     {
         Start();
         Click(form->Image33);
         Click(form->Image11);
-        Click(form->Image12);
-        QCOMPARE(services->Messages.size(), std::size_t{2});
+        QCOMPARE(services->Messages.size(), std::size_t{1});
         QCOMPARE(services->Messages[0].first, Utf8("VALORIX 3.0"));
         QCOMPARE(services->Messages[0].second, Utf8("La commande « Imprimer » n'est pas encore disponible."));
-        QCOMPARE(services->Messages[1].second, Utf8("La commande « Exporter » n'est pas encore disponible."));
         // A message box is no window of the program's own: no recalculation.
         ExpectDerived("", "", "");
     }
