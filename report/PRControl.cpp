@@ -121,8 +121,9 @@ void TPRWinControl::Insert(TPRControl* child)
 
 void TPRWinControl::Remove(TPRControl* child)
 {
-    auto& list = child->IsWindowed() ? windowed_ : items_;
-    list.erase(std::remove(list.begin(), list.end(), child), list.end());
+    // Both lists: a child being destroyed no longer knows its own kind.
+    for (auto* list : {&items_, &windowed_})
+        list->erase(std::remove(list->begin(), list->end(), child), list->end());
 }
 
 TPRControl* TPRWinControl::Control(std::size_t index) const

@@ -1,7 +1,6 @@
 #include "report/PRSafeFile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +89,10 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
             throw FileError(kSave, target, "ce nom désigne un dossier");
         if (!S_ISREG(st.st_mode))
             throw FileError(kSave, target, "ce n'est pas un fichier ordinaire");
+        // A file its owner made read-only stays refused, as writing it in
+        // place would be; renaming over it would not ask.
+        if (::access(target.c_str(), W_OK) != 0)
+            throw FileError(kCreate, target, Reason(errno));
         replacing = true;
         mode = st.st_mode & 07777;
         // Through a symbolic link the file it points to is replaced, not the link.

@@ -283,6 +283,18 @@ TEST(PRPanels, DestroyingEitherSideUnlinksTheOther)
     EXPECT_EQ(panel->ControlCount(), 1u);
     panel.reset();
     EXPECT_EQ(label->Parent(), nullptr);
+
+    // A panel destroyed before its page leaves the page's child order.
+    TPRPage page;
+    auto layout = std::make_unique<TPRLayoutPanel>();
+    layout->SetParent(&page);
+    auto grid = std::make_unique<TPRGridPanel>();
+    grid->SetParent(&page);
+    EXPECT_EQ(page.ControlCount(), 2u);
+    layout.reset();
+    grid.reset();
+    EXPECT_EQ(page.ControlCount(), 0u);
+    EXPECT_EQ(page.Control(0), nullptr);
 }
 
 }  // namespace
