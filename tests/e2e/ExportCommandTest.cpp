@@ -59,6 +59,8 @@ struct DialogSeen {
     QPoint Position;
     QString DefaultSuffix;
     bool ConfirmsOverwrite = false;
+    bool PlacesHidden = false;
+    bool FixedSize = false;
 };
 
 void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
@@ -141,6 +143,9 @@ private slots:
                 seen.Position = dialog.pos();
                 seen.DefaultSuffix = dialog.defaultSuffix();
                 seen.ConfirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+                const QWidget* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
+                seen.PlacesHidden = places && !places->isVisible();
+                seen.FixedSize = dialog.minimumSize() == dialog.maximumSize();
                 if (user)
                     user(dialog);
                 if (dialog.isVisible())   // a test that forgot to end it
@@ -179,6 +184,8 @@ private slots:
         QCOMPARE(seen.ShownFilter, Utf8(" Fichiers Acrobat Format (*.PDF)"));
         QCOMPARE(seen.DefaultSuffix, QStringLiteral("pdf"));
         QVERIFY(seen.ConfirmsOverwrite);
+        QVERIFY(seen.PlacesHidden);
+        QVERIFY(seen.FixedSize);
         QCOMPARE(seen.Folder, QDir(Documents() + QStringLiteral("/Valorix")).absolutePath());
         QCOMPARE(seen.ProposedName, Utf8("LEFÈVRE Hélène_") + TodayWithBlanks() + QStringLiteral(".pdf"));
         QCOMPARE(seen.Position, form->pos() + QPoint(104, 130));

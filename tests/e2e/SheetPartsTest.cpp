@@ -9,6 +9,7 @@
 #include "app/SheetCommand.h"
 #include "app/SheetExport.h"
 #include "app/widgets/FlatEdit.h"
+#include "platform/Exception.h"
 #include "assessment/Calculation.h"
 #include "platform/Cp1252.h"
 
@@ -92,6 +93,30 @@ private slots:
             }
             QVERIFY2(valueTop == captionTop, caption);
         }
+    }
+
+    void anItemErrorNamesTheFile()
+    {
+        QTemporaryDir dir;
+        TResultSheet sheet;
+        // More character spacing than the canvas takes: printing fails.
+        sheet.Label("PRLabel3").SetCharSpace(1000);
+        const std::string path = QFile::encodeName(dir.filePath(Utf8("fiche é.pdf"))).toStdString();
+        QString message;
+        try {
+            sheet.Write(path);
+        } catch (const EFileError& e) {
+            message = QString::fromStdString(cp1252::ToUtf8(e.Message()));
+        }
+        QVERIFY2(message.startsWith(Utf8("Impossible d'enregistrer le fichier ") + QString::fromStdString(path) +
+                                    QStringLiteral(" : ")),
+                 qPrintable(message));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // The next write, with the fault mended, gives the whole sheet.
+        sheet.Label("PRLabel3").SetCharSpace(0);
+        sheet.Write(path);
+        QVERIFY(QFile::exists(QString::fromStdString(path)));
     }
 
     void chartPictureIsDrawnOnWhite()
