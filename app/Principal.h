@@ -21,12 +21,14 @@ class TFloatSpinEdit;
 class TImage;
 class TLinkLabel;
 class TMaskDateEdit;
-class TSheetExport;
 
 // The quit question, with its 11 trailing blanks.
 QString QuitQuestion();
 // The help book, by the name the "Aide" command passes.
 inline const QString kHelpFileName = QStringLiteral("valorix.chm");
+
+// The "Exporter" command and its result sheet (app/SheetExport.h).
+class TSheetExport;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -119,9 +121,9 @@ private:
     void NotAvailable(const QString& command);
 
     Services& services_;
+    std::unique_ptr<TSheetExport> sheetExport_;
     const FormatSettings& fs_;
     LipidPanel panel_;
-    std::unique_ptr<TSheetExport> sheetExport_;
     TAboutForm* aboutForm_ = nullptr;
     bool shownOnce_ = false;
 };
