@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/Impression.h"
 #include "app/Propos.h"
+#include "app/SheetExport.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -315,14 +316,6 @@ void TForm1::Image33Click()
     EditNOM->setFocus();
 }
 
-void TForm1::NotAvailable(const QString& command)
-{
-    if (services_.ShowMessage)
-        services_.ShowMessage(this, AppTitle(),
-                              QStringLiteral("La commande « %1 » n'est pas encore disponible.")
-                                  .arg(command));
-}
-
 void TForm1::Image11Click()
 {
     // Closing the question re-activates the window, which recalculates:
@@ -336,7 +329,7 @@ void TForm1::Image11Click()
 
 void TForm1::Image12Click()
 {
-    NotAvailable(QStringLiteral("Exporter"));
+    SheetExport().Image12Click();
 }
 
 void TForm1::Image10Click()

@@ -28,6 +28,9 @@ QString QuitQuestion();
 // The help book, by the name the "Aide" command passes.
 inline const QString kHelpFileName = QStringLiteral("valorix.chm");
 
+// The "Exporter" command and its result sheet (app/SheetExport.h).
+class TSheetExport;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +78,8 @@ public:
     // The result chart's model (Chart1).
     ResultChart& Chart();
     const ResultChart& Chart() const;
+    // The result sheet and its save dialog, made on first use (owned).
+    TSheetExport& SheetExport();
 
     // Components; the window owns them through Qt's parent links.
     TFlatEdit* EditNOM;
@@ -117,9 +122,9 @@ private:
     void HelpKey();
     void ShowIdentity(const PatientIdentity& identity);
     void ShowFieldTexts(const LipidFieldTexts& texts);
-    void NotAvailable(const QString& command);
 
     Services& services_;
+    std::unique_ptr<TSheetExport> sheetExport_;
     const FormatSettings& fs_;
     LipidPanel panel_;
     TAboutForm* aboutForm_ = nullptr;

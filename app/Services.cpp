@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,6 +46,7 @@ Services DesktopServices(THelpSystem& help)
     s.ShowError = [](QWidget* owner, const QString& title, const QString& text) {
         ShowBox(QMessageBox::Critical, owner, title, text);
     };
+    s.RunSaveDialog = [](QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     s.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     s.HelpIndex = [&help](const QString& file) { help.ShowIndex(file); };
     s.HelpContext = [&help](const QString& file, int context) { help.ShowContext(file, context); };

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 class THelpSystem;
@@ -25,6 +26,8 @@ struct Services {
     // An information box and the error box of an escaped exception.
     std::function<void(QWidget* owner, const QString& title, const QString& text)> ShowMessage;
     std::function<void(QWidget* owner, const QString& title, const QString& text)> ShowError;
+    // Runs a prepared file dialog modally; true when the user chose a file.
+    std::function<bool(QFileDialog& dialog)> RunSaveDialog;
     // Hands a web or mail address to the desktop's default handler.
     std::function<void(const QUrl& url)> OpenUrl;
     // The help viewer: a help file at its index, at a context's topic, and

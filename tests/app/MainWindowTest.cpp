@@ -283,18 +283,6 @@ private slots:
         QCOMPARE(caption->cursor().shape(), Qt::ArrowCursor);
     }
 
-    void exportIsNotAvailableYet()
-    {
-        Start();
-        Click(form->Image33);
-        Click(form->Image12);
-        QCOMPARE(services->Messages.size(), std::size_t{1});
-        QCOMPARE(services->Messages[0].first, Utf8("VALORIX 3.0"));
-        QCOMPARE(services->Messages[0].second, Utf8("La commande « Exporter » n'est pas encore disponible."));
-        // A message box is no window of the program's own: no recalculation.
-        ExpectDerived("", "", "");
-    }
-
     void helpOpensOnItsIndexAndF1AtContextZero()
     {
         Start();

@@ -1,0 +1,57 @@
+#include "app/ChartPicture.h"
+
+#include <cstring>
+
+#include <QPainter>
+
+#include "app/widgets/ChartPainter.h"
+
+void CopyToWorkingChart(const ResultChart& chart1, ResultChart& chart2)
+{
+    ResultChart::CopyChart(chart1, chart2);
+    chart2.Look.BackColor = clWhite;
+    chart2.Look.CategoryLabelColor = clBlack;
+    chart2.Look.TitleBackColor = clWhite;
+    chart2.Look.TitleColor = clBlack;
+}
+
+QImage RenderChartImage(const ResultChart& chart, QSize size, const FormatSettings& fs)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PaintChart(p, QRectF(QPointF(0, 0), QSizeF(size)), chart, fs);
+    p.end();
+    return image;
+}
+
+TBitmap ToBitmap24(const QImage& image)
+{
+    QImage rgb(image.size(), QImage::Format_RGB888);
+    rgb.fill(Qt::white);
+    {
+        QPainter p(&rgb);
+        p.drawImage(0, 0, image);
+    }
+    TBitmap bitmap(rgb.width(), rgb.height(), pf24bit);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* from = rgb.constScanLine(y);
+        std::uint8_t* to = bitmap.ScanLine(y);
+        // Qt's rows are red, green, blue; the bitmap's blue, green, red.
+        for (int x = 0; x < rgb.width(); ++x) {
+            to[3 * x] = from[3 * x + 2];
+            to[3 * x + 1] = from[3 * x + 1];
+            to[3 * x + 2] = from[3 * x];
+        }
+    }
+    return bitmap;
+}
+
+TJPEGImage CompressChartPicture(const TBitmap& bitmap)
+{
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(kSheetChartQuality);
+    jpeg.Assign(bitmap);
+    jpeg.Compress();
+    return jpeg;
+}

@@ -1,0 +1,203 @@
+#include "app/ResultSheet.h"
+
+#include <QFile>
+
+#include "platform/Cp1252.h"
+#include "platform/Exception.h"
+
+// Outside any namespace: Q_INIT_RESOURCE declares a global function.
+static void InitSheetResources()
+{
+    // The banner lives in a static library; naming it makes the linker keep it.
+    Q_INIT_RESOURCE(sheet);
+}
+
+namespace {
+
+constexpr TColor kOrange33023 = 33023;   // red 255, green 128, blue 0
+
+TSheetItem Label(const char* name, int left, int top, int width, int height, int size, bool bold,
+                 TAlignment alignment, const char* text, TColor color = clBlack)
+{
+    return {skLabel, name, left, top, width, height, size, bold, alignment, color, text, true};
+}
+
+TSheetItem Picture(const char* name, int left, int top, int width, int height, bool stretch)
+{
+    return {skJpegImage, name, left, top, width, height, 0, false, taLeftJustify, clBlack, "", stretch};
+}
+
+TSheetItem Bar(const char* name, int left, int top, int width, int height, TColor fill)
+{
+    return {skRect, name, left, top, width, height, 0, false, taLeftJustify, fill, "", true};
+}
+
+constexpr TAlignment L = taLeftJustify;
+constexpr TAlignment R = taRightJustify;
+constexpr TAlignment C = taCenter;
+
+}  // namespace
+
+const std::array<TSheetItem, 40> kSheetItems = {
+    Label("PRLabel1", 176, 998, 513, 19, 16, false, C, "Conçu et réalisé par le Docteur Camille Exemple"),
+    Label("PRLabel2", 176, 1020, 513, 19, 16, false, C, "Version 3.0 - © Camille Exemple, tous droits réservés"),
+    Label("PRLabel3", 184, 119, 201, 19, 16, false, L, "Nom"),
+    Label("PRLabel9", 476, 119, 201, 19, 16, true, R, "Nom"),
+    Label("PRLabel11", 476, 143, 201, 19, 16, true, R, "Prénom"),
+    Label("PRLabel12", 476, 167, 201, 19, 16, true, R, "Date de naissance"),
+    Label("PRLabel13", 476, 191, 201, 19, 16, true, R, "Date de l' examen"),
+    Label("PRLabel59", 584, 616, 65, 19, 16, true, R, "Norm "),
+    Label("PRLabel61", 584, 640, 65, 19, 16, true, R, "Norm "),
+    Label("PRLabel65", 584, 712, 65, 19, 16, true, R, "Norm "),
+    Label("PRLabel69", 584, 664, 65, 19, 16, true, R, "Norm "),
+    Label("PRLabel72", 584, 688, 65, 19, 16, true, R, "Norm "),
+    Label("PRLabel4", 184, 143, 201, 19, 16, false, L, "Prénom"),
+    Label("PRLabel5", 184, 167, 201, 19, 16, false, L, "Date de naissance"),
+    Label("PRLabel6", 184, 191, 201, 19, 16, false, L, "Date de l' examen"),
+    Picture("PRJpegImage1", 170, 248, 526, 329, true),
+    Label("PRLabel41", 176, 44, 513, 37, 26, false, C, "Evaluer le LDL cholestérol "),
+    Picture("PRJpegImage3", 0, 0, 142, 1074, false),
+    Bar("PRRect1", 176, 32, 513, 3, clBlack),
+    Bar("PRRect3", 176, 82, 513, 3, clBlack),
+    Label("PRLabel16", 184, 215, 201, 19, 16, false, L, "Sexe"),
+    Label("PRLabel17", 476, 215, 201, 19, 16, true, R, "Sexe"),
+    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, "Cholestérol total"),
+    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, "Cholestérol HDL"),
+    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, "Triglycérides"),
+    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, "Apolipoprotéines B"),
+    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, "Cholestérol VLDL"),
+    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, "Cholestérol LDL Friedewald"),
+    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, "g/l"),
+    Bar("PRRect4", 176, 784, 513, 35, kOrange33023),
+    Label("PRLabel26", 192, 786, 481, 32, 26, false, C, "Remarques", clWhite),
+    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, "Cholestérol LDL Planella"),
+    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel29", 584, 736, 65, 19, 16, true, R, "Norm "),
+    Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
+};
+
+std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
+                                                                      const LipidFieldTexts& texts)
+{
+    return {{
+        {"PRLabel9", identity.Surname},
+        {"PRLabel11", identity.FirstName},
+        {"PRLabel12", identity.BirthDate},
+        {"PRLabel13", identity.ExamDate},
+        {"PRLabel17", identity.Sex},
+        {"PRLabel7", texts.CT},
+        {"PRLabel59", texts.HDL},
+        {"PRLabel61", texts.TG},
+        {"PRLabel69", texts.APOB},
+        {"PRLabel72", texts.VLDL},
+        {"PRLabel65", texts.LDL},
+        {"PRLabel29", texts.PLAN},
+    }};
+}
+
+std::vector<std::uint8_t> SheetBannerBytes()
+{
+    InitSheetResources();
+    QFile file(QStringLiteral(":/sheet/sheet-banner.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(cp1252::FromUtf8("Le bandeau de la fiche de résultats est introuvable"));
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+TResultSheet::TResultSheet()
+{
+    PRPage1 = owner_.MakeComponent<TPRPage>("PRPage1");
+    // The page lies outside the main window's visible area.
+    PRPage1->SetBounds(800, 232, kSheetWidth, kSheetHeight);
+    PRPage1->SetMarginTop(32);
+    PRPage1->SetMarginLeft(32);
+    PRPage1->SetMarginRight(32);
+    PRPage1->SetMarginBottom(20);
+
+    PRLayoutPanel1 = owner_.MakeComponent<TPRLayoutPanel>("PRLayoutPanel1");
+    PRLayoutPanel1->SetParent(PRPage1);
+    PRLayoutPanel1->SetAlign(alClient);
+
+    for (const TSheetItem& spec : kSheetItems) {
+        TPRItem* item = nullptr;
+        switch (spec.Kind) {
+        case skLabel: {
+            auto* label = owner_.MakeComponent<TPRLabel>(spec.Name);
+            label->SetFontName(fnArial);
+            label->SetFontSize(static_cast<float>(spec.FontSize));
+            label->SetFontBold(spec.Bold);
+            label->SetFontColor(spec.Color);
+            label->SetAlignment(spec.Alignment);
+            label->SetCaption(cp1252::FromUtf8(spec.Text));
+            item = label;
+            break;
+        }
+        case skJpegImage: {
+            auto* image = owner_.MakeComponent<TPRJpegImage>(spec.Name);
+            image->SetSharedImage(true);
+            image->SetStretch(spec.Stretch);
+            item = image;
+            break;
+        }
+        case skRect: {
+            auto* rect = owner_.MakeComponent<TPRRect>(spec.Name);
+            rect->SetLineStyle(psClear);
+            rect->SetFillColor(spec.Color);
+            item = rect;
+            break;
+        }
+        }
+        item->SetParent(PRLayoutPanel1);
+        item->SetBounds(spec.Left, spec.Top, spec.Width, spec.Height);
+    }
+    PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
+    PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
+
+    TJPEGImage banner;
+    banner.LoadFromBytes(SheetBannerBytes());
+    PRJpegImage3->SetPicture(TPicture(banner));
+
+    // Information texts empty, no outlines, no viewer preferences.
+    PReport1 = owner_.MakeComponent<TPReport>("PReport1");
+}
+
+TPRLabel& TResultSheet::Label(std::string_view name) const
+{
+    auto* label = dynamic_cast<TPRLabel*>(owner_.FindComponent(name));
+    if (!label)
+        throw EInvalidOperation("no label " + std::string(name) + " on the result sheet");
+    return *label;
+}
+
+void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
+{
+    for (const auto& [name, text] : SheetFieldTexts(identity, texts))
+        Label(name).SetCaption(text);
+}
+
+void TResultSheet::SetChartPicture(const TJPEGImage& picture)
+{
+    // Straight into the holder, as the template's own picture.
+    PRJpegImage1->Picture().Assign(&picture);
+}
+
+void TResultSheet::Write(const std::string& path)
+{
+    PReport1->SetFileName(path);
+    try {
+        PReport1->OpenDocument();
+        PReport1->PrintPage(*PRPage1);
+        PReport1->SaveDocument();
+    } catch (const EFileError&) {
+        throw;   // already names the file
+    } catch (const Exception& e) {
+        const std::string pattern = cp1252::FromUtf8("Impossible d'enregistrer le fichier %s : ");
+        throw EFileError(FormatMessage(pattern, cp1252::FromUtf8(path)) + e.Message());
+    }
+}

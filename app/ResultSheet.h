@@ -1,0 +1,79 @@
+#pragma once
+// The PDF result sheet: the page template PRPage1 with its layout panel and
+// forty items, the report component PReport1 that prints it into a file,
+// and the copying of the field texts and the chart picture into it. Shared
+// by the main window's "Exporter" command and by valorix-sheet.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "assessment/LipidPanel.h"
+#include "platform/Color.h"
+#include "platform/JpegImage.h"
+#include "report/PReport.h"
+
+enum TSheetItemKind { skLabel, skJpegImage, skRect };
+
+// One item of the template, as it is stored. Label texts are UTF-8 here and
+// Windows-1252 in the items.
+struct TSheetItem {
+    TSheetItemKind Kind;
+    const char* Name;
+    int Left, Top, Width, Height;   // relative to the layout panel
+    int FontSize = 0;               // labels
+    bool Bold = false;
+    TAlignment Alignment = taLeftJustify;
+    TColor Color = clBlack;         // a label's text, a rectangle's fill
+    const char* Text = "";          // a label's stored caption
+    bool Stretch = true;            // pictures
+};
+
+// The items of PRLayoutPanel1 in child order: they print in this order.
+extern const std::array<TSheetItem, 40> kSheetItems;
+
+// The page template's size and margins.
+inline constexpr int kSheetWidth = 794;
+inline constexpr int kSheetHeight = 1129;
+
+// The twelve texts the sheet takes from the fields, paired with the labels
+// that receive them, in the order they are copied (Windows-1252).
+std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
+                                                                      const LipidFieldTexts& texts);
+
+class TResultSheet {
+public:
+    // Builds the template from kSheetItems, with the side banner in
+    // PRJpegImage3 and no chart picture yet.
+    TResultSheet();
+    TResultSheet(const TResultSheet&) = delete;
+    TResultSheet& operator=(const TResultSheet&) = delete;
+
+    // The label of that name; EInvalidOperation when the template has none.
+    TPRLabel& Label(std::string_view name) const;
+
+    // Copies the twelve field texts into their labels.
+    void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
+    // Puts the chart picture into PRJpegImage1's holder as it is.
+    void SetChartPicture(const TJPEGImage& picture);
+
+    // Prints the template into the file `path` (a file-system path): sets
+    // PReport1's FileName, opens a document, prints PRPage1 and saves. An
+    // earlier file of that name is replaced only by a complete new one. On
+    // failure an EFileError whose French message names the file.
+    void Write(const std::string& path);
+
+    // Components; all owned by the sheet.
+    TPRPage* PRPage1;
+    TPRLayoutPanel* PRLayoutPanel1;
+    TPRJpegImage* PRJpegImage1;   // the chart picture
+    TPRJpegImage* PRJpegImage3;   // the side banner
+    TPReport* PReport1;
+
+private:
+    TComponent owner_;
+};
+
+// The side banner's JPEG file, stored with the program (resources/sheet-banner.jpg).
+std::vector<std::uint8_t> SheetBannerBytes();

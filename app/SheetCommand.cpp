@@ -1,0 +1,247 @@
+#include "app/SheetCommand.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include "app/AnsiText.h"
+#include "app/ChartPicture.h"
+#include "app/ResultSheet.h"
+#include "app/SheetExport.h"
+#include "assessment/Calculation.h"
+#include "platform/Exception.h"
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& message)
+{
+    throw EConvertError(ToAnsi(message));
+}
+
+// JJ/MM/AAAA, a real calendar date.
+QString CheckedDate(const QString& option, const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
+        Refuse(QStringLiteral("%1 : « %2 » n'est pas une date JJ/MM/AAAA valide.").arg(option, text));
+    return text;
+}
+
+QString ColourName(TColor color)
+{
+    if (color == clOrange)
+        return QStringLiteral("orange");
+    if (color == clDarkRed)
+        return QStringLiteral("rouge");
+    return QStringLiteral("#%1").arg(static_cast<unsigned>(color) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString CheckedValueText(const QString& option, const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:[.,](\\d{1,2}))?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    bool inRange = false;
+    if (m.hasMatch() && m.captured(1).size() <= 3) {
+        // In hundredths, so that 0,09 and 9,99 are compared exactly.
+        const QString decimals = m.captured(2).leftJustified(2, u'0');
+        const int hundredths = m.captured(1).toInt() * 100 + decimals.toInt();
+        inRange = hundredths >= 9 && hundredths <= 999;
+    }
+    if (!inRange)
+        Refuse(QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, "
+                              "avec au plus deux décimales après une virgule ou un point.")
+                   .arg(option, text));
+    QString shown = text;
+    shown.replace(u'.', u',');
+    return shown;
+}
+
+QString SurnameCapitals(QString text)
+{
+    // As the surname field: each character keeps its place, a letter
+    // without a single capital stays as it is.
+    for (QChar& c : text)
+        c = c.toUpper();
+    return text;
+}
+
+TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSettings& fs)
+{
+    TSheetRequest request;
+    struct Value {
+        explicit Value(const char* name) : option(name) {}
+        const char* option;
+        QString text;
+        bool given = false;
+    };
+    Value ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
+        naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o");
+    Value* valued[] = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen, &output};
+    bool results = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            request.Help = true;
+            return request;
+        }
+        if (arg == QLatin1String("--resultats")) {
+            results = true;
+            continue;
+        }
+        Value* target = nullptr;
+        for (Value* v : valued)
+            if (arg == QLatin1String(v->option))
+                target = v;
+        if (!target) {
+            if (arg.startsWith(u'-'))
+                Refuse(QStringLiteral("option inconnue « %1 ».").arg(arg));
+            Refuse(QStringLiteral("argument inattendu « %1 ».").arg(arg));
+        }
+        if (target->given)
+            Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
+        if (i + 1 >= arguments.size())
+            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(arg));
+        target->text = arguments[++i];
+        target->given = true;
+    }
+    // --help wins over any fault, so it is looked at before the checks.
+    for (Value* v : {&ct, &hdl, &tg, &apob})
+        if (!v->given)
+            Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->option)));
+
+    request.Results = results;
+    request.Texts.CT = ToAnsi(CheckedValueText(QLatin1String(ct.option), ct.text));
+    request.Texts.HDL = ToAnsi(CheckedValueText(QLatin1String(hdl.option), hdl.text));
+    request.Texts.TG = ToAnsi(CheckedValueText(QLatin1String(tg.option), tg.text));
+    request.Texts.APOB = ToAnsi(CheckedValueText(QLatin1String(apob.option), apob.text));
+
+    PatientIdentity& id = request.Identity;
+    id.Surname = ToAnsi(SurnameCapitals(nom.text));
+    id.FirstName = ToAnsi(prenom.text);
+    // An empty date field reads as blanks around its separators.
+    id.BirthDate = naissance.given ? ToAnsi(CheckedDate(QLatin1String(naissance.option), naissance.text))
+                                   : std::string("  /  /    ");
+    id.ExamDate = examen.given ? ToAnsi(CheckedDate(QLatin1String(examen.option), examen.text))
+                               : DateToStr(Date(), fs);
+    if (sexe.given) {
+        if (sexe.text != QLatin1String("Masculin") && sexe.text != QStringLiteral("Féminin"))
+            Refuse(QStringLiteral("--sexe : « %1 » n'est ni « Masculin » ni « Féminin ».").arg(sexe.text));
+        id.Sex = ToAnsi(sexe.text);
+    }
+    if (output.given && output.text.isEmpty())
+        Refuse(QStringLiteral("-o : le nom du fichier est vide."));
+    request.Output = output.text;
+    return request;
+}
+
+int ReportUsageError(QTextStream& err, const QString& message)
+{
+    err << "valorix-sheet : " << message << "\n"
+        << QStringLiteral("Essayez « valorix-sheet --help » pour en savoir plus.") << "\n";
+    err.flush();
+    return kSheetUsage;
+}
+
+int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream& err, const FormatSettings& fs)
+{
+    try {
+        LipidFieldTexts texts = request.Texts;
+        LipidPanel panel;
+        ResultChart chart1;
+        Calculate(texts, panel, chart1, fs);
+
+        const QString path = request.Output.isEmpty()
+                                 ? ProposedFileName(FromAnsi(request.Identity.Surname),
+                                                    FromAnsi(request.Identity.FirstName), Date(), fs)
+                                 : request.Output;
+        TResultSheet sheet;
+        ResultChart chart2;
+        QImage imageCopy;
+        {
+            const TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
+            sheet.SetFieldTexts(request.Identity, texts);
+            sheet.SetChartPicture(picture);
+        }
+        sheet.Write(QFile::encodeName(path).toStdString());
+
+        out << path << "\n";
+        if (request.Results) {
+            out << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
+                << "LDL=" << FromAnsi(texts.LDL) << "\n"
+                << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
+                << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
+            const BarSeries& bars = chart1.Bars();
+            for (const ChartPoint& point : bars.Points)
+                out << "BAR=" << FromAnsi(point.Label) << ";"
+                    << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs)) << ";"
+                    << ColourName(point.Color) << "\n";
+        }
+        out.flush();
+        return kSheetOk;
+    } catch (const Exception& e) {
+        err << "valorix-sheet : " << FromAnsi(e.Message()) << "\n";
+    } catch (const std::exception& e) {
+        err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
+    }
+    err.flush();
+    return kSheetWriteFailed;
+}
+
+QString SheetHelp()
+{
+    return QStringLiteral(
+        "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR\n"
+        "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
+        "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
+        "                      [-o FICHIER.pdf] [--resultats]\n"
+        "\n"
+        "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
+        "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
+        "\n"
+        "Valeurs mesurées, en g/l (obligatoires) :\n"
+        "  --ct VALEUR         cholestérol total\n"
+        "  --hdl VALEUR        cholestérol HDL\n"
+        "  --tg VALEUR         triglycérides\n"
+        "  --apob VALEUR       apolipoprotéines B\n"
+        "  Chaque valeur va de 0,09 à 9,99, avec au plus deux décimales après une\n"
+        "  virgule ou un point (2,15 ou 2.15). La fiche montre la valeur telle qu'elle\n"
+        "  est donnée, le point devenant une virgule.\n"
+        "\n"
+        "Patient (facultatif) :\n"
+        "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
+        "  --prenom TEXTE      prénom\n"
+        "  --naissance DATE    date de naissance, JJ/MM/AAAA\n"
+        "  --sexe SEXE         Masculin ou Féminin\n"
+        "  --examen DATE       date de l'examen, JJ/MM/AAAA ; par défaut aujourd'hui\n"
+        "\n"
+        "Sortie :\n"
+        "  -o FICHIER.pdf      le fichier à écrire ; un fichier existant de ce nom n'est\n"
+        "                      remplacé que par une fiche complète. Sans -o, la fiche\n"
+        "                      prend dans le dossier courant le nom que propose la\n"
+        "                      fenêtre principale : nom, prénom et date du jour,\n"
+        "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --resultats         affiche aussi les résultats calculés, une ligne chacun :\n"
+        "                        VLDL=0,25\n"
+        "                        LDL=1,45\n"
+        "                        PLANELLA=1,23\n"
+        "                        VERDICT=Bilan lipidique normal   (vide si aucune règle)\n"
+        "                      puis une ligne par barre du graphique, de CT à LDL :\n"
+        "                        BAR=CT;2,15;orange   (libellé ; valeur ; orange ou rouge)\n"
+        "  -h, --help          affiche cette aide\n"
+        "\n"
+        "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
+        "\n"
+        "Codes de retour :\n"
+        "  0  la fiche est écrite\n"
+        "  1  la fiche n'a pas pu être écrite (le message dit pourquoi)\n"
+        "  2  ligne de commande refusée ; rien n'est écrit\n"
+        "\n"
+        "Exemple :\n"
+        "  valorix-sheet --ct 2,15 --hdl 0,45 --tg 1,25 --apob 0,95 --nom Dupont \\\n"
+        "                --prenom Marie --sexe Féminin -o fiche.pdf --resultats\n");
+}

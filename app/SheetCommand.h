@@ -1,0 +1,51 @@
+#pragma once
+// valorix-sheet: the PDF result sheet from the command line, written by the
+// same code as the main window's "Exporter" command (template, chart
+// drawing, JPEG picture, report engine).
+
+#include <QString>
+#include <QStringList>
+
+#include "assessment/LipidPanel.h"
+#include "platform/FormatSettings.h"
+
+class QTextStream;
+
+// Exit statuses.
+inline constexpr int kSheetOk = 0;
+inline constexpr int kSheetWriteFailed = 1;
+inline constexpr int kSheetUsage = 2;
+
+// What the command line asks for, checked.
+struct TSheetRequest {
+    bool Help = false;
+    bool Results = false;        // --resultats
+    PatientIdentity Identity;    // Windows-1252, as the fields would show it
+    LipidFieldTexts Texts;       // the four measured texts with a decimal comma
+    QString Output;              // -o, empty for the proposed name
+};
+
+// Reads the arguments (without the program name). A refused command line
+// throws EConvertError with a French message.
+TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSettings& fs);
+
+// A measured value as the sheet shows it: digits with at most two decimals
+// after a comma or a period, between 0,09 and 9,99; the period becomes the
+// comma. Anything else throws EConvertError naming the option.
+QString CheckedValueText(const QString& option, const QString& text);
+
+// The surname in capitals, letter by letter, as the surname field makes it.
+QString SurnameCapitals(QString text);
+
+// The French help text.
+QString SheetHelp();
+
+// Prints a refused command line's message and the hint to --help on
+// `err`; returns kSheetUsage.
+int ReportUsageError(QTextStream& err, const QString& message);
+
+// Calculates, writes the sheet, prints the path of the file (and with
+// --resultats the results) on `out`, a write failure's message on `err`.
+// Needs a Qt GUI application object; returns the exit status.
+int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream& err,
+                    const FormatSettings& fs = DefaultFormatSettings());

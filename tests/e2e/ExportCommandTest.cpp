@@ -1,0 +1,362 @@
+// The "Exporter" command end to end: through the real main window and its
+// save dialog (answered through the services), down to the written file as
+// real PDF readers see it.
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "../app/AppTest.h"
+#include "SheetCheck.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+#include "app/SheetExport.h"
+#include "app/widgets/DropDownList.h"
+#include "app/widgets/FlatEdit.h"
+#include "app/widgets/FloatSpinEdit.h"
+#include "app/widgets/Image.h"
+#include "app/widgets/MaskDateEdit.h"
+
+using namespace sheettest;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QString TodayWithBlanks()
+{
+    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())).replace(u'/', u' ');
+}
+
+// Types any text, accented letters included, as key presses with text.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QString Today() { return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())); }
+
+// What the dialog looked like when it showed.
+struct DialogSeen {
+    bool Shown = false;
+    QString Title;
+    QStringList Filters;
+    QString ShownFilter;
+    QString Folder;
+    QString ProposedName;
+    QPoint Position;
+    QString DefaultSuffix;
+    bool ConfirmsOverwrite = false;
+    bool PlacesHidden = false;
+    bool FixedSize = false;
+};
+
+void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
+{
+    QAbstractButton* button = box->button(which);
+    QVERIFY(button);
+    button->click();
+}
+
+}  // namespace
+
+class ExportCommandTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TRecordingServices> services;
+    std::unique_ptr<TProgram> program;
+    TForm1* form = nullptr;
+    std::unique_ptr<QTemporaryDir> work;
+    DialogSeen seen;
+    // What the "user" does in the shown dialog; it must end it.
+    std::function<void(QFileDialog&)> user;
+
+    QString Documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    // Types a name into the dialog and presses Enter (Save).
+    static void Save(QFileDialog& dialog, const QString& name)
+    {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        // Set rather than typed: a typed path opens the completer, which
+        // would take the Enter key.
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    // Answers the question box that the next step shows.
+    static void AnswerNextQuestion(QMessageBox::StandardButton answer, bool* asked)
+    {
+        QTimer::singleShot(0, [answer, asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            *asked = true;
+            ClickButton(box, answer);
+        });
+    }
+
+    void Start()
+    {
+        program = std::make_unique<TProgram>(App().Services());
+        form = &program->Form1();
+        form->move(60, 40);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    void Export()
+    {
+        seen = DialogSeen{};
+        QTest::mouseClick(form->Image12, Qt::LeftButton, {}, form->Image12->rect().center());
+    }
+
+    QString Typed(const QString& name) const { return work->filePath(name); }
+
+private slots:
+    void init()
+    {
+        services = std::make_unique<TRecordingServices>(App());
+        work = std::make_unique<QTemporaryDir>();
+        QVERIFY(work->isValid());
+        App().Services().RunSaveDialog = [this](QFileDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [this, &dialog] {
+                seen.Shown = dialog.isVisible();
+                seen.Title = dialog.windowTitle();
+                seen.Filters = dialog.nameFilters();
+                seen.ShownFilter = dialog.selectedNameFilter();
+                seen.Folder = dialog.directory().absolutePath();
+                auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                seen.ProposedName = edit ? edit->text() : QString();
+                seen.Position = dialog.pos();
+                seen.DefaultSuffix = dialog.defaultSuffix();
+                seen.ConfirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+                const QWidget* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
+                seen.PlacesHidden = places && !places->isVisible();
+                seen.FixedSize = dialog.minimumSize() == dialog.maximumSize();
+                if (user)
+                    user(dialog);
+                if (dialog.isVisible())   // a test that forgot to end it
+                    dialog.reject();
+            });
+            return dialog.exec() == QDialog::Accepted;
+        };
+        QDir(Documents()).removeRecursively();
+        QVERIFY(QDir().mkpath(Documents() + QStringLiteral("/Valorix")));
+    }
+
+    void cleanup()
+    {
+        program.reset();
+        form = nullptr;
+        user = nullptr;
+        services.reset();
+        work.reset();
+    }
+
+    void exportWritesTheSheetAndLeavesTheClipboard()
+    {
+        Start();
+        QGuiApplication::clipboard()->setText(Utf8("copié par l'utilisateur"));
+        form->EditNOM->clear();
+        form->EditPRENOM->clear();
+        TypeText(form->EditNOM, Utf8("Lefèvre"));
+        TypeText(form->EditPRENOM, Utf8("Hélène"));
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("resultat"))); };
+        Export();
+
+        QVERIFY(services->Errors.empty());
+        QVERIFY(seen.Shown);
+        QCOMPARE(seen.Title, Utf8(" Créer un document PDF"));
+        QCOMPARE(seen.Filters.size(), 1);
+        QCOMPARE(seen.ShownFilter, Utf8(" Fichiers Acrobat Format (*.PDF)"));
+        QCOMPARE(seen.DefaultSuffix, QStringLiteral("pdf"));
+        QVERIFY(seen.ConfirmsOverwrite);
+        QVERIFY(seen.PlacesHidden);
+        QVERIFY(seen.FixedSize);
+        QCOMPARE(seen.Folder, QDir(Documents() + QStringLiteral("/Valorix")).absolutePath());
+        QCOMPARE(seen.ProposedName, Utf8("LEFÈVRE Hélène_") + TodayWithBlanks() + QStringLiteral(".pdf"));
+        QCOMPARE(seen.Position, form->pos() + QPoint(104, 130));
+
+        // ".pdf" was added to the typed name; nothing else is in the folder.
+        const QString pdf = Typed(QStringLiteral("resultat.pdf"));
+        QCOMPARE(Entries(work->path()), QStringList{QStringLiteral("resultat.pdf")});
+        CheckSheet(pdf,
+                   {Utf8("LEFÈVRE"), Utf8("Hélène"), Utf8("12/09/1974"), Today(), Utf8("Féminin"), Utf8("2,15"),
+                    Utf8("0,45"), Utf8("1,25"), Utf8("0,95"), Utf8("0,25"), Utf8("1,45"), Utf8("1,23")},
+                   Utf8("2,15"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(form->SheetExport().Sheet.PReport1->FileName(), QFile::encodeName(pdf).toStdString());
+
+        // The clipboard is the user's; the date fields keep their "/".
+        QCOMPARE(QGuiApplication::clipboard()->text(), Utf8("copié par l'utilisateur"));
+        QCOMPARE(form->EditNAISSANCE->text(), Utf8("12/09/1974"));
+        QCOMPARE(form->EditEXAMEN->text(), Today());
+        QCOMPARE(DefaultFormatSettings().DateSeparator, '/');
+    }
+
+    void cancellingWritesNothing()
+    {
+        Start();
+        QFile::remove(Documents() + QStringLiteral("/Valorix"));
+        QDir(Documents() + QStringLiteral("/Valorix")).removeRecursively();
+        user = [](QFileDialog& d) { d.reject(); };
+        Export();
+        QVERIFY(seen.Shown);
+        // Without a "Valorix" folder the dialog starts in the documents.
+        QCOMPARE(seen.Folder, QDir(Documents()).absolutePath());
+        QCOMPARE(Entries(Documents()), QStringList());
+        QCOMPARE(Entries(work->path()), QStringList());
+        QVERIFY(services->Errors.empty());
+        QVERIFY(!form->SheetExport().Sheet.PReport1->DocumentOpen());
+    }
+
+    void emptyNamesAndFolderCharactersInTheProposal()
+    {
+        Start();
+        user = [](QFileDialog& d) { d.reject(); };
+        form->EditNOM->clear();
+        form->EditPRENOM->clear();
+        Export();
+        QCOMPARE(seen.ProposedName, QStringLiteral(" _") + TodayWithBlanks() + QStringLiteral(".pdf"));
+
+        // A surname cannot point the file at another folder.
+        form->EditNOM->setText(QStringLiteral("../../etc/A"));
+        form->EditPRENOM->setText(QStringLiteral("b\\c"));
+        Export();
+        QCOMPARE(seen.ProposedName, QStringLiteral("..-..-ETC-A b-c_") + TodayWithBlanks() + QStringLiteral(".pdf"));
+        QVERIFY(services->Errors.empty());
+    }
+
+    void replacingAFileIsAskedFirst()
+    {
+        Start();
+        const QString pdf = Typed(QStringLiteral("ancien.pdf"));
+        QVERIFY(WriteAll(pdf, "earlier file"));
+        bool declined = false, confirmed = false;
+        user = [&](QFileDialog& d) {
+            // First "Non": back in the dialog with the file untouched; then "Oui".
+            AnswerNextQuestion(QMessageBox::No, &declined);
+            Save(d, pdf);
+            QVERIFY(d.isVisible());
+            QCOMPARE(ReadAll(pdf), QByteArray("earlier file"));
+            AnswerNextQuestion(QMessageBox::Yes, &confirmed);
+            Save(d, pdf);
+        };
+        Export();
+        QVERIFY(declined && confirmed);
+        QVERIFY(services->Errors.empty());
+        QVERIFY(ReadAll(pdf).startsWith("%PDF-1.2 "));
+        QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).Status, 0);
+    }
+
+    void failedWritesKeepTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unwritable folder") << "readonly";
+        QTest::newRow("full disk") << "full";
+    }
+
+    void failedWritesKeepTheEarlierFile()
+    {
+        QFETCH(QString, kind);
+        Start();
+        const QString folder = work->filePath(QStringLiteral("mnt"));
+        TTinyFileSystem fs(folder, 64);
+        if (!fs.Mounted()) {
+            if (kind == QLatin1String("full"))
+                QSKIP("a full disk needs a tmpfs of its own (root only)");
+            QVERIFY(QDir().mkpath(folder));
+        }
+        const QString pdf = folder + QStringLiteral("/fiche.pdf");
+        QVERIFY(WriteAll(pdf, "earlier sheet"));
+        if (kind == QLatin1String("full")) {
+            // Leave a few kilobytes, far less than a sheet needs.
+            QByteArray filler(60 * 1024 - 4096, 'x');
+            QVERIFY(WriteAll(folder + QStringLiteral("/filler"), filler));
+        } else if (fs.Mounted()) {
+            QVERIFY(fs.MakeReadOnly());
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QStringList before = Entries(folder);
+
+        bool asked = false;
+        user = [&](QFileDialog& d) {
+            AnswerNextQuestion(QMessageBox::Yes, &asked);
+            Save(d, pdf);
+        };
+        Export();
+
+        QVERIFY(asked);   // replacing the earlier file was confirmed
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors[0].first, QStringLiteral("VALORIX 3.0"));
+        const QString message = services->Errors[0].second;
+        QVERIFY2(message.contains(pdf), qPrintable(message));
+        QVERIFY2(message.startsWith(Utf8("Impossible")), qPrintable(message));
+        if (kind == QLatin1String("full"))
+            QVERIFY2(message.contains(Utf8("le disque est plein")), qPrintable(message));
+        QCOMPARE(ReadAll(pdf), QByteArray("earlier sheet"));
+        QCOMPARE(Entries(folder), before);   // no temporary file left
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // The program carries on: the next export into a good folder works.
+        services->Errors.clear();
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("ensuite.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+        QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), Typed(QStringLiteral("ensuite.pdf"))}).Status, 0);
+    }
+
+    void twoExportsGiveTwoCompleteFiles()
+    {
+        Start();
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("premier.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+
+        // A birth date typed between the exports keeps its "/".
+        form->EditNAISSANCE->clear();
+        form->EditNAISSANCE->setFocus();
+        form->EditNAISSANCE->setCursorPosition(0);
+        QTest::keyClicks(form->EditNAISSANCE, QStringLiteral("03052001"));
+        QCOMPARE(form->EditNAISSANCE->text(), QStringLiteral("03/05/2001"));
+        form->EditSEXE->SetItemIndex(0);
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("second.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+
+        CheckSheet(Typed(QStringLiteral("premier.pdf")),
+                   {Utf8("12/09/1974"), Today(), Utf8("Féminin"), Utf8("2,15")}, Utf8("2,15"));
+        CheckSheet(Typed(QStringLiteral("second.pdf")),
+                   {Utf8("03/05/2001"), Today(), Utf8("Masculin"), Utf8("2,15")}, Utf8("2,15"));
+        const ToolResult first = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("premier.pdf")), QStringLiteral("-")});
+        QVERIFY(!first.Out.contains(QStringLiteral("03/05/2001")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // A home of its own, so that the documents folder is the test's.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    TApplication app(argc, argv);
+    ExportCommandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ExportCommandTest.moc"

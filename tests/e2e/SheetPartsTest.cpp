@@ -1,0 +1,226 @@
+// The parts the result sheet is made of: the template as built, the field
+// texts on their rows, the chart picture, the proposed file name and the
+// command line's value texts.
+#include <QtTest>
+
+#include "../app/AppTest.h"
+#include "app/ChartPicture.h"
+#include "app/ResultSheet.h"
+#include "app/SheetCommand.h"
+#include "app/SheetExport.h"
+#include "app/widgets/FlatEdit.h"
+#include "platform/Exception.h"
+#include "assessment/Calculation.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+class SheetPartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void templateIsBuiltInChildOrder()
+    {
+        TResultSheet sheet;
+        QCOMPARE(sheet.PRPage1->BoundsRect(), (TRect{800, 232, 1594, 1361}));
+        QCOMPARE(sheet.PRPage1->MarginTop(), 32);
+        QCOMPARE(sheet.PRPage1->MarginLeft(), 32);
+        QCOMPARE(sheet.PRPage1->MarginRight(), 32);
+        QCOMPARE(sheet.PRPage1->MarginBottom(), 20);
+        QCOMPARE(sheet.PRPage1->ControlCount(), std::size_t{1});
+        QCOMPARE(sheet.PRLayoutPanel1->BoundsRect(), (TRect{33, 33, 761, 1108}));
+
+        const std::vector<TPRControl*> items = sheet.PRLayoutPanel1->Controls();
+        QCOMPARE(items.size(), kSheetItems.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const TSheetItem& spec = kSheetItems[i];
+            QCOMPARE(items[i]->Name(), std::string(spec.Name));
+            QCOMPARE(items[i]->BoundsRect(),
+                     (TRect{spec.Left, spec.Top, spec.Left + spec.Width, spec.Top + spec.Height}));
+            if (auto* label = dynamic_cast<TPRLabel*>(items[i])) {
+                QCOMPARE(label->FontRegistrationName(), std::string(spec.Bold ? "Arial-Bold" : "Arial"));
+                QCOMPARE(label->FontSize(), static_cast<float>(spec.FontSize));
+                QCOMPARE(label->Caption(), cp1252::FromUtf8(spec.Text));
+                QVERIFY(!label->Clipping() && !label->AlignJustified());
+            }
+        }
+        QCOMPARE(sheet.Label("PRLabel26").FontColor(), clWhite);
+        QCOMPARE(sheet.Label("PRLabel41").Caption(), cp1252::FromUtf8("Evaluer le LDL cholestérol "));
+
+        // The banner as committed, unstretched; no chart picture before an export.
+        QVERIFY(!sheet.PRJpegImage3->Stretch() && sheet.PRJpegImage3->SharedImage());
+        QVERIFY(sheet.PRJpegImage1->Stretch() && sheet.PRJpegImage1->SharedImage());
+        QVERIFY(sheet.PRJpegImage1->Picture().Empty());
+        QCOMPARE(sheet.PRJpegImage3->Picture().Width(), 140);
+        QCOMPARE(sheet.PRJpegImage3->Picture().Height(), 1044);
+        QFile committed(QStringLiteral(VALORIX_SOURCE_DIR "/resources/sheet-banner.jpg"));
+        QVERIFY(committed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = committed.readAll();
+        QCOMPARE(SheetBannerBytes(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+
+        QCOMPARE(sheet.PReport1->FileName(), std::string("default.pdf"));
+        QVERIFY(!sheet.PReport1->UseOutlines());
+        QVERIFY(sheet.PReport1->ViewerPreference().Empty());
+        QVERIFY(sheet.PReport1->Title().empty() && sheet.PReport1->Author().empty());
+    }
+
+    void fieldTextsLandOnTheirRows()
+    {
+        TResultSheet sheet;
+        PatientIdentity id{"S", "F", "B", "E", "X"};
+        LipidFieldTexts texts{"ct", "hdl", "tg", "apob", "vldl", "ldl", "plan"};
+        sheet.SetFieldTexts(id, texts);
+        // Each value label lies on the row of its caption.
+        const std::pair<const char*, const char*> rows[] = {
+            {"S", "Nom"}, {"F", "Prénom"}, {"B", "Date de naissance"}, {"E", "Date de l' examen"},
+            {"X", "Sexe"}, {"ct", "Cholestérol total"}, {"hdl", "Cholestérol HDL"}, {"tg", "Triglycérides"},
+            {"apob", "Apolipoprotéines B"}, {"vldl", "Cholestérol VLDL"}, {"ldl", "Cholestérol LDL Friedewald"},
+            {"plan", "Cholestérol LDL Planella"}};
+        for (const auto& [value, caption] : rows) {
+            int valueTop = -1, captionTop = -2;
+            for (TPRControl* c : sheet.PRLayoutPanel1->Controls()) {
+                auto* label = dynamic_cast<TPRLabel*>(c);
+                if (!label)
+                    continue;
+                if (label->Caption() == value)
+                    valueTop = label->Top();
+                if (label->Caption() == cp1252::FromUtf8(caption) && label->Alignment() == taLeftJustify)
+                    captionTop = label->Top();
+            }
+            QVERIFY2(valueTop == captionTop, caption);
+        }
+    }
+
+    void anItemErrorNamesTheFile()
+    {
+        QTemporaryDir dir;
+        TResultSheet sheet;
+        // More character spacing than the canvas takes: printing fails.
+        sheet.Label("PRLabel3").SetCharSpace(1000);
+        const std::string path = QFile::encodeName(dir.filePath(Utf8("fiche é.pdf"))).toStdString();
+        QString message;
+        try {
+            sheet.Write(path);
+        } catch (const EFileError& e) {
+            message = QString::fromStdString(cp1252::ToUtf8(e.Message()));
+        }
+        QVERIFY2(message.startsWith(Utf8("Impossible d'enregistrer le fichier ") + QString::fromStdString(path) +
+                                    QStringLiteral(" : ")),
+                 qPrintable(message));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // The next write, with the fault mended, gives the whole sheet.
+        sheet.Label("PRLabel3").SetCharSpace(0);
+        sheet.Write(path);
+        QVERIFY(QFile::exists(QString::fromStdString(path)));
+    }
+
+    void chartPictureIsDrawnOnWhite()
+    {
+        ResultChart chart1;
+        LipidFieldTexts texts = StartFieldTexts(DefaultFormatSettings());
+        LipidPanel panel;
+        Calculate(texts, panel, chart1, DefaultFormatSettings());
+        chart1.Look.BackColor = RGB(10, 20, 30);
+        chart1.Look.TitleColor = RGB(200, 0, 0);
+        chart1.Look.TitleBackColor = RGB(0, 0, 200);
+        chart1.Look.CategoryLabelColor = RGB(0, 200, 0);
+
+        ResultChart chart2;
+        chart2.Bars().Add(9, "old", clDarkRed);
+        QImage copy;
+        const TJPEGImage jpeg = MakeSheetChartPicture(chart1, chart2, copy, DefaultFormatSettings());
+        QCOMPARE(chart2.Title, chart1.Title);
+        QCOMPARE(chart2.Bars().Points.size(), std::size_t{5});
+        QCOMPARE(chart2.Bars().Points[0].Label, std::string("CT"));
+        QCOMPARE(chart2.Look.BackColor, clWhite);
+        QCOMPARE(chart2.Look.TitleBackColor, clWhite);
+        QCOMPARE(chart2.Look.TitleColor, clBlack);
+        QCOMPARE(chart2.Look.CategoryLabelColor, clBlack);
+        QCOMPARE(chart1.Look.BackColor, RGB(10, 20, 30));   // the result chart is left alone
+
+        QCOMPARE(copy.size(), QSize(457, 337));
+        QCOMPARE(QColor(copy.pixel(0, 0)), QColor(Qt::white));
+        QCOMPARE(QColor(copy.pixel(456, 336)), QColor(Qt::white));
+        QCOMPARE(jpeg.Width(), 457);
+        QCOMPARE(jpeg.Height(), 337);
+        QCOMPARE(jpeg.CompressionQuality(), 80);
+
+        // Red, green and blue keep their places in the 24-bit bitmap.
+        QImage dot(2, 1, QImage::Format_ARGB32);
+        dot.setPixel(0, 0, qRgb(10, 20, 30));
+        dot.setPixel(1, 0, qRgba(0, 0, 0, 0));
+        const TBitmap bitmap = ToBitmap24(dot);
+        QCOMPARE(bitmap.PixelFormat(), pf24bit);
+        QCOMPARE(bitmap.Pixel(0, 0), RGB(10, 20, 30));
+        QCOMPARE(bitmap.Pixel(1, 0), clWhite);
+    }
+
+    void proposedFileNames_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("example") << "ABC" << "Def" << "ABC Def_15 12 2025.pdf";
+        QTest::newRow("empty") << "" << "" << " _15 12 2025.pdf";
+        QTest::newRow("accents") << Utf8("LEFÈVRE") << Utf8("Anaïs") << Utf8("LEFÈVRE Anaïs_15 12 2025.pdf");
+        QTest::newRow("folders") << "../x/y" << "a\\b" << "..-x-y a-b_15 12 2025.pdf";
+        QTest::newRow("refused characters") << "A:B*C?" << "\"<d>|" << "A-B-C- --d--_15 12 2025.pdf";
+        QTest::newRow("control characters") << "A\tB\nC" << Utf8("D\x7f") << "A-B-C D-_15 12 2025.pdf";
+    }
+
+    void proposedFileNames()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, firstName);
+        QFETCH(QString, expected);
+        const TDateTime day = EncodeDateTime({2025, 12, 15, 10, 30, 0, 0});
+        QCOMPARE(ProposedFileName(surname, firstName, day, DefaultFormatSettings()), expected);
+        QCOMPARE(DefaultFormatSettings().DateSeparator, '/');
+
+        // Whatever separator the settings use, the name has blanks.
+        FormatSettings dots;
+        dots.DateSeparator = '.';
+        QCOMPARE(ProposedFileName(surname, firstName, day, dots), expected);
+        QCOMPARE(dots.DateSeparator, '.');
+    }
+
+    void valueTextsOfTheCommandLine()
+    {
+        const std::pair<const char*, const char*> accepted[] = {
+            {"2,15", "2,15"}, {"2.15", "2,15"}, {"0,09", "0,09"}, {"9.99", "9,99"},
+            {"2", "2"},       {"0.5", "0,5"},   {"002,5", "002,5"}};
+        for (const auto& [given, shown] : accepted)
+            QCOMPARE(CheckedValueText(QStringLiteral("--ct"), QLatin1String(given)), QLatin1String(shown));
+        for (const char* refused : {"0,089", "0,08", "10", "9,991", "1000", "", " 2", "2,1,5", "1e0", "+2", "2 "}) {
+            bool thrown = false;
+            try {
+                CheckedValueText(QStringLiteral("--ct"), QLatin1String(refused));
+            } catch (const EConvertError&) {
+                thrown = true;
+            }
+            QVERIFY2(thrown, refused);
+        }
+    }
+
+    void surnameCapitalsAsTheField()
+    {
+        TFlatEdit field(nullptr);
+        field.SetCharCase(TFlatEdit::ecUpperCase);
+        for (const char* name : {"lefèvre", "straße", "o'brien-ñ", "ǆ"}) {
+            field.clear();
+            for (const QChar c : Utf8(name)) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&field, &press);
+            }
+            QCOMPARE(SurnameCapitals(Utf8(name)), field.text());
+        }
+    }
+};
+
+VALORIX_APP_TEST_MAIN(SheetPartsTest)
+#include "SheetPartsTest.moc"

@@ -1,0 +1,217 @@
+// valorix-sheet end to end: the program as scripts run it, without a
+// display, and the sheet it writes as real PDF readers see it.
+#include <QProcessEnvironment>
+
+#include "SheetCheck.h"
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+
+using namespace sheettest;
+
+namespace {
+
+const QString kTool = QStringLiteral(VALORIX_SHEET);
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QString Today() { return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())); }
+
+QStringList Values(const char* ct, const char* hdl, const char* tg, const char* apob)
+{
+    return {QStringLiteral("--ct"), Utf8(ct), QStringLiteral("--hdl"), Utf8(hdl), QStringLiteral("--tg"), Utf8(tg),
+            QStringLiteral("--apob"), Utf8(apob)};
+}
+
+// Runs the tool in `folder` with no display and no platform chosen.
+ToolResult Sheet(const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(kTool, arguments);
+    ToolResult r;
+    if (!process.waitForFinished(60000))
+        return r;
+    r.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.Out = QString::fromUtf8(process.readAllStandardOutput());
+    r.Err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+}  // namespace
+
+class SheetToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheSheetAndPrintsTheResults()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(Utf8("fiche é.pdf"));
+        const ToolResult r = Sheet(Values("2,15", "0.45", "1,25", "0,95") +
+                                       QStringList{QStringLiteral("--nom"), Utf8("Lefèvre"), QStringLiteral("--prenom"),
+                                                   Utf8("Anaïs"), QStringLiteral("--naissance"),
+                                                   QStringLiteral("03/05/2001"), QStringLiteral("--sexe"),
+                                                   Utf8("Féminin"), QStringLiteral("--examen"),
+                                                   QStringLiteral("15/12/2025"), QStringLiteral("-o"), pdf,
+                                                   QStringLiteral("--resultats")},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Err, QString());
+        QCOMPARE(r.Out, pdf + Utf8("\n"
+                                   "VLDL=0,25\n"
+                                   "LDL=1,45\n"
+                                   "PLANELLA=1,23\n"
+                                   "VERDICT=Bilan lipidique normal\n"
+                                   "BAR=CT;2,15;orange\n"
+                                   "BAR=HDL;0,45;orange\n"
+                                   "BAR=TG;1,25;orange\n"
+                                   "BAR=VLDL;0,25;orange\n"
+                                   "BAR=LDL;1,45;orange\n"));
+        // The surname in capitals, the period turned into the decimal comma.
+        CheckSheet(pdf,
+                   {Utf8("LEFÈVRE"), Utf8("Anaïs"), Utf8("03/05/2001"), Utf8("15/12/2025"), Utf8("Féminin"),
+                    Utf8("2,15"), Utf8("0,45"), Utf8("1,25"), Utf8("0,95"), Utf8("0,25"), Utf8("1,45"),
+                    Utf8("1,23")},
+                   Utf8("2,15"));
+        QCOMPARE(Entries(dir.path()), QStringList{Utf8("fiche é.pdf")});
+    }
+
+    void resultsOfOtherPanels_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("expected");
+        // No rule holds: an empty verdict.
+        QTest::newRow("no verdict") << Values("2,30", "0,50", "1", "1")
+                                    << Utf8("VLDL=0,20\nLDL=1,60\nPLANELLA=1,36\nVERDICT=\n"
+                                            "BAR=CT;2,3;orange\nBAR=HDL;0,5;orange\nBAR=TG;1;orange\n"
+                                            "BAR=VLDL;0,2;orange\nBAR=LDL;1,6;orange\n");
+        // High triglycerides: the LDL bar carries Planella, TG in red.
+        QTest::newRow("high TG") << Values("2", "0,40", "4", "1")
+                                 << Utf8("VLDL=0,80\nLDL=0,80\nPLANELLA=0,81\n"
+                                         "VERDICT=Hypertriglycéridémie majeure\n"
+                                         "BAR=CT;2;orange\nBAR=HDL;0,4;orange\nBAR=TG;4;rouge\n"
+                                         "BAR=VLDL;0,8;orange\nBAR=LDL;0,81;orange\n");
+        QTest::newRow("high LDL") << Values("2,50", "0,65", "1,23", "1")
+                                  << Utf8("VLDL=0,25\nLDL=1,60\nPLANELLA=1,41\n"
+                                          "VERDICT=Hypercholestérolémie limite\n"
+                                          "BAR=CT;2,5;orange\nBAR=HDL;0,65;orange\nBAR=TG;1,23;orange\n"
+                                          "BAR=VLDL;0,25;orange\nBAR=LDL;1,6;orange\n");
+    }
+
+    void resultsOfOtherPanels()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const ToolResult r = Sheet(values + QStringList{QStringLiteral("-o"), QStringLiteral("f.pdf"),
+                                                        QStringLiteral("--resultats")},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QStringLiteral("f.pdf\n") + expected);
+        QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))}).Status, 0);
+    }
+
+    void withoutOutputTheProposedNameInTheCurrentFolder()
+    {
+        QTemporaryDir dir;
+        const ToolResult r = Sheet(Values("2,15", "0,45", "1,25", "0,95") +
+                                       QStringList{QStringLiteral("--nom"), QStringLiteral("dupont/x"),
+                                                   QStringLiteral("--prenom"), QStringLiteral("Marie")},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        const QString name = QStringLiteral("DUPONT-X Marie_") + Today().replace(u'/', u' ') + QStringLiteral(".pdf");
+        QCOMPARE(r.Out, name + QStringLiteral("\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{name});
+        // The exam date defaults to today; an absent birth date stays an empty field.
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(name), QStringLiteral("-")});
+        QVERIFY(text.Out.contains(QRegularExpression(QStringLiteral("Date de l' examen +") + Today())));
+        QVERIFY(text.Out.contains(QRegularExpression(QStringLiteral("Date de naissance +/ /\n"))));
+    }
+
+    void refusedCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList ok = Values("2,15", "0,45", "1,25", "0,95");
+        QTest::newRow("too high") << Values("10", "0,45", "1,25", "0,95") << Utf8("--ct : « 10 »");
+        QTest::newRow("too low") << Values("2,15", "0,08", "1,25", "0,95") << Utf8("--hdl : « 0,08 »");
+        QTest::newRow("three decimals") << Values("2,15", "0,45", "1,255", "0,95") << Utf8("--tg : « 1,255 »");
+        QTest::newRow("not a number") << Values("2,15", "0,45", "1,25", "abc") << Utf8("--apob : « abc »");
+        QTest::newRow("negative") << Values("-1", "0,45", "1,25", "0,95") << Utf8("--ct : « -1 »");
+        QTest::newRow("trailing comma") << Values("2,", "0,45", "1,25", "0,95") << Utf8("--ct : « 2, »");
+        QTest::newRow("missing value") << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"),
+                                                      QStringLiteral("--hdl"), QStringLiteral("0,45"),
+                                                      QStringLiteral("--tg"), QStringLiteral("1,25")}
+                                       << Utf8("l'option --apob est obligatoire.");
+        QTest::newRow("no argument") << QStringList{QStringLiteral("--nom")}
+                                     << Utf8("l'option --nom demande une valeur.");
+        QTest::newRow("unknown option") << ok + QStringList{QStringLiteral("--poids"), QStringLiteral("70")}
+                                        << Utf8("option inconnue « --poids ».");
+        QTest::newRow("stray argument") << ok + QStringList{QStringLiteral("fiche.pdf")}
+                                        << Utf8("argument inattendu « fiche.pdf ».");
+        QTest::newRow("twice") << ok + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
+                               << Utf8("l'option --ct est donnée deux fois.");
+        QTest::newRow("sex") << ok + QStringList{QStringLiteral("--sexe"), QStringLiteral("F")}
+                             << Utf8("--sexe : « F » n'est ni « Masculin » ni « Féminin ».");
+        QTest::newRow("no such date") << ok + QStringList{QStringLiteral("--naissance"), QStringLiteral("31/02/2001")}
+                                      << Utf8("--naissance : « 31/02/2001 » n'est pas une date JJ/MM/AAAA valide.");
+        QTest::newRow("date form") << ok + QStringList{QStringLiteral("--examen"), QStringLiteral("2025-12-15")}
+                                   << Utf8("--examen : « 2025-12-15 »");
+        QTest::newRow("empty file name") << ok + QStringList{QStringLiteral("-o"), QString()}
+                                         << Utf8("-o : le nom du fichier est vide.");
+    }
+
+    void refusedCommandLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const ToolResult r = Sheet(arguments, dir.path());
+        QCOMPARE(r.Status, 2);
+        QCOMPARE(r.Out, QString());
+        QVERIFY2(r.Err.startsWith(QStringLiteral("valorix-sheet : ") + message), qPrintable(r.Err));
+        QVERIFY(r.Err.contains(Utf8("Essayez « valorix-sheet --help »")));
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void writeFailuresExitWithOne()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dossier.pdf")));
+        const QString missing = dir.filePath(QStringLiteral("absent/fiche.pdf"));
+        for (const QString& target : {missing, dir.filePath(QStringLiteral("dossier.pdf"))}) {
+            const ToolResult r = Sheet(Values("2,15", "0,45", "1,25", "0,95") + QStringList{QStringLiteral("-o"), target},
+                                       dir.path());
+            QCOMPARE(r.Status, 1);
+            QCOMPARE(r.Out, QString());
+            QVERIFY2(r.Err.startsWith(QStringLiteral("valorix-sheet : Impossible")), qPrintable(r.Err));
+            QVERIFY2(r.Err.contains(target), qPrintable(r.Err));
+        }
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("dossier.pdf")});
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("dossier.pdf"))), QStringList());
+    }
+
+    void helpIsFrench()
+    {
+        QTemporaryDir dir;
+        for (const char* option : {"--help", "-h"}) {
+            const ToolResult r = Sheet({QStringLiteral("--ct"), QStringLiteral("99"), QLatin1String(option)}, dir.path());
+            QCOMPARE(r.Status, 0);
+            QCOMPARE(r.Err, QString());
+            for (const char* part : {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR",
+                                     "[--sexe Masculin|Féminin]", "de 0,09 à 9,99", "au plus deux décimales",
+                                     "--resultats", "VERDICT=", "BAR=CT;2,15;orange", "Codes de retour",
+                                     "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf"})
+                QVERIFY2(r.Out.contains(Utf8(part)), part);
+        }
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(SheetToolTest)
+#include "SheetToolTest.moc"
