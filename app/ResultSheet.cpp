@@ -124,37 +124,37 @@ TResultSheet::TResultSheet()
     PRLayoutPanel1->SetParent(PRPage1);
     PRLayoutPanel1->SetAlign(alClient);
 
-    for (const TSheetItem& spec : kSheetItems) {
+    for (const TSheetItem& row : kSheetItems) {
         TPRItem* item = nullptr;
-        switch (spec.Kind) {
+        switch (row.Kind) {
         case skLabel: {
-            auto* label = owner_.MakeComponent<TPRLabel>(spec.Name);
+            auto* label = owner_.MakeComponent<TPRLabel>(row.Name);
             label->SetFontName(fnArial);
-            label->SetFontSize(static_cast<float>(spec.FontSize));
-            label->SetFontBold(spec.Bold);
-            label->SetFontColor(spec.Color);
-            label->SetAlignment(spec.Alignment);
-            label->SetCaption(cp1252::FromUtf8(spec.Text));
+            label->SetFontSize(static_cast<float>(row.FontSize));
+            label->SetFontBold(row.Bold);
+            label->SetFontColor(row.Color);
+            label->SetAlignment(row.Alignment);
+            label->SetCaption(cp1252::FromUtf8(row.Text));
             item = label;
             break;
         }
         case skJpegImage: {
-            auto* image = owner_.MakeComponent<TPRJpegImage>(spec.Name);
+            auto* image = owner_.MakeComponent<TPRJpegImage>(row.Name);
             image->SetSharedImage(true);
-            image->SetStretch(spec.Stretch);
+            image->SetStretch(row.Stretch);
             item = image;
             break;
         }
         case skRect: {
-            auto* rect = owner_.MakeComponent<TPRRect>(spec.Name);
+            auto* rect = owner_.MakeComponent<TPRRect>(row.Name);
             rect->SetLineStyle(psClear);
-            rect->SetFillColor(spec.Color);
+            rect->SetFillColor(row.Color);
             item = rect;
             break;
         }
         }
         item->SetParent(PRLayoutPanel1);
-        item->SetBounds(spec.Left, spec.Top, spec.Width, spec.Height);
+        item->SetBounds(row.Left, row.Top, row.Width, row.Height);
     }
     PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
