@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a French C locale, to show that PDF numbers ignore it
+  locales
   # the program: Qt widgets, printing, SVG artwork
   qt6-base-dev libqt6printsupport6 qt6-svg-dev libqt6svg6
   # JPEG pictures
