@@ -26,9 +26,11 @@ struct ToolResult {
 };
 
 inline ToolResult Run(const QString& program, const QStringList& arguments,
-                      const QString& folder = QString())
+                      const QString& folder = QString(),
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     process.start(program, arguments);

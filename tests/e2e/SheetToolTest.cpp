@@ -25,20 +25,10 @@ QStringList Values(const char* ct, const char* hdl, const char* tg, const char* 
 // Runs the tool in `folder` with no display and no platform chosen.
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(kTool, arguments);
-    ToolResult r;
-    if (!process.waitForFinished(60000))
-        return r;
-    r.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.Out = QString::fromUtf8(process.readAllStandardOutput());
-    r.Err = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return Run(kTool, arguments, folder, env);
 }
 
 }  // namespace
