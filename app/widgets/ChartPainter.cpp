@@ -19,6 +19,7 @@ constexpr double kMargin = 6;        // between the area's edge and the drawing
 constexpr double kTitleGap = 6;      // between the title and the back wall
 constexpr double kLabelGap = 3;      // between the front bottom and the labels
 constexpr double kMarkPadX = 3, kMarkPadY = 1;
+constexpr double kMarkClearance = 10;   // between the tallest mark and the wall's top edge
 constexpr int kAxisFontPixels = 11;  // category labels and value marks
 const QColor kWallLine(176, 176, 176);
 
@@ -95,9 +96,10 @@ ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const Fo
         high = low + 1;
 
     // Room for the marks beyond the longest bars; they sit half-way into
-    // the depth, over the middle of the bar's top.
+    // the depth, over the middle of the bar's top, and clear of the wall's
+    // edge so that the tallest one does not sit on it.
     const double markHeight = axisMetrics.height() + 2 * kMarkPadY;
-    const double markReach = series.MarksVisible ? series.MarksOffset + markHeight + 4 : 0;
+    const double markReach = series.MarksVisible ? series.MarksOffset + markHeight + kMarkClearance : 0;
     const double topReserve = std::max(0.0, markReach - g.Depth / 2);
     const double bottomReserve = low < 0 ? markReach + g.Depth / 2 : 0;
     const double scaleTop = g.Front.top() + topReserve;

@@ -101,6 +101,24 @@ private slots:
         QVERIFY(g.Title.bottom() < g.BackWall.top());
     }
 
+    void tallestMarkStaysClearOfTheWallTop_data() { barsMarksAndLabelsAtBothSizes_data(); }
+    void tallestMarkStaysClearOfTheWallTop()
+    {
+        // The value scale leaves room above the tallest mark: between the
+        // wall's top edge and the mark's box the wall shows plain white.
+        QFETCH(QSize, size);
+        const ResultChart chart = Calculated("2,15", "0,45", "1,25", "0,95");
+        const ChartGeometry g = LayoutChart(chart, QRectF(QPointF(0, 0), QSizeF(size)), French());
+        const QRectF mark = g.Bars[0].Mark;
+        const QImage image = Render(chart, size);
+        const int wallTop = qRound(g.BackWall.top());
+        const int markTop = qFloor(mark.top());
+        QVERIFY2(markTop - wallTop >= 8, qPrintable(QStringLiteral("gap %1").arg(markTop - wallTop)));
+        for (int y = wallTop + 2; y < markTop - 1; ++y)
+            for (int x = qCeil(mark.left()); x < qFloor(mark.right()); ++x)
+                QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
     void marksUseTheGroupedTwoDecimalFormat()
     {
         const ResultChart chart = Calculated("2,00", "0,40", "4,00", "1,00");
