@@ -1,5 +1,7 @@
 #include "app/SheetCommand.h"
 
+#include <cmath>
+
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
@@ -46,10 +48,12 @@ QString CheckedValueText(const QString& option, const QString& text)
     const QRegularExpressionMatch m = pattern.match(text);
     bool inRange = false;
     if (m.hasMatch() && m.captured(1).size() <= 3) {
-        // In hundredths, so that 0,09 and 9,99 are compared exactly.
+        // In hundredths, so that the limits of the value fields are
+        // compared exactly.
         const QString decimals = m.captured(2).leftJustified(2, u'0');
-        const int hundredths = m.captured(1).toInt() * 100 + decimals.toInt();
-        inRange = hundredths >= 9 && hundredths <= 999;
+        const long hundredths = m.captured(1).toInt() * 100 + decimals.toInt();
+        inRange = hundredths >= std::lround(spin::kMinValue * 100) &&
+                  hundredths <= std::lround(spin::kMaxValue * 100);
     }
     if (!inRange)
         Refuse(QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, "
