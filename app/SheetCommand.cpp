@@ -11,6 +11,7 @@
 #include "app/ChartPicture.h"
 #include "app/ResultSheet.h"
 #include "app/SheetExport.h"
+#include "app/widgets/FlatEdit.h"
 #include "assessment/Calculation.h"
 #include "platform/Exception.h"
 
@@ -66,11 +67,7 @@ QString CheckedValueText(const QString& option, const QString& text)
 
 QString SurnameCapitals(QString text)
 {
-    // As the surname field: each character keeps its place, a letter
-    // without a single capital stays as it is.
-    for (QChar& c : text)
-        c = c.toUpper();
-    return text;
+    return UpperCaseLetters(std::move(text));
 }
 
 TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSettings& fs)

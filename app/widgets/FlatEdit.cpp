@@ -3,17 +3,22 @@
 #include <QPainter>
 #include <QValidator>
 
+QString UpperCaseLetters(QString text)
+{
+    for (QChar& c : text)
+        c = c.toUpper();
+    return text;
+}
+
 namespace {
 
-// Capitals letter by letter: every character keeps its place, so the
-// cursor stays where it was (a letter with no single capital stays as it is).
+// The text keeps its length, so the cursor stays where it was.
 class TUpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input)
-            c = c.toUpper();
+        input = UpperCaseLetters(std::move(input));
         return Acceptable;
     }
 };
