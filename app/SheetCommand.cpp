@@ -8,7 +8,6 @@
 #include <QTextStream>
 
 #include "app/AnsiText.h"
-#include "app/ChartPicture.h"
 #include "app/ResultSheet.h"
 #include "app/SheetExport.h"
 #include "app/widgets/FlatEdit.h"
@@ -163,11 +162,7 @@ int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream&
         TResultSheet sheet;
         ResultChart chart2;
         QImage imageCopy;
-        {
-            const TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
-            sheet.SetFieldTexts(request.Identity, texts);
-            sheet.SetChartPicture(picture);
-        }
+        FillSheet(sheet, chart1, chart2, imageCopy, request.Identity, texts, fs);
         sheet.Write(QFile::encodeName(path).toStdString());
 
         out << path << "\n";

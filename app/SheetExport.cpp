@@ -108,6 +108,16 @@ TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2,
     return CompressChartPicture(bitmap);
 }
 
+void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)
+{
+    // The picture goes into the sheet's own holder; the JPEG made here is a
+    // temporary, freed on leaving also on failure.
+    const TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
+    sheet.SetFieldTexts(identity, texts);
+    sheet.SetChartPicture(picture);
+}
+
 TSheetExport::TSheetExport(TForm1& form, Services& services)
     : SaveDialogPDF(CreateSaveDialogPDF(&form)), form_(form), services_(services)
 {
@@ -124,15 +134,9 @@ void TSheetExport::SaveDialogPDFShow(QFileDialog& dialog)
 
 void TSheetExport::Image12Click()
 {
-    {
-        // The picture goes into the sheet's own holder; the JPEG made here
-        // is a temporary, freed at the end of this block also on failure.
-        const TJPEGImage picture = MakeSheetChartPicture(form_.Chart(), Chart2, ImageCopy, form_.Settings());
-        form_.show();
-        form_.raise();
-        Sheet.SetFieldTexts(form_.Identity(), form_.FieldTexts());
-        Sheet.SetChartPicture(picture);
-    }
+    form_.show();
+    form_.raise();
+    FillSheet(Sheet, form_.Chart(), Chart2, ImageCopy, form_.Identity(), form_.FieldTexts(), form_.Settings());
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(SheetInitialFolder());

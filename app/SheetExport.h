@@ -42,6 +42,12 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner);
 TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
                                  const FormatSettings& fs);
 
+// Fills the sheet from an examination, for the window and for valorix-sheet
+// alike: the chart picture of `chart1` (made through the working chart and
+// picture) and the twelve field texts.
+void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs);
+
 class TSheetExport {
 public:
     // `form` and `services` are not owned and must outlive the command.
