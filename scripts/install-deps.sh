@@ -12,6 +12,8 @@ packages=(
   locales
   # the program: Qt widgets, printing, SVG artwork
   qt6-base-dev libqt6printsupport6 qt6-svg-dev libqt6svg6
+  # Qt's own texts in French (save dialog, replace question, field menus)
+  qt6-translations-l10n
   # JPEG pictures
   libjpeg62-turbo-dev
   # handing the printed report to the CUPS queue and reading its refusals

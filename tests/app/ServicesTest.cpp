@@ -88,6 +88,15 @@ private slots:
         QCOMPARE(QApplication::font().pixelSize(), 11);
         QCOMPARE(App().Title(), QStringLiteral("VALORIX 3.0"));
     }
+
+    void qtOwnTextsAreFrench()
+    {
+        // The save dialog's buttons and its question before replacing a
+        // file are Qt's own texts: they come from Qt's French translation.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Enregistrer"));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                    .contains(QStringLiteral("existe")));
+    }
 };
 
 VALORIX_APP_TEST_MAIN(ServicesTest)
