@@ -1,6 +1,7 @@
 #include "platform/ClassRegistry.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -14,9 +15,11 @@ struct Entry {
     TPersistentFactory factory;
 };
 
-std::vector<Entry>& Entries()
+// A deque: Find hands out references to factories, which must stay where
+// they are when later names are added.
+std::deque<Entry>& Entries()
 {
-    static std::vector<Entry> entries;
+    static std::deque<Entry> entries;
     return entries;
 }
 
