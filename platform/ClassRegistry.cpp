@@ -7,6 +7,11 @@
 
 #include "platform/Cp1252.h"
 
+EClassNotFound EClassNotFound::ForName(std::string_view name)
+{
+    return EClassNotFound(FormatMessage(cp1252::FromUtf8("Classe %s non trouvée"), std::string(name)));
+}
+
 namespace ClassRegistry {
 namespace {
 
@@ -60,7 +65,7 @@ const TPersistentFactory& Find(std::string_view name)
     std::lock_guard<std::mutex> guard(Lock());
     if (const Entry* e = Lookup(name))
         return e->factory;
-    throw EClassNotFound(FormatMessage(cp1252::FromUtf8("Classe %s non trouvée"), std::string(name)));
+    throw EClassNotFound::ForName(name);
 }
 
 std::unique_ptr<TPersistent> Create(std::string_view name)
