@@ -131,6 +131,24 @@ void BM_GridCells(benchmark::State& state)
 }
 BENCHMARK(BM_GridCells)->Unit(benchmark::kMillisecond);
 
+// Placing many items on one panel and freeing them with their owner: each
+// placement and each removal should cost the same whatever the count.
+void BM_PlaceAndFreeItems(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TComponent owner;
+        auto* page = owner.MakeComponent<TPRPage>("Page");
+        auto* panel = owner.MakeComponent<TPRLayoutPanel>("Panel");
+        panel->SetParent(page);
+        panel->SetAlign(alClient);
+        for (int i = 0; i < state.range(0); ++i)
+            owner.MakeComponent<TPRLabel>()->SetParent(panel);
+        benchmark::DoNotOptimize(panel->ControlCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlaceAndFreeItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,7 +2,6 @@
 
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
-#include "platform/Cp1252.h"
 
 TPdfDoc::TPdfDoc() : canvas_(std::make_unique<TPdfCanvas>(this))
 {
@@ -216,7 +215,7 @@ TPdfFont* TPdfDoc::CreateFont(const std::string& name)
     auto* font = dynamic_cast<TPdfFont*>(made.get());
     // An image creator's name is no font name either.
     if (!font)
-        throw EClassNotFound(FormatMessage(cp1252::FromUtf8("Classe %s non trouvée"), name));
+        throw EClassNotFound::ForName(name);
     std::unique_ptr<TPdfFont> owned(font);
     made.release();
     owned->Create(xref_.get(), name);

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "pdf/PdfRegistry.h"
+
 namespace {
 
 void AddImageEntries(TPdfImage& image)
@@ -93,6 +95,8 @@ std::unique_ptr<TPdfImage> TPdfBitmapImage::CreateImage(const TGraphic& picture)
 
 std::unique_ptr<TPdfImage> CreatePdfImage(const TGraphic& picture, std::string_view creatorName)
 {
+    // The creators are known even before the first document is made.
+    RegisterPdfClasses();
     std::unique_ptr<TPersistent> made = ClassRegistry::Create(creatorName);
     auto* creator = dynamic_cast<TPdfImageCreator*>(made.get());
     if (!creator)

@@ -1,10 +1,16 @@
 #include "platform/ClassRegistry.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <vector>
 
 #include "platform/Cp1252.h"
+
+EClassNotFound EClassNotFound::ForName(std::string_view name)
+{
+    return EClassNotFound(FormatMessage(cp1252::FromUtf8("Classe %s non trouvée"), std::string(name)));
+}
 
 namespace ClassRegistry {
 namespace {
@@ -14,9 +20,11 @@ struct Entry {
     TPersistentFactory factory;
 };
 
-std::vector<Entry>& Entries()
+// A deque: Find hands out references to factories, which must stay where
+// they are when later names are added.
+std::deque<Entry>& Entries()
 {
-    static std::vector<Entry> entries;
+    static std::deque<Entry> entries;
     return entries;
 }
 
@@ -57,7 +65,7 @@ const TPersistentFactory& Find(std::string_view name)
     std::lock_guard<std::mutex> guard(Lock());
     if (const Entry* e = Lookup(name))
         return e->factory;
-    throw EClassNotFound(FormatMessage(cp1252::FromUtf8("Classe %s non trouvée"), std::string(name)));
+    throw EClassNotFound::ForName(name);
 }
 
 std::unique_ptr<TPersistent> Create(std::string_view name)

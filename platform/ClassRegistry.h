@@ -20,6 +20,9 @@ public:
 class EClassNotFound : public Exception {
 public:
     using Exception::Exception;
+    // The error for a name, also for callers that find a registered class
+    // of the wrong kind.
+    static EClassNotFound ForName(std::string_view name);
 };
 
 using TPersistentFactory = std::function<std::unique_ptr<TPersistent>()>;

@@ -5,11 +5,9 @@
 #include <string_view>
 
 #include "platform/ClassRegistry.h"
-#include "report/PRControl.h"
+#include "platform/Types.h"
 
 class TPdfCanvas;
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TPRCanvas : public TPersistent {
 public:

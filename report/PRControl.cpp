@@ -1,38 +1,10 @@
 #include "report/PRControl.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
-
-// --- TComponent ---
-
-TComponent::~TComponent()
-{
-    while (!components_.empty())
-        components_.pop_back();
-}
-
-void TComponent::Adopt(std::unique_ptr<TComponent> component)
-{
-    if (!component)
-        return;
-    component->owner_ = this;
-    components_.push_back(std::move(component));
-}
-
-TComponent* TComponent::Component(std::size_t index) const
-{
-    return index < components_.size() ? components_[index].get() : nullptr;
-}
-
-TComponent* TComponent::FindComponent(std::string_view name) const
-{
-    for (const auto& c : components_)
-        if (c->Name() == name)
-            return c.get();
-    return nullptr;
-}
 
 // --- TPRControl ---
 
@@ -58,12 +30,17 @@ void TPRControl::SetParent(TPRWinControl* parent)
     if (old)
         old->Remove(this);
     parent_ = parent;
-    if (parent_) {
+    if (parent_)
         parent_->Insert(this);
-        parent_->Realign();
+    // Only aligned children take part in the alignment; an unaligned one
+    // coming or going moves nobody (and realigning for each of many items
+    // would make placing them quadratic).
+    if (align_ != alNone && align_ != alCustom) {
+        if (parent_)
+            parent_->Realign();
+        if (old)
+            old->Realign();
     }
-    if (old)
-        old->Realign();
 }
 
 void TPRControl::StoreBounds(int left, int top, int width, int height)
@@ -121,9 +98,16 @@ void TPRWinControl::Insert(TPRControl* child)
 
 void TPRWinControl::Remove(TPRControl* child)
 {
-    // Both lists: a child being destroyed no longer knows its own kind.
-    for (auto* list : {&items_, &windowed_})
-        list->erase(std::remove(list->begin(), list->end(), child), list->end());
+    // Both lists: a child being destroyed no longer knows its own kind. A
+    // child appears once; searching from the end makes freeing children in
+    // the reverse order of their placement (as their owner does) cheap.
+    for (auto* list : {&items_, &windowed_}) {
+        const auto found = std::find(list->rbegin(), list->rend(), child);
+        if (found != list->rend()) {
+            list->erase(std::next(found).base());
+            return;
+        }
+    }
 }
 
 TPRControl* TPRWinControl::Control(std::size_t index) const

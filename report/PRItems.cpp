@@ -37,22 +37,6 @@ int Random(int range)
 
 }  // namespace prrandom
 
-// --- TPicture ---
-
-TPicture& TPicture::operator=(const TPicture& other)
-{
-    if (this != &other)
-        Assign(other.Graphic());
-    return *this;
-}
-
-void TPicture::Assign(const TGraphic* graphic)
-{
-    if (graphic == graphic_.get())
-        return;
-    graphic_ = graphic ? graphic->Clone() : nullptr;
-}
-
 // --- TPRItem ---
 
 TPRItem::TPRItem() { SetBounds(0, 0, 100, 30); }

@@ -7,6 +7,7 @@
 
 #include "pdf/PdfCatalog.h"
 #include "pdf/PdfOutlines.h"
+#include "pdf/PdfReport.h"
 #include "platform/DateTime.h"
 #include "report/PRCanvas.h"
 #include "report/PRControl.h"
@@ -15,12 +16,6 @@
 #include "report/PRPage.h"
 
 class TPdfDoc;
-
-// The report base class of the writer; adds nothing.
-class TAbstractPReport : public TComponent {
-public:
-    std::string ClassName() const override { return "TAbstractPReport"; }
-};
 
 // The report side of an outline entry.
 class TPROutlineEntry : public TPdfAttachment {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "pdf/PdfImages.h"
@@ -248,6 +249,18 @@ TEST_F(PdfImages, CreatorNamesThatDoNotMakeImages)
 
     ClassRegistry::Register<TPdfImageCreator>("Test-BaseCreator");
     EXPECT_EQ(CreatePdfImage(TBitmap(1, 1), "Test-BaseCreator"), nullptr);
+}
+
+TEST(PdfImagesFirst, CreatorsAreKnownBeforeAnyDocumentExists)
+{
+    // A process of its own, in which no document has been made yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::unique_ptr<TPdfImage> image = CreatePdfImage(TBitmap(2, 1), "Pdf-Bitmap");
+            std::_Exit(image ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

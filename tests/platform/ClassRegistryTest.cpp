@@ -23,4 +23,16 @@ TEST(ClassRegistry, FindsNamesWithoutRegardToCaseAndNamesTheMissingOne)
     }
 }
 
+TEST(ClassRegistry, AFoundFactoryStaysValidWhileMoreNamesAreRegistered)
+{
+    ClassRegistry::Register<Widget>("Test-Kept");
+    const TPersistentFactory& kept = ClassRegistry::Find("Test-Kept");
+    // Enough registrations to move a contiguous table elsewhere; the
+    // sanitizer build sees the freed factory otherwise.
+    for (int i = 0; i < 200; ++i)
+        ClassRegistry::Register<Widget>("Test-More-" + std::to_string(i));
+    auto made = kept();
+    ASSERT_NE(dynamic_cast<Widget*>(made.get()), nullptr);
+}
+
 }  // namespace
