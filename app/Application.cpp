@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -15,12 +16,6 @@ static void InitValorixResources()
     // The resources live in a static library; naming them here makes the
     // linker keep them.
     Q_INIT_RESOURCE(valorix);
-}
-
-void RegisterFontSubstitutes()
-{
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 QString ExceptionMessage(std::exception_ptr error)

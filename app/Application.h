@@ -51,5 +51,3 @@ private:
 // are converted).
 QString ExceptionMessage(std::exception_ptr error);
 
-// "Arial" and "MS Sans Serif" become the metric-compatible Liberation Sans.
-void RegisterFontSubstitutes();

@@ -10,10 +10,9 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "app/AnsiText.h"
+#include "app/sheet/AnsiText.h"
 #include "app/PrintSpooler.h"
-#include "app/widgets/Chart.h"
-#include "app/widgets/ChartPainter.h"
+#include "app/sheet/ChartPainter.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
 
@@ -195,7 +194,7 @@ void TQRBand::Print(const TQRDevice& device) const
 
 // The report
 
-TQuickReportImage::TQuickReportImage(const TChart& mainChart, const FormatSettings& fs)
+TQuickReportImage::TQuickReportImage(const ResultChart& mainChart, const FormatSettings& fs)
     : mainChart_(mainChart),
       fs_(fs),
       band_(QSize(kBandWidth, kBandHeight)),
@@ -412,8 +411,8 @@ void TQuickReportImage::SetSpooler(std::unique_ptr<TPrintSpooler> spooler)
     spooler_ = spooler ? std::move(spooler) : std::make_unique<TPrintSpooler>();
 }
 
-void CopyChartToReport(const TChart& source, TQRChart& report)
+void CopyChartToReport(const ResultChart& source, TQRChart& report)
 {
     // Title, look and every series with its points; the old series go.
-    ResultChart::CopyChart(source.Chart(), report.Chart());
+    ResultChart::CopyChart(source, report.Chart());
 }

@@ -25,7 +25,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class TChart;
 class TPrintSpooler;
 
 // The print question, with its 9 trailing blanks.
@@ -184,7 +183,7 @@ public:
     // The report chart copies `mainChart` (the main window's Chart1) on
     // every data request. `mainChart` and `fs` are not owned and must
     // outlive the template.
-    TQuickReportImage(const TChart& mainChart, const FormatSettings& fs);
+    TQuickReportImage(const ResultChart& mainChart, const FormatSettings& fs);
     ~TQuickReportImage();
     TQuickReportImage(const TQuickReportImage&) = delete;
     TQuickReportImage& operator=(const TQuickReportImage&) = delete;
@@ -276,7 +275,7 @@ public:
 private:
     void Build();
 
-    const TChart& mainChart_;
+    const ResultChart& mainChart_;
     const FormatSettings& fs_;
     TQRBand band_;
     std::unique_ptr<TPrintSpooler> spooler_;
@@ -286,4 +285,4 @@ private:
 // Makes the report chart a copy of the source chart: its series are freed,
 // the chart-level settings and title copied, and every series of the source
 // copied with all its points. Copying again never adds series.
-void CopyChartToReport(const TChart& source, TQRChart& report);
+void CopyChartToReport(const ResultChart& source, TQRChart& report);

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/AnsiText.h"
+#include "app/sheet/AnsiText.h"
 #include "app/Application.h"
 #include "app/Impression.h"
 #include "app/Propos.h"
@@ -227,6 +227,18 @@ void TForm1::BuildLayout()
     LinkMail->setFont(ArialPixels(19));
     LinkMail->setAlignment(centre);
     LinkMail->setGeometry(237, 488, 229, 25);
+
+    const std::pair<QObject*, const char*> named[] = {
+        {EditNOM, "EditNOM"}, {EditPRENOM, "EditPRENOM"}, {EditNAISSANCE, "EditNAISSANCE"},
+        {EditEXAMEN, "EditEXAMEN"}, {EditSEXE, "EditSEXE"}, {EditCT, "EditCT"}, {EditHDL, "EditHDL"},
+        {EditTG, "EditTG"}, {EditAPOB, "EditAPOB"}, {EditVLDL, "EditVLDL"}, {EditLDL, "EditLDL"},
+        {EditPLAN, "EditPLAN"}, {ChartPanel1, "ChartPanel1"}, {Chart1, "Chart1"}, {Image33, "Image33"},
+        {Image1, "Image1"}, {Image11, "Image11"}, {Image12, "Image12"}, {Image10, "Image10"},
+        {Image5, "Image5"}, {ImageQuitter, "ImageQuitter"}, {LabelCredit, "LabelCredit"},
+        {LinkMail, "LinkMail"},
+    };
+    for (const auto& [component, name] : named)
+        component->setObjectName(QLatin1String(name));
     connect(LinkMail, &TLinkLabel::activated, this, [this](const QUrl& url) {
         if (services_.OpenUrl)
             services_.OpenUrl(url);
@@ -327,9 +339,21 @@ void TForm1::Image11Click()
     quickReportImage_->Print();
 }
 
+TSheetExport& TForm1::SheetExport()
+{
+    if (!sheetExport_)
+        sheetExport_ = std::make_unique<TSheetExport>(*this, services_, fs_);
+    return *sheetExport_;
+}
+
+TSheetExportInput TForm1::SheetExportInput()
+{
+    return {*this, Chart(), Identity(), FieldTexts(), EditNOM->text(), EditPRENOM->text()};
+}
+
 void TForm1::Image12Click()
 {
-    SheetExport().Image12Click();
+    SheetExport().Image12Click(SheetExportInput());
 }
 
 void TForm1::Image10Click()

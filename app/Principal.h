@@ -30,6 +30,7 @@ inline const QString kHelpFileName = QStringLiteral("valorix.chm");
 
 // The "Exporter" command and its result sheet (app/SheetExport.h).
 class TSheetExport;
+struct TSheetExportInput;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -81,7 +82,26 @@ public:
     // The result sheet and its save dialog, made on first use (owned).
     TSheetExport& SheetExport();
 
-    // Components; the window owns them through Qt's parent links.
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Closing the main window (by the window system) ends the program.
+    void closeEvent(QCloseEvent* event) override;
+    // Key preview: the window sees key presses before its fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void FormCreate();
+    void FormActivate();
+    void HelpKey();
+    void ShowIdentity(const PatientIdentity& identity);
+    void ShowFieldTexts(const LipidFieldTexts& texts);
+    TSheetExportInput SheetExportInput();
+
+    // Components; the window owns them through Qt's parent links. Each
+    // carries its name as object name, so that tests find it as a child.
     TFlatEdit* EditNOM;
     TFlatEdit* EditPRENOM;
     TMaskDateEdit* EditNAISSANCE;
@@ -105,23 +125,6 @@ public:
     TImage* ImageQuitter;
     QLabel* LabelCredit;
     TLinkLabel* LinkMail;
-
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    // Closing the main window (by the window system) ends the program.
-    void closeEvent(QCloseEvent* event) override;
-    // Key preview: the window sees key presses before its fields.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void BuildLayout();
-    void FormCreate();
-    void FormActivate();
-    void HelpKey();
-    void ShowIdentity(const PatientIdentity& identity);
-    void ShowFieldTexts(const LipidFieldTexts& texts);
 
     Services& services_;
     std::unique_ptr<TSheetExport> sheetExport_;

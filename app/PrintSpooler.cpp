@@ -8,7 +8,7 @@
 
 #include <cups/cups.h>
 
-#include "app/AnsiText.h"
+#include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
 
 namespace {

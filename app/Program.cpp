@@ -7,7 +7,7 @@
 TProgram::TProgram(Services& services, const FormatSettings& fs)
     : form1_(std::make_unique<TForm1>(services, fs)),
       aboutForm_(std::make_unique<TAboutForm>(services)),
-      quickReportImage_(std::make_unique<TQuickReportImage>(*form1_->Chart1, fs))
+      quickReportImage_(std::make_unique<TQuickReportImage>(form1_->Chart(), fs))
 {
     form1_->SetAboutForm(aboutForm_.get());
     form1_->SetQuickReportImage(quickReportImage_.get());

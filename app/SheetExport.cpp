@@ -9,11 +9,8 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
-#include "app/AnsiText.h"
-#include "app/ChartPicture.h"
-#include "app/Principal.h"
-#include "app/widgets/FlatEdit.h"
-#include "platform/Bitmap.h"
+#include "app/sheet/SheetName.h"
+#include "platform/DateTime.h"
 
 namespace {
 
@@ -39,26 +36,6 @@ private:
 };
 
 }  // namespace
-
-QString SafeFileName(QString name)
-{
-    for (QChar& c : name) {
-        const bool refused = c.category() == QChar::Other_Control ||
-                             QStringLiteral("\\/:*?\"<>|").contains(c);
-        if (refused)
-            c = u'-';
-    }
-    return name;
-}
-
-QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
-                         const FormatSettings& fs)
-{
-    FormatSettings blanks = fs;
-    blanks.DateSeparator = ' ';
-    return SafeFileName(surname + u' ' + firstName + u'_' + FromAnsi(DateToStr(today, blanks)) +
-                        QStringLiteral(".pdf"));
-}
 
 QString SheetInitialFolder()
 {
@@ -99,27 +76,8 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     return dialog;
 }
 
-TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
-                                 const FormatSettings& fs)
-{
-    CopyToWorkingChart(chart1, chart2);
-    imageCopy = RenderChartImage(chart2, kSheetChartSize, fs);
-    const TBitmap bitmap = ToBitmap24(imageCopy);
-    return CompressChartPicture(bitmap);
-}
-
-void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
-               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)
-{
-    // The picture goes into the sheet's own holder; the JPEG made here is a
-    // temporary, freed on leaving also on failure.
-    const TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
-    sheet.SetFieldTexts(identity, texts);
-    sheet.SetChartPicture(picture);
-}
-
-TSheetExport::TSheetExport(TForm1& form, Services& services)
-    : SaveDialogPDF(CreateSaveDialogPDF(&form)), form_(form), services_(services)
+TSheetExport::TSheetExport(QWidget& owner, Services& services, const FormatSettings& fs)
+    : SaveDialogPDF(CreateSaveDialogPDF(&owner)), owner_(owner), services_(services), fs_(fs)
 {
     QFileDialog* dialog = SaveDialogPDF.get();
     new TShowHook(dialog, [this, dialog] { SaveDialogPDFShow(*dialog); });
@@ -129,19 +87,18 @@ TSheetExport::~TSheetExport() = default;
 
 void TSheetExport::SaveDialogPDFShow(QFileDialog& dialog)
 {
-    dialog.move(form_.pos() + QPoint(104, 130));
+    dialog.move(owner_.pos() + QPoint(104, 130));
 }
 
-void TSheetExport::Image12Click()
+void TSheetExport::Image12Click(const TSheetExportInput& input)
 {
-    form_.show();
-    form_.raise();
-    FillSheet(Sheet, form_.Chart(), Chart2, ImageCopy, form_.Identity(), form_.FieldTexts(), form_.Settings());
+    input.Owner.show();
+    input.Owner.raise();
+    FillSheet(Sheet, input.Chart1, Chart2, ImageCopy, input.Identity, input.Texts, fs_);
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(SheetInitialFolder());
-    dialog.selectFile(ProposedFileName(form_.EditNOM->text(), form_.EditPRENOM->text(), Date(),
-                                       form_.Settings()));
+    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_));
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;
     if (!chosen)
         return;
@@ -149,11 +106,4 @@ void TSheetExport::Image12Click()
     if (files.isEmpty() || files.front().isEmpty())
         return;
     Sheet.Write(QFile::encodeName(files.front()).toStdString());
-}
-
-TSheetExport& TForm1::SheetExport()
-{
-    if (!sheetExport_)
-        sheetExport_ = std::make_unique<TSheetExport>(*this, services_);
-    return *sheetExport_;
 }

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/widgets/ChartPainter.h"
+#include "app/sheet/ChartPainter.h"
 
 TChart::TChart(const FormatSettings& fs, QWidget* parent) : QWidget(parent), fs_(fs)
 {

@@ -3,12 +3,7 @@
 #include <QPainter>
 #include <QValidator>
 
-QString UpperCaseLetters(QString text)
-{
-    for (QChar& c : text)
-        c = c.toUpper();
-    return text;
-}
+#include "app/sheet/SheetName.h"
 
 namespace {
 

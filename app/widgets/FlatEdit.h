@@ -9,10 +9,6 @@
 // The border of every flat field.
 inline const QColor kFlatBorder(122, 61, 0);
 
-// Capitals letter by letter, as an upper-case field makes them: every
-// character keeps its place (a letter with no single capital stays as it is).
-QString UpperCaseLetters(QString text);
-
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
 public:

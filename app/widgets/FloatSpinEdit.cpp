@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/AnsiText.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/FlatEdit.h"
 #include "assessment/LipidPanel.h"
 

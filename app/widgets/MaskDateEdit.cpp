@@ -1,6 +1,6 @@
 #include "app/widgets/MaskDateEdit.h"
 
-#include "app/AnsiText.h"
+#include "app/sheet/AnsiText.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "AppTest.h"
+#include "MainWindowParts.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/Propos.h"
@@ -36,7 +37,7 @@ private:
         poll.start(10);
         // Never hang the test: close the box if the check did not.
         QTimer::singleShot(5000, &about, [&about] { about.close(); });
-        program->Form1().Image5->clicked();
+        Image5(&program->Form1())->clicked();
         QVERIFY(ran);
         QVERIFY(!about.isVisible());
     }
@@ -59,16 +60,16 @@ private slots:
     {
         TForm1& form = program->Form1();
         form.Image33Click();
-        QCOMPARE(form.EditVLDL->text(), QString());
+        QCOMPARE(EditVLDL(&form)->text(), QString());
         OpenAbout([](TAboutForm& about) {
             QVERIFY(about.isModal());
             QCOMPARE(about.size(), QSize(404, 239));
             QCOMPARE(about.mask(), RoundRectRegion(1, 1, 404, 239, 58, 54));
             QTest::mouseClick(about.windowHandle(), Qt::RightButton, {}, QPoint(200, 60));
         });
-        QCOMPARE(form.EditVLDL->text(), QStringLiteral("0,20"));
-        QCOMPARE(form.EditLDL->text(), QStringLiteral("1,30"));
-        QCOMPARE(form.EditPLAN->text(), QStringLiteral("1,23"));
+        QCOMPARE(EditVLDL(&form)->text(), QStringLiteral("0,20"));
+        QCOMPARE(EditLDL(&form)->text(), QStringLiteral("1,30"));
+        QCOMPARE(EditPLAN(&form)->text(), QStringLiteral("1,23"));
     }
 
     void opensCentredOverTheMainWindowWherever()

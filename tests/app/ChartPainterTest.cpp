@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "AppTest.h"
-#include "app/widgets/ChartPainter.h"
+#include "app/sheet/ChartPainter.h"
 #include "assessment/Calculation.h"
 #include "assessment/LipidPanel.h"
 #include "platform/Cp1252.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AppTest.h"
+#include "MainWindowParts.h"
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
-    QTest::mouseClick(form.Image11, Qt::LeftButton, {}, form.Image11->rect().center());
+    QTest::mouseClick(Image11(&form), Qt::LeftButton, {}, Image11(&form)->rect().center());
     if (services.Questions != QStringList{PrintQuestion()}) {
         std::puts("the print question was not asked");
         return 1;

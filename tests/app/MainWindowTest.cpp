@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "AppTest.h"
+#include "MainWindowParts.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/widgets/Chart.h"
@@ -68,9 +69,9 @@ private:
 
     void ExpectDerived(const char* vldl, const char* ldl, const char* plan)
     {
-        QCOMPARE(form->EditVLDL->text(), Utf8(vldl));
-        QCOMPARE(form->EditLDL->text(), Utf8(ldl));
-        QCOMPARE(form->EditPLAN->text(), Utf8(plan));
+        QCOMPARE(EditVLDL(form)->text(), Utf8(vldl));
+        QCOMPARE(EditLDL(form)->text(), Utf8(ldl));
+        QCOMPARE(EditPLAN(form)->text(), Utf8(plan));
     }
 
 private slots:
@@ -91,11 +92,11 @@ private slots:
         QCOMPARE(bars.size(), std::size_t{5});
         for (const ChartPoint& pt : bars)
             QCOMPARE(pt.Color, clOrange);
-        QCOMPARE(form->EditCT->Text(), Utf8("2,15"));
-        QCOMPARE(form->EditNAISSANCE->text(), Utf8("12/09/1974"));
-        QCOMPARE(form->EditEXAMEN->text(), QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
-        QVERIFY(form->EditEXAMEN->isReadOnly());
-        QCOMPARE(form->EditSEXE->Text(), Utf8("Féminin"));
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
+        QCOMPARE(EditNAISSANCE(form)->text(), Utf8("12/09/1974"));
+        QCOMPARE(EditEXAMEN(form)->text(), QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
+        QVERIFY(EditEXAMEN(form)->isReadOnly());
+        QCOMPARE(EditSEXE(form)->Text(), Utf8("Féminin"));
         // No field has the focus at start.
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus == nullptr || focus == form);
@@ -107,12 +108,12 @@ private slots:
     {
         Start();
         // CT 2.00, HDL 0.40, TG 4.00, ApoB 1.00: high TG puts Planella on the LDL bar.
-        form->EditCT->SetText(Utf8("2"));
-        form->EditHDL->SetText(Utf8("0,4"));
-        form->EditTG->SetText(Utf8("4"));
-        form->EditAPOB->SetText(Utf8("1"));
-        Click(form->Image1);
-        QCOMPARE(form->EditLDL->text(), Utf8("0,80"));
+        EditCT(form)->SetText(Utf8("2"));
+        EditHDL(form)->SetText(Utf8("0,4"));
+        EditTG(form)->SetText(Utf8("4"));
+        EditAPOB(form)->SetText(Utf8("1"));
+        Click(Image1(form));
+        QCOMPARE(EditLDL(form)->text(), Utf8("0,80"));
         QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Hypertriglycéridémie majeure"));
         const auto& bars = form->Chart().Bars().Points;
         QCOMPARE(bars[2].Color, clDarkRed);
@@ -124,21 +125,21 @@ private slots:
     void nouveauEmptiesTheRecord()
     {
         Start();
-        form->EditNOM->setFocus();
-        form->EditPRENOM->setFocus();
-        const QString exam = form->EditEXAMEN->text();
-        Click(form->Image33);
-        QCOMPARE(form->EditNOM->text(), QString());
-        QCOMPARE(form->EditPRENOM->text(), QString());
-        QCOMPARE(form->EditNAISSANCE->displayText(), Utf8("__/__/____"));
+        EditNOM(form)->setFocus();
+        EditPRENOM(form)->setFocus();
+        const QString exam = EditEXAMEN(form)->text();
+        Click(Image33(form));
+        QCOMPARE(EditNOM(form)->text(), QString());
+        QCOMPARE(EditPRENOM(form)->text(), QString());
+        QCOMPARE(EditNAISSANCE(form)->displayText(), Utf8("__/__/____"));
         QCOMPARE(form->Identity().BirthDate, std::string("  /  /    "));
-        QCOMPARE(form->EditSEXE->currentIndex(), -1);
+        QCOMPARE(EditSEXE(form)->currentIndex(), -1);
         QCOMPARE(form->Identity().Sex, std::string());
-        QCOMPARE(form->EditEXAMEN->text(), exam);
-        QCOMPARE(form->EditCT->Text(), Utf8("2,00"));
-        QCOMPARE(form->EditHDL->Text(), Utf8("0,50"));
-        QCOMPARE(form->EditTG->Text(), Utf8("1,00"));
-        QCOMPARE(form->EditAPOB->Text(), Utf8("1,00"));
+        QCOMPARE(EditEXAMEN(form)->text(), exam);
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,00"));
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,50"));
+        QCOMPARE(EditTG(form)->Text(), Utf8("1,00"));
+        QCOMPARE(EditAPOB(form)->Text(), Utf8("1,00"));
         ExpectDerived("", "", "");
         // Five zero bars, the LDL one dark red, and no verdict of the last patient.
         const auto& bars = form->Chart().Bars().Points;
@@ -148,40 +149,40 @@ private slots:
             QCOMPARE(bars[i].Color, i == 4 ? clDarkRed : clOrange);
         }
         QCOMPARE(form->Chart().Verdict(), std::string());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->EditNOM));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditNOM(form)));
 
-        Click(form->Image1);
+        Click(Image1(form));
         ExpectDerived("0,20", "1,30", "1,23");
     }
 
     void spinFieldsStepWithinTheirLimits()
     {
         Start();
-        form->EditCT->SetText(Utf8("9,99"));
-        Click(form->EditCT->UpButton());
-        QCOMPARE(form->EditCT->Text(), Utf8("9,99"));
-        form->EditCT->SetText(Utf8("0,09"));
-        Click(form->EditCT->DownButton());
-        QCOMPARE(form->EditCT->Text(), Utf8("0,09"));
+        EditCT(form)->SetText(Utf8("9,99"));
+        Click(EditCT(form)->UpButton());
+        QCOMPARE(EditCT(form)->Text(), Utf8("9,99"));
+        EditCT(form)->SetText(Utf8("0,09"));
+        Click(EditCT(form)->DownButton());
+        QCOMPARE(EditCT(form)->Text(), Utf8("0,09"));
 
         // After "Nouveau" a step starts from the text "2,00".
-        Click(form->Image33);
-        Click(form->EditCT->UpButton());
-        QCOMPARE(form->EditCT->Text(), Utf8("2,01"));
+        Click(Image33(form));
+        Click(EditCT(form)->UpButton());
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,01"));
 
         // The arrow keys step the focused field.
-        form->EditHDL->setFocus();
-        QTest::keyClick(form->EditHDL->Editor(), Qt::Key_Up);
-        QTest::keyClick(form->EditHDL->Editor(), Qt::Key_Up);
-        QCOMPARE(form->EditHDL->Text(), Utf8("0,52"));
-        QTest::keyClick(form->EditHDL->Editor(), Qt::Key_Down);
-        QCOMPARE(form->EditHDL->Text(), Utf8("0,51"));
+        EditHDL(form)->setFocus();
+        QTest::keyClick(EditHDL(form)->Editor(), Qt::Key_Up);
+        QTest::keyClick(EditHDL(form)->Editor(), Qt::Key_Up);
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,52"));
+        QTest::keyClick(EditHDL(form)->Editor(), Qt::Key_Down);
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,51"));
 
         // Leaving a field whose value is out of range brings it to the limit.
-        form->EditTG->SetText(Utf8("12"));
-        form->EditTG->setFocus();
-        form->EditNOM->setFocus();
-        QCOMPARE(form->EditTG->Text(), Utf8("9,99"));
+        EditTG(form)->SetText(Utf8("12"));
+        EditTG(form)->setFocus();
+        EditNOM(form)->setFocus();
+        QCOMPARE(EditTG(form)->Text(), Utf8("9,99"));
         QVERIFY(services->Beeps == 0);
     }
 
@@ -189,8 +190,8 @@ private slots:
     {
         Start();
         QGuiApplication::clipboard()->setText(Utf8("3,33"));
-        QLineEdit* editor = form->EditCT->Editor();
-        form->EditCT->setFocus();
+        QLineEdit* editor = EditCT(form)->Editor();
+        EditCT(form)->setFocus();
         QTest::keyClick(editor, Qt::Key_A);
         QTest::keyClick(editor, Qt::Key_5, Qt::NoModifier);
         QTest::keyClicks(editor, Utf8("7"));
@@ -199,49 +200,49 @@ private slots:
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
-        QCOMPARE(form->EditCT->Text(), Utf8("2,15"));
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
         QCOMPARE(services->Beeps, 8);
         // Keys that change nothing pass without a beep.
         QTest::keyClick(editor, Qt::Key_Left);
         QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(services->Beeps, 8);
-        QCOMPARE(form->EditCT->Text(), Utf8("2,15"));
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
     }
 
     void tabSkipsTheSpinFields()
     {
         Start();
-        form->EditSEXE->setFocus();
-        QTest::keyClick(form->EditSEXE, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->EditVLDL));
+        EditSEXE(form)->setFocus();
+        QTest::keyClick(EditSEXE(form), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditVLDL(form)));
         // A derived field keeps its light yellow face when focused.
-        QCOMPARE(form->EditVLDL->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 183));
-        QVERIFY(form->EditVLDL->isReadOnly());
+        QCOMPARE(EditVLDL(form)->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 183));
+        QVERIFY(EditVLDL(form)->isReadOnly());
     }
 
     void surnameTakesCapitals()
     {
         Start();
-        form->EditNOM->clear();
-        form->EditNOM->setFocus();
-        QTest::keyClicks(form->EditNOM, Utf8("abc d"));
-        QTest::sendKeyEvent(QTest::Click, form->EditNOM, Qt::Key_Eacute, Utf8("é"), Qt::NoModifier);
-        QCOMPARE(form->EditNOM->text(), Utf8("ABC DÉ"));
+        EditNOM(form)->clear();
+        EditNOM(form)->setFocus();
+        QTest::keyClicks(EditNOM(form), Utf8("abc d"));
+        QTest::sendKeyEvent(QTest::Click, EditNOM(form), Qt::Key_Eacute, Utf8("é"), Qt::NoModifier);
+        QCOMPARE(EditNOM(form)->text(), Utf8("ABC DÉ"));
         QCOMPARE(form->Identity().Surname, cp1252::FromUtf8("ABC DÉ"));
         // The first name stays as typed.
-        form->EditPRENOM->clear();
-        form->EditPRENOM->setFocus();
-        QTest::keyClicks(form->EditPRENOM, Utf8("Elise"));
-        QCOMPARE(form->EditPRENOM->text(), Utf8("Elise"));
+        EditPRENOM(form)->clear();
+        EditPRENOM(form)->setFocus();
+        QTest::keyClicks(EditPRENOM(form), Utf8("Elise"));
+        QCOMPARE(EditPRENOM(form)->text(), Utf8("Elise"));
     }
 
     void quitAnsweredNonKeepsRunningAndRecalculates()
     {
         Start();
-        Click(form->Image33);
+        Click(Image33(form));
         ExpectDerived("", "", "");
         services->Answer = mrNo;
-        Click(form->ImageQuitter);
+        Click(ImageQuitter(form));
         QCOMPARE(services->Questions, QStringList{Utf8("Voulez-vous vraiment quitter le programme ?           ")});
         QCOMPARE(services->Terminated, 0);
         QVERIFY(form->isVisible());
@@ -252,7 +253,7 @@ private slots:
     {
         Start();
         services->Answer = mrYes;
-        Click(form->ImageQuitter);
+        Click(ImageQuitter(form));
         QCOMPARE(services->Questions.size(), 1);
         QCOMPARE(services->Terminated, 1);
     }
@@ -271,7 +272,7 @@ private slots:
     void captionsDoNotReact()
     {
         Start();
-        Click(form->Image33);
+        Click(Image33(form));
         auto* caption = qobject_cast<QLabel*>(form->childAt(416, 128));
         QVERIFY(caption);
         QCOMPARE(caption->text(), Utf8("Calculer"));
@@ -279,19 +280,19 @@ private slots:
         ExpectDerived("", "", "");
         QVERIFY(services->Messages.empty() && services->Questions.isEmpty());
         // Only the pictures carry the hand pointer.
-        QCOMPARE(form->Image1->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(Image1(form)->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(caption->cursor().shape(), Qt::ArrowCursor);
     }
 
     void helpOpensOnItsIndexAndF1AtContextZero()
     {
         Start();
-        Click(form->Image10);
+        Click(Image10(form));
         QCOMPARE(services->HelpIndexFiles, QStringList{Utf8("valorix.chm")});
 
-        form->EditPRENOM->setFocus();
-        TKeySpy spy(form->EditPRENOM);
-        QTest::keyClick(form->EditPRENOM, Qt::Key_F1);
+        EditPRENOM(form)->setFocus();
+        TKeySpy spy(EditPRENOM(form));
+        QTest::keyClick(EditPRENOM(form), Qt::Key_F1);
         QVERIFY(spy.Keys.isEmpty());
         QCOMPARE(services->HelpContexts.size(), std::size_t{1});
         QCOMPARE(services->HelpContexts[0].second, 0);
@@ -299,8 +300,8 @@ private slots:
                  QDir(QCoreApplication::applicationDirPath()).filePath(Utf8("valorix.chm")));
 
         // With a modifier, and any other key, the field gets the key.
-        QTest::keyClick(form->EditPRENOM, Qt::Key_F1, Qt::ShiftModifier);
-        QTest::keyClick(form->EditPRENOM, Qt::Key_Z);
+        QTest::keyClick(EditPRENOM(form), Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(EditPRENOM(form), Qt::Key_Z);
         QCOMPARE(spy.Keys, (QList<int>{Qt::Key_Shift, Qt::Key_F1, Qt::Key_Z}));
         QCOMPARE(services->HelpContexts.size(), std::size_t{1});
     }
@@ -308,7 +309,7 @@ private slots:
     void mailLinkOpensWithTheDesktop()
     {
         Start();
-        TLinkLabel* link = form->LinkMail;
+        TLinkLabel* link = LinkMail(form);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(link, &enter);
         QVERIFY(link->IsHot());
@@ -329,15 +330,15 @@ private slots:
         period.DecimalSeparator = '.';
         Start(period);
         ExpectDerived("0.25", "1.45", "1.23");
-        form->EditHDL->SetText(Utf8("0,45"));
-        Click(form->Image1);
+        EditHDL(form)->SetText(Utf8("0,45"));
+        Click(Image1(form));
         QCOMPARE(services->Errors.size(), std::size_t{1});
         QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
         QCOMPARE(services->Errors[0].second, Utf8("'0,45' n'est pas une valeur en virgule flottante correcte"));
         ExpectDerived("0.25", "1.45", "1.23");
         // The next command works.
-        form->EditHDL->SetText(Utf8("0.55"));
-        Click(form->Image1);
+        EditHDL(form)->SetText(Utf8("0.55"));
+        Click(Image1(form));
         QCOMPARE(services->Errors.size(), std::size_t{1});
         ExpectDerived("0.25", "1.35", "1.23");
     }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "AppTest.h"
+#include "MainWindowParts.h"
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/PrintSpooler.h"
@@ -168,7 +169,7 @@ private:
 
     void ClickPrint()
     {
-        QTest::mouseClick(form->Image11, Qt::LeftButton, {}, form->Image11->rect().center());
+        QTest::mouseClick(Image11(form), Qt::LeftButton, {}, Image11(form)->rect().center());
     }
 
     // The page printed straight into a PDF file.
@@ -195,9 +196,9 @@ private slots:
     void printedPageFollowsTheLayout()
     {
         Start();
-        form->EditNOM->setText(Utf8("MARTIN"));
-        form->EditPRENOM->setText(Utf8("Élise"));
-        form->EditSEXE->SetItemIndex(-1);   // no sex chosen
+        EditNOM(form)->setText(Utf8("MARTIN"));
+        EditPRENOM(form)->setText(Utf8("Élise"));
+        EditSEXE(form)->SetItemIndex(-1);   // no sex chosen
         services->Answer = mrYes;
         ClickPrint();
         QCOMPARE(services->Questions, QStringList{Utf8("Imprimer le contenu de la fiche en cours ?         ")});
@@ -285,11 +286,11 @@ private slots:
         QFETCH(double, gapBlanks);
         QFETCH(double, trailBlanks);
         Start();
-        form->EditNAISSANCE->setText(typed);
+        EditNAISSANCE(form)->setText(typed);
         QVERIFY(!form->Identity().BirthDate.empty());
         report->SetFieldTexts(form->Identity(), form->FieldTexts());
         // As the screen shows it, underscores as blanks.
-        QCOMPARE(report->QRLabel4->Caption(), form->EditNAISSANCE->displayText().replace(u'_', u' '));
+        QCOMPARE(report->QRLabel4->Caption(), EditNAISSANCE(form)->displayText().replace(u'_', u' '));
         QCOMPARE(report->QRLabel4->Caption().size(), 10);
 
         QTemporaryDir folder;
@@ -353,21 +354,21 @@ private slots:
     void answeringNonPrintsNothing()
     {
         Start();
-        QTest::mouseClick(form->Image33, Qt::LeftButton, {}, form->Image33->rect().center());
-        QCOMPARE(form->EditVLDL->text(), QString());
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QCOMPARE(EditVLDL(form)->text(), QString());
         services->Answer = mrNo;
         ClickPrint();
         QCOMPARE(services->Questions.size(), 1);
         QVERIFY(spooler->Jobs.empty());
         QCOMPARE(report->QRLabel2->Caption(), Utf8("Nom"));   // the template's placeholder, untouched
         // The re-activation recalculated all the same.
-        QCOMPARE(form->EditVLDL->text(), Utf8("0,20"));
+        QCOMPARE(EditVLDL(form)->text(), Utf8("0,20"));
     }
 
     void afterNouveauThePageHasTheRecomputedValues()
     {
         Start();
-        QTest::mouseClick(form->Image33, Qt::LeftButton, {}, form->Image33->rect().center());
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
         services->Answer = mrYes;
         ClickPrint();
         QCOMPARE(spooler->Jobs.size(), std::size_t{1});

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "../app/AppTest.h"
+#include "../app/MainWindowParts.h"
 #include "SheetCheck.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -120,7 +121,7 @@ private:
     void Export()
     {
         seen = DialogSeen{};
-        QTest::mouseClick(form->Image12, Qt::LeftButton, {}, form->Image12->rect().center());
+        QTest::mouseClick(Image12(form), Qt::LeftButton, {}, Image12(form)->rect().center());
     }
 
     QString Typed(const QString& name) const { return work->filePath(name); }
@@ -170,10 +171,10 @@ private slots:
     {
         Start();
         QGuiApplication::clipboard()->setText(Utf8("copié par l'utilisateur"));
-        form->EditNOM->clear();
-        form->EditPRENOM->clear();
-        TypeText(form->EditNOM, Utf8("Lefèvre"));
-        TypeText(form->EditPRENOM, Utf8("Hélène"));
+        EditNOM(form)->clear();
+        EditPRENOM(form)->clear();
+        TypeText(EditNOM(form), Utf8("Lefèvre"));
+        TypeText(EditPRENOM(form), Utf8("Hélène"));
         user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("resultat"))); };
         Export();
 
@@ -203,8 +204,8 @@ private slots:
 
         // The clipboard is the user's; the date fields keep their "/".
         QCOMPARE(QGuiApplication::clipboard()->text(), Utf8("copié par l'utilisateur"));
-        QCOMPARE(form->EditNAISSANCE->text(), Utf8("12/09/1974"));
-        QCOMPARE(form->EditEXAMEN->text(), Today());
+        QCOMPARE(EditNAISSANCE(form)->text(), Utf8("12/09/1974"));
+        QCOMPARE(EditEXAMEN(form)->text(), Today());
         QCOMPARE(DefaultFormatSettings().DateSeparator, '/');
     }
 
@@ -228,14 +229,14 @@ private slots:
     {
         Start();
         user = [](QFileDialog& d) { d.reject(); };
-        form->EditNOM->clear();
-        form->EditPRENOM->clear();
+        EditNOM(form)->clear();
+        EditPRENOM(form)->clear();
         Export();
         QCOMPARE(seen.ProposedName, QStringLiteral(" _") + TodayWithBlanks() + QStringLiteral(".pdf"));
 
         // A surname cannot point the file at another folder.
-        form->EditNOM->setText(QStringLiteral("../../etc/A"));
-        form->EditPRENOM->setText(QStringLiteral("b\\c"));
+        EditNOM(form)->setText(QStringLiteral("../../etc/A"));
+        EditPRENOM(form)->setText(QStringLiteral("b\\c"));
         Export();
         QCOMPARE(seen.ProposedName, QStringLiteral("..-..-ETC-A b-c_") + TodayWithBlanks() + QStringLiteral(".pdf"));
         QVERIFY(services->Errors.empty());
@@ -329,12 +330,12 @@ private slots:
         QVERIFY(services->Errors.empty());
 
         // A birth date typed between the exports keeps its "/".
-        form->EditNAISSANCE->clear();
-        form->EditNAISSANCE->setFocus();
-        form->EditNAISSANCE->setCursorPosition(0);
-        QTest::keyClicks(form->EditNAISSANCE, QStringLiteral("03052001"));
-        QCOMPARE(form->EditNAISSANCE->text(), QStringLiteral("03/05/2001"));
-        form->EditSEXE->SetItemIndex(0);
+        EditNAISSANCE(form)->clear();
+        EditNAISSANCE(form)->setFocus();
+        EditNAISSANCE(form)->setCursorPosition(0);
+        QTest::keyClicks(EditNAISSANCE(form), QStringLiteral("03052001"));
+        QCOMPARE(EditNAISSANCE(form)->text(), QStringLiteral("03/05/2001"));
+        EditSEXE(form)->SetItemIndex(0);
         user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("second.pdf"))); };
         Export();
         QVERIFY(services->Errors.empty());

@@ -16,7 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/ChartPicture.h"
+#include "app/sheet/ChartPicture.h"
 #include "platform/JpegImage.h"
 
 namespace {

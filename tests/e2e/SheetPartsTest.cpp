@@ -4,10 +4,11 @@
 #include <QtTest>
 
 #include "../app/AppTest.h"
-#include "app/ChartPicture.h"
-#include "app/ResultSheet.h"
-#include "app/SheetCommand.h"
+#include "app/sheet/ChartPicture.h"
+#include "app/sheet/ResultSheet.h"
+#include "app/cli/SheetCommand.h"
 #include "app/SheetExport.h"
+#include "app/sheet/SheetName.h"
 #include "app/widgets/FlatEdit.h"
 #include "platform/Exception.h"
 #include "assessment/Calculation.h"
@@ -209,15 +210,25 @@ private slots:
 
     void surnameCapitalsAsTheField()
     {
+        // Letter by letter, every character in its place: a letter with no
+        // single capital (ß) stays, the dash and the apostrophe too.
+        const std::pair<const char*, const char*> cases[] = {
+            {"lefèvre", "LEFÈVRE"},
+            {"straße", "STRAßE"},
+            {"dupont-éloïse", "DUPONT-ÉLOÏSE"},
+            {"Łukasz", "ŁUKASZ"},
+            {"o'brien-ñ", "O'BRIEN-Ñ"},
+        };
         TFlatEdit field(nullptr);
         field.SetCharCase(TFlatEdit::ecUpperCase);
-        for (const char* name : {"lefèvre", "straße", "o'brien-ñ", "ǆ"}) {
+        for (const auto& [typed, shown] : cases) {
+            QCOMPARE(UpperCaseLetters(Utf8(typed)), Utf8(shown));
             field.clear();
-            for (const QChar c : Utf8(name)) {
+            for (const QChar c : Utf8(typed)) {
                 QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(&field, &press);
             }
-            QCOMPARE(SurnameCapitals(Utf8(name)), field.text());
+            QCOMPARE(field.text(), Utf8(shown));
         }
     }
 };

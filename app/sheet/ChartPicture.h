@@ -29,3 +29,9 @@ TBitmap ToBitmap24(const QImage& image);
 
 // The bitmap compressed in colour at the chart picture's quality.
 TJPEGImage CompressChartPicture(const TBitmap& bitmap);
+
+// The sheet's chart picture from the result chart: copied into the working
+// chart, drawn into `imageCopy`, compressed to a JPEG. The bitmap in between
+// is a temporary of this call.
+TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
+                                 const FormatSettings& fs);

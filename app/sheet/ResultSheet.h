@@ -5,12 +5,18 @@
 // by the main window's "Exporter" command and by valorix-sheet.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include <QImage>
 
 #include "assessment/LipidPanel.h"
+#include "assessment/ResultChart.h"
 #include "platform/Color.h"
+#include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 #include "report/PReport.h"
 
@@ -77,3 +83,9 @@ private:
 
 // The side banner's JPEG file, stored with the program (resources/sheet-banner.jpg).
 std::vector<std::uint8_t> SheetBannerBytes();
+
+// Fills the sheet from an examination, for the window and for valorix-sheet
+// alike: the chart picture of `chart1` (made through the working chart and
+// picture) and the twelve field texts.
+void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs);

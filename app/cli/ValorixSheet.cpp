@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/Application.h"
-#include "app/SheetCommand.h"
+#include "app/cli/SheetCommand.h"
+#include "app/sheet/ScreenFonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 

@@ -1,4 +1,4 @@
-#include "app/widgets/ChartPainter.h"
+#include "app/sheet/ChartPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <QPolygonF>
 #include <QStringList>
 
-#include "app/AnsiText.h"
+#include "app/sheet/AnsiText.h"
 
 
 namespace {

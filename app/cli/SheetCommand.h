@@ -21,6 +21,7 @@ struct TSheetRequest {
     bool Help = false;
     bool Results = false;        // --resultats
     PatientIdentity Identity;    // Windows-1252, as the fields would show it
+    QString Surname, FirstName;  // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;       // the four measured texts with a decimal comma
     QString Output;              // -o, empty for the proposed name
 };
@@ -33,9 +34,6 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
 // after a comma or a period, between 0,09 and 9,99; the period becomes the
 // comma. Anything else throws EConvertError naming the option.
 QString CheckedValueText(const QString& option, const QString& text);
-
-// The surname in capitals, letter by letter, as the surname field makes it.
-QString SurnameCapitals(QString text);
 
 // The French help text.
 QString SheetHelp();

@@ -1,7 +1,8 @@
-#include "app/ResultSheet.h"
+#include "app/sheet/ResultSheet.h"
 
 #include <QFile>
 
+#include "app/sheet/ChartPicture.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
@@ -200,4 +201,14 @@ void TResultSheet::Write(const std::string& path)
         const std::string pattern = cp1252::FromUtf8("Impossible d'enregistrer le fichier %s : ");
         throw EFileError(FormatMessage(pattern, cp1252::FromUtf8(path)) + e.Message());
     }
+}
+
+void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)
+{
+    // The picture goes into the sheet's own holder; the JPEG made here is a
+    // temporary, freed on leaving also on failure.
+    const TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
+    sheet.SetFieldTexts(identity, texts);
+    sheet.SetChartPicture(picture);
 }

@@ -1,10 +1,10 @@
-#include "app/ChartPicture.h"
+#include "app/sheet/ChartPicture.h"
 
 #include <cstring>
 
 #include <QPainter>
 
-#include "app/widgets/ChartPainter.h"
+#include "app/sheet/ChartPainter.h"
 
 void CopyToWorkingChart(const ResultChart& chart1, ResultChart& chart2)
 {
@@ -54,4 +54,13 @@ TJPEGImage CompressChartPicture(const TBitmap& bitmap)
     jpeg.Assign(bitmap);
     jpeg.Compress();
     return jpeg;
+}
+
+TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
+                                 const FormatSettings& fs)
+{
+    CopyToWorkingChart(chart1, chart2);
+    imageCopy = RenderChartImage(chart2, kSheetChartSize, fs);
+    const TBitmap bitmap = ToBitmap24(imageCopy);
+    return CompressChartPicture(bitmap);
 }

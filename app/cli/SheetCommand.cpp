@@ -1,4 +1,4 @@
-#include "app/SheetCommand.h"
+#include "app/cli/SheetCommand.h"
 
 #include <cmath>
 
@@ -7,10 +7,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/AnsiText.h"
-#include "app/ResultSheet.h"
-#include "app/SheetExport.h"
-#include "app/widgets/FlatEdit.h"
+#include "app/sheet/AnsiText.h"
+#include "app/sheet/ResultSheet.h"
+#include "app/sheet/SheetName.h"
 #include "assessment/Calculation.h"
 #include "platform/Exception.h"
 
@@ -62,11 +61,6 @@ QString CheckedValueText(const QString& option, const QString& text)
     QString shown = text;
     shown.replace(u'.', u',');
     return shown;
-}
-
-QString SurnameCapitals(QString text)
-{
-    return UpperCaseLetters(std::move(text));
 }
 
 TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSettings& fs)
@@ -121,8 +115,12 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
     request.Texts.APOB = ToAnsi(CheckedValueText(QLatin1String(apob.option), apob.text));
 
     PatientIdentity& id = request.Identity;
-    id.Surname = ToAnsi(SurnameCapitals(nom.text));
-    id.FirstName = ToAnsi(prenom.text);
+    // The name fields' texts: Unicode for the proposed file name, Windows-1252
+    // for the sheet.
+    request.Surname = UpperCaseLetters(nom.text);
+    request.FirstName = prenom.text;
+    id.Surname = ToAnsi(request.Surname);
+    id.FirstName = ToAnsi(request.FirstName);
     // An empty date field reads as blanks around its separators.
     id.BirthDate = naissance.given ? ToAnsi(CheckedDate(QLatin1String(naissance.option), naissance.text))
                                    : std::string("  /  /    ");
@@ -156,8 +154,7 @@ int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream&
         Calculate(texts, panel, chart1, fs);
 
         const QString path = request.Output.isEmpty()
-                                 ? ProposedFileName(FromAnsi(request.Identity.Surname),
-                                                    FromAnsi(request.Identity.FirstName), Date(), fs)
+                                 ? ProposedFileName(request.Surname, request.FirstName, Date(), fs)
                                  : request.Output;
         TResultSheet sheet;
         ResultChart chart2;

@@ -1,0 +1,25 @@
+#pragma once
+// The name a result sheet is proposed under, for the main window's save
+// dialog and for valorix-sheet alike. It is built from the field texts as
+// the user sees them (Unicode: the file system takes any character); only
+// the PDF's own texts are Windows-1252.
+
+#include <QString>
+
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+
+// Capitals letter by letter, as the surname field makes them: every
+// character keeps its place (a letter with no single capital stays as it is).
+QString UpperCaseLetters(QString text);
+
+// Path separators, control characters and the characters that other
+// systems refuse in file names (\ / : * ? " < > |) become "-".
+QString SafeFileName(QString name);
+
+// The proposed file name: surname, a blank, first name, "_", the date in
+// the short date format with blanks between its parts, ".pdf"
+// ("ABC Def_15 12 2025.pdf"). Built with a copy of the settings: nothing
+// process-wide changes. Characters no file name can hold are replaced.
+QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
+                         const FormatSettings& fs);
