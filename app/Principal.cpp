@@ -4,16 +4,19 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
-#include "app/sheet/AnsiText.h"
 #include "app/Application.h"
 #include "app/Impression.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
+#include "app/sheet/AnsiText.h"
+#include "app/sheet/Captions.h"
+#include "app/sheet/ChartPainter.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -24,6 +27,7 @@
 #include "app/widgets/Image.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/MaskDateEdit.h"
+#include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 #include "assessment/Calculation.h"
 
@@ -31,10 +35,7 @@ namespace {
 
 constexpr int kClientWidth = 704;
 constexpr int kClientHeight = 529;
-const QColor kBrown(136, 68, 0);
-const QColor kOrange(255, 128, 0);
 const QColor kPaleText(255, 255, 232);   // heading, credit line, mail link
-const QColor kDerivedFace(255, 255, 183);
 
 // The commands and the activation are sent as events of their own: an error
 // in them is then caught by the application's event dispatch right there.
@@ -46,29 +47,86 @@ public:
     void (TForm1::*Command)();
 };
 
-QFont ArialPixels(int pixels, bool bold = false)
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// The Friedewald row's caption, with the blank before the formula's name.
+constexpr char kLdlBeforeFormula[] = "Cholestérol LDL ";
+
+// The pictures and texts of the window, in client pixels, in the order they
+// are made (a later one lies over an earlier one). A text of width 0 takes
+// the width of its text; kFormulaColumn places it after the LDL caption.
+enum TWindowItemKind { wkPicture, wkText };
+constexpr int kFormulaColumn = -1;
+
+struct TWindowItem {
+    TWindowItemKind Kind;
+    const char* Source;   // a picture's resource, a text's UTF-8 caption
+    int X, Y, Width, Height;
+    int Pixels = 11;      // texts: Arial, in pixels
+    bool Bold = false;
+    bool Pale = false;    // the pale heading colour instead of white
+    Qt::Alignment Align = kLeft;
+};
+
+constexpr TWindowItem Picture(const char* resource, int x, int y, int width, int height)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
+    return {wkPicture, resource, x, y, width, height};
 }
 
-// A text label; a width of 0 sizes it to its text.
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
-                  int x, int y, int width, int height, Qt::Alignment align)
+constexpr TWindowItem Text(const char* text, int x, int y, int width, int height, bool bold = false,
+                           Qt::Alignment align = kLeft)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setAlignment(align);
-    if (width <= 0)
-        width = QFontMetrics(font).horizontalAdvance(text) + 1;
-    label->setGeometry(x, y, width, height);
-    return label;
+    return {wkText, text, x, y, width, height, 11, bold, false, align};
 }
+
+// Above the commands.
+constexpr TWindowItem kHeadItems[] = {
+    Picture(":/images/banner.svg", 42, 24, 303, 53),
+    {wkText, caption::kHeading, 42, 84, 303, 25, 24, false, true, kLeft},
+    Picture(":/images/sphere.svg", 598, 14, 70, 70),
+};
+
+// The captions, units and small pictures beside the fields.
+constexpr TWindowItem kFieldItems[] = {
+    Text(caption::kSurname, 26, 150, 0, 20),
+    Text(caption::kFirstName, 26, 174, 0, 20),
+    Text(caption::kBirthDate, 26, 198, 0, 20),
+    Text(caption::kExamDate, 26, 223, 0, 20),
+    Text(caption::kSex, 26, 247, 0, 20),
+    Text(caption::kTotal, 26, 277, 0, 20, true),
+    Text(caption::kHdl, 26, 301, 0, 20, true),
+    Text(caption::kTg, 26, 325, 0, 20, true),
+    Text(caption::kApoB, 26, 349, 0, 20, true),
+    Text(caption::kVldl, 26, 380, 0, 20),
+    Text(kLdlBeforeFormula, 26, 404, 0, 20),
+    Text(caption::kFriedewald, kFormulaColumn, 404, 0, 20, true),
+    Text(caption::kLdl, 26, 428, 0, 20),
+    Text(caption::kPlanella, kFormulaColumn, 428, 0, 20, true),
+    Text(caption::kUnit, 160, 277, 33, 20, false, kRight),
+    Text(caption::kUnit, 160, 301, 33, 20, false, kRight),
+    Text(caption::kUnit, 160, 325, 33, 20, false, kRight),
+    Text(caption::kUnit, 160, 349, 33, 20, false, kRight),
+    Text(caption::kUnit, 160, 380, 33, 20, false, kRight),
+    Text(caption::kUnit, 160, 404, 33, 20, false, kRight),
+    Text(caption::kUnit, 160, 428, 33, 20, false, kRight),
+    Picture(":/images/calendar.svg", 176, 198, 18, 18),
+    Picture(":/images/calendar.svg", 176, 222, 18, 18),
+    Picture(":/images/persons.svg", 174, 245, 20, 20),
+};
+
+// The commands: a picture with a hand pointer at y 88 and, centred under it,
+// a caption that does not react.
+struct TWindowCommand {
+    TImage* TForm1::*Image;
+    const char* Name;
+    const char* Picture;
+    const char* Caption;
+    int X;
+    int CaptionWidth;
+    void (TForm1::*Handler)();
+};
 
 QString AppTitle()
 {
@@ -107,138 +165,109 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildLayout()
 {
-    auto* background = new TGradientBackground(kBrown, kOrange, this);
+    auto* background = new TGradientBackground(ToQColor(clBrown), ToQColor(clOrange), this);
     // The frame follows the window's shape, which leaves out the first two
     // rows and columns, so that its three pixels show on every side.
     const int corner = std::min(width(), height()) / 4;
     background->SetFrame(3, corner, corner, QRect(2, 2, width() - 2, height() - 2));
 
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-
-    (new TImage(QStringLiteral(":/images/banner.svg"), this))->setGeometry(42, 24, 303, 53);
-    MakeLabel(this, QStringLiteral("Evaluer le LDL cholestérol "), ArialPixels(24), kPaleText, 42,
-              84, 303, 25, left);
-    (new TImage(QStringLiteral(":/images/sphere.svg"), this))->setGeometry(598, 14, 70, 70);
-
-    // The commands: a picture with a hand pointer, a caption that does not react.
-    struct Command {
-        TImage** image;
-        const char* picture;
-        const char* caption;
-        int x;
-        int captionWidth;
-        void (TForm1::*handler)();
+    // The formulas' names come at x 105, or after the LDL caption when
+    // Liberation Sans draws it wider than the window's design font did.
+    const QFont plain = ArialPixels(11);
+    const int ldlWidth = QFontMetrics(plain).horizontalAdvance(QString::fromUtf8(kLdlBeforeFormula)) + 1;
+    const int formulaX = std::max(105, 26 + ldlWidth);
+    const auto make = [this, formulaX](const TWindowItem& item) {
+        if (item.Kind == wkPicture) {
+            auto* picture = new TImage(QLatin1String(item.Source), this);
+            picture->setGeometry(item.X, item.Y, item.Width, item.Height);
+            return;
+        }
+        const int x = item.X == kFormulaColumn ? formulaX : item.X;
+        MakeLabel(this, QString::fromUtf8(item.Source), ArialPixels(item.Pixels, item.Bold),
+                  item.Pale ? kPaleText : QColor(Qt::white), QRect(x, item.Y, item.Width, item.Height),
+                  item.Align);
     };
-    const Command commands[] = {
-        {&Image33, "new", "Nouveau", 352, 57, &TForm1::Image33Click},
-        {&Image1, "calculate", "Calculer", 400, 57, &TForm1::Image1Click},
-        {&Image11, "print", "Imprimer", 448, 57, &TForm1::Image11Click},
-        {&Image12, "export", "Exporter", 496, 57, &TForm1::Image12Click},
-        {&Image10, "help", "Aide", 544, 55, &TForm1::Image10Click},
-        {&Image5, "about", "A propos", 592, 57, &TForm1::Image5Click},
-        {&ImageQuitter, "quit", "Quitter", 641, 55, &TForm1::PopupMenu1Popup},
+    for (const TWindowItem& item : kHeadItems)
+        make(item);
+
+    static constexpr TWindowCommand kCommands[] = {
+        {&TForm1::Image33, "Image33", "new", "Nouveau", 352, 57, &TForm1::Image33Click},
+        {&TForm1::Image1, "Image1", "calculate", "Calculer", 400, 57, &TForm1::Image1Click},
+        {&TForm1::Image11, "Image11", "print", "Imprimer", 448, 57, &TForm1::Image11Click},
+        {&TForm1::Image12, "Image12", "export", "Exporter", 496, 57, &TForm1::Image12Click},
+        {&TForm1::Image10, "Image10", "help", "Aide", 544, 55, &TForm1::Image10Click},
+        {&TForm1::Image5, "Image5", "about", "A propos", 592, 57, &TForm1::Image5Click},
+        {&TForm1::ImageQuitter, "ImageQuitter", "quit", "Quitter", 641, 55, &TForm1::PopupMenu1Popup},
     };
-    for (const Command& c : commands) {
-        auto* image = new TImage(QStringLiteral(":/images/%1.svg").arg(QLatin1String(c.picture)), this);
-        image->setGeometry(c.x, 88, 32, 32);
+    for (const TWindowCommand& c : kCommands) {
+        auto* image = new TImage(QStringLiteral(":/images/%1.svg").arg(QLatin1String(c.Picture)), this);
+        image->setObjectName(QLatin1String(c.Name));
+        image->setGeometry(c.X, 88, 32, 32);
         image->SetCommand(true);
-        connect(image, &TImage::clicked, this, [this, handler = c.handler] { RunCommand(handler); });
-        *c.image = image;
-        MakeLabel(this, QString::fromUtf8(c.caption), ArialPixels(11), Qt::white,
-                  c.x + 16 - c.captionWidth / 2, 120, c.captionWidth, 18, centre);
+        connect(image, &TImage::clicked, this, [this, handler = c.Handler] { RunCommand(handler); });
+        this->*c.Image = image;
+        MakeLabel(this, QString::fromUtf8(c.Caption), plain, Qt::white,
+                  QRect(c.X + 16 - c.CaptionWidth / 2, 120, c.CaptionWidth, 18), kCentre);
     }
 
-    // Field labels and units.
-    const QFont label = ArialPixels(11), bold = ArialPixels(11, true);
-    MakeLabel(this, QStringLiteral("Nom"), label, Qt::white, 26, 150, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Prénom"), label, Qt::white, 26, 174, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Date de naissance"), label, Qt::white, 26, 198, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Date de l' examen"), label, Qt::white, 26, 223, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Sexe"), label, Qt::white, 26, 247, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Cholestérol total"), bold, Qt::white, 26, 277, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Cholestérol HDL"), bold, Qt::white, 26, 301, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Triglycérides"), bold, Qt::white, 26, 325, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Apolipoprotéines B"), bold, Qt::white, 26, 349, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Cholestérol VLDL"), label, Qt::white, 26, 380, 0, 20, left);
-    // The formula's name comes at x 105, or after the text before it when
-    // Liberation Sans draws that text wider than the original font did.
-    const QLabel* ldl =
-        MakeLabel(this, QStringLiteral("Cholestérol LDL "), label, Qt::white, 26, 404, 0, 20, left);
-    const int formulaX = std::max(105, ldl->x() + ldl->width());
-    MakeLabel(this, QStringLiteral("Friedewald"), bold, Qt::white, formulaX, 404, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Cholestérol LDL"), label, Qt::white, 26, 428, 0, 20, left);
-    MakeLabel(this, QStringLiteral("Planella"), bold, Qt::white, formulaX, 428, 0, 20, left);
-    for (int y : {277, 301, 325, 349, 380, 404, 428})
-        MakeLabel(this, QStringLiteral("g/l"), label, Qt::white, 160, y, 33, 20, right);
+    for (const TWindowItem& item : kFieldItems)
+        make(item);
 
-    (new TImage(QStringLiteral(":/images/calendar.svg"), this))->setGeometry(176, 198, 18, 18);
-    (new TImage(QStringLiteral(":/images/calendar.svg"), this))->setGeometry(176, 222, 18, 18);
-    (new TImage(QStringLiteral(":/images/persons.svg"), this))->setGeometry(174, 245, 20, 20);
-
-    // The fields, in tab order.
-    EditNOM = new TFlatEdit(this);
-    EditNOM->setGeometry(208, 150, 106, 20);
+    // The fields, in tab order, at x 208, 106 pixels wide.
+    const auto place = [](auto* field, const char* name, int y, int height = 20) {
+        field->setObjectName(QLatin1String(name));
+        field->setGeometry(208, y, 106, height);
+        return field;
+    };
+    EditNOM = place(new TFlatEdit(this), "EditNOM", 150);
     EditNOM->SetCharCase(TFlatEdit::ecUpperCase);
-    EditPRENOM = new TFlatEdit(this);
-    EditPRENOM->setGeometry(208, 174, 106, 20);
-    EditNAISSANCE = new TMaskDateEdit(fs_.DateSeparator, this);
-    EditNAISSANCE->setGeometry(208, 198, 106, 20);
-    EditEXAMEN = new TMaskDateEdit(fs_.DateSeparator, this);
-    EditEXAMEN->setGeometry(208, 222, 106, 20);
+    EditPRENOM = place(new TFlatEdit(this), "EditPRENOM", 174);
+    EditNAISSANCE = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditNAISSANCE", 198);
+    EditEXAMEN = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditEXAMEN", 222);
     EditEXAMEN->setReadOnly(true);
-    EditSEXE = new TDropDownList(this);
-    EditSEXE->setGeometry(208, 246, 106, 19);
+    EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
     EditSEXE->addItem(QStringLiteral("Masculin"));
     EditSEXE->addItem(QStringLiteral("Féminin"));
 
-    TFloatSpinEdit** spins[] = {&EditCT, &EditHDL, &EditTG, &EditAPOB};
-    const int spinTops[] = {277, 301, 325, 349};
-    for (int i = 0; i < 4; ++i) {
-        auto* spin = new TFloatSpinEdit(fs_, this);
-        spin->setGeometry(208, spinTops[i], 106, 20);
+    const auto measured = [this, &place](const char* name, int y) {
+        auto* spin = place(new TFloatSpinEdit(fs_, this), name, y);
         spin->SetOnBeep([this] {
             if (services_.Beep)
                 services_.Beep();
         });
-        *spins[i] = spin;
-    }
+        return spin;
+    };
+    EditCT = measured("EditCT", 277);
+    EditHDL = measured("EditHDL", 301);
+    EditTG = measured("EditTG", 325);
+    EditAPOB = measured("EditAPOB", 349);
 
-    TFlatEdit** derived[] = {&EditVLDL, &EditLDL, &EditPLAN};
-    const int derivedTops[] = {380, 404, 428};
-    for (int i = 0; i < 3; ++i) {
-        auto* edit = new TFlatEdit(this);
-        edit->setGeometry(208, derivedTops[i], 106, i == 2 ? 19 : 20);
+    const auto derived = [this, &place](const char* name, int y, int height = 20) {
+        auto* edit = place(new TFlatEdit(this), name, y, height);
         edit->setReadOnly(true);
-        edit->SetFace(kDerivedFace);
-        *derived[i] = edit;
-    }
+        edit->SetFace(ToQColor(clLightYellow));
+        return edit;
+    };
+    EditVLDL = derived("EditVLDL", 380);
+    EditLDL = derived("EditLDL", 404);
+    EditPLAN = derived("EditPLAN", 428, 19);
 
     ChartPanel1 = new TChartPanel(32, 32, this);
+    ChartPanel1->setObjectName(QStringLiteral("ChartPanel1"));
     ChartPanel1->setGeometry(336, 150, 345, 298);
     Chart1 = new TChart(fs_, ChartPanel1);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(8, 8, 329, 280);
 
-    LabelCredit = MakeLabel(this, QStringLiteral("Conçu et réalisé par le Docteur Camille Exemple"),
-                            ArialPixels(19), kPaleText, 96, 466, 513, 25, centre);
+    LabelCredit = MakeLabel(this, QString::fromUtf8(caption::kCredit), ArialPixels(19), kPaleText,
+                            QRect(96, 466, 513, 25), kCentre);
+    LabelCredit->setObjectName(QStringLiteral("LabelCredit"));
     LinkMail = new TLinkLabel(QStringLiteral("valorix@example.org"),
                               QUrl(QStringLiteral("mailto:valorix@example.org")), kPaleText, this);
+    LinkMail->setObjectName(QStringLiteral("LinkMail"));
     LinkMail->setFont(ArialPixels(19));
-    LinkMail->setAlignment(centre);
+    LinkMail->setAlignment(kCentre);
     LinkMail->setGeometry(237, 488, 229, 25);
-
-    const std::pair<QObject*, const char*> named[] = {
-        {EditNOM, "EditNOM"}, {EditPRENOM, "EditPRENOM"}, {EditNAISSANCE, "EditNAISSANCE"},
-        {EditEXAMEN, "EditEXAMEN"}, {EditSEXE, "EditSEXE"}, {EditCT, "EditCT"}, {EditHDL, "EditHDL"},
-        {EditTG, "EditTG"}, {EditAPOB, "EditAPOB"}, {EditVLDL, "EditVLDL"}, {EditLDL, "EditLDL"},
-        {EditPLAN, "EditPLAN"}, {ChartPanel1, "ChartPanel1"}, {Chart1, "Chart1"}, {Image33, "Image33"},
-        {Image1, "Image1"}, {Image11, "Image11"}, {Image12, "Image12"}, {Image10, "Image10"},
-        {Image5, "Image5"}, {ImageQuitter, "ImageQuitter"}, {LabelCredit, "LabelCredit"},
-        {LinkMail, "LinkMail"},
-    };
-    for (const auto& [component, name] : named)
-        component->setObjectName(QLatin1String(name));
     connect(LinkMail, &TLinkLabel::activated, this, [this](const QUrl& url) {
         if (services_.OpenUrl)
             services_.OpenUrl(url);

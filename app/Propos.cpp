@@ -5,36 +5,18 @@
 #include <QLabel>
 #include <QWindow>
 
+#include "app/sheet/ChartPainter.h"
 #include "app/widgets/FadingText.h"
 #include "app/widgets/GradientBackground.h"
 #include "app/widgets/Image.h"
 #include "app/widgets/LinkLabel.h"
+#include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 
 namespace {
 
 constexpr int kClientWidth = 404;
 constexpr int kClientHeight = 239;
-const QColor kBrown(136, 68, 0);
-const QColor kOrange(255, 128, 0);
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold, int x, int y,
-                  int width, int height, Qt::Alignment align)
-{
-    auto* label = new QLabel(text, parent);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(pal);
-    label->setAlignment(align);
-    if (width <= 0)
-        width = QFontMetrics(f).horizontalAdvance(text) + 1;
-    label->setGeometry(x, y, width, height);
-    return label;
-}
 
 }  // namespace
 
@@ -63,7 +45,7 @@ TAboutForm::TAboutForm(Services& services)
     setFont(font);
 
     // The main window's colours in reverse.
-    auto* background = new TGradientBackground(kOrange, kBrown, this);
+    auto* background = new TGradientBackground(ToQColor(clOrange), ToQColor(clBrown), this);
     background->SetFrame(3, 58, 54, QRect(1, 1, width() - 1, height() - 1));
 
     (new TImage(QStringLiteral(":/images/sphere.svg"), this))->setGeometry(166, 14, 70, 70);
@@ -71,9 +53,13 @@ TAboutForm::TAboutForm(Services& services)
 
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    MakeLabel(this, QStringLiteral("Logiciel développé par le"), 16, true, 55, 88, 289, 22, centre);
-    MakeLabel(this, QStringLiteral("Docteur Camille Exemple"), 21, false, 55, 108, 289, 22, centre);
-    MakeLabel(this, QStringLiteral("Médecin biologiste"), 16, false, 55, 132, 289, 22, centre);
+    const QColor white = Qt::white;
+    MakeLabel(this, QStringLiteral("Logiciel développé par le"), ArialPixels(16, true), white,
+              QRect(55, 88, 289, 22), centre);
+    MakeLabel(this, QStringLiteral("Docteur Camille Exemple"), ArialPixels(21), white,
+              QRect(55, 108, 289, 22), centre);
+    MakeLabel(this, QStringLiteral("Médecin biologiste"), ArialPixels(16), white,
+              QRect(55, 132, 289, 22), centre);
 
     FadingText = new TFadingText(AuthorCredentials(), this);
     FadingText->setGeometry(8, 152, 377, 25);
@@ -81,10 +67,9 @@ TAboutForm::TAboutForm(Services& services)
     pal.setColor(QPalette::WindowText, Qt::white);
     FadingText->setPalette(pal);
 
-    MakeLabel(this, QStringLiteral("Site Web :"), 16, true, 58, 176, 0, 18, left);
-    MakeLabel(this, QStringLiteral("E mail :"), 16, true, 72, 198, 0, 18, left);
-    QFont linkFont(QStringLiteral("Arial"));
-    linkFont.setPixelSize(16);
+    MakeLabel(this, QStringLiteral("Site Web :"), ArialPixels(16, true), white, QRect(58, 176, 0, 18), left);
+    MakeLabel(this, QStringLiteral("E mail :"), ArialPixels(16, true), white, QRect(72, 198, 0, 18), left);
+    const QFont linkFont = ArialPixels(16);
     LinkWeb = new TLinkLabel(QStringLiteral("www.example.org/valorix"),
                              QUrl(QStringLiteral("https://www.example.org/valorix")), Qt::white, this);
     LinkWeb->setFont(linkFont);

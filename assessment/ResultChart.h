@@ -8,9 +8,12 @@
 
 #include "platform/Color.h"
 
+// The program's colours: the chart's bars and marks, and the window, the
+// printed page and the sheet around them.
 constexpr TColor clOrange = RGB(255, 128, 0);
 constexpr TColor clDarkRed = RGB(185, 0, 0);
 constexpr TColor clLightYellow = RGB(255, 255, 183);
+constexpr TColor clBrown = RGB(136, 68, 0);
 
 struct ChartPoint {
     std::string Label;   // Windows-1252
