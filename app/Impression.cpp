@@ -10,8 +10,9 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "app/sheet/AnsiText.h"
 #include "app/PrintSpooler.h"
+#include "app/sheet/AnsiText.h"
+#include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
@@ -29,7 +30,96 @@ namespace {
 constexpr double kMarginMm = 10;
 constexpr int kBandWidth = 718;
 constexpr int kBandHeight = 1082;
-const QColor kOrange(255, 128, 0);
+
+// The items of the detail band in child order: they print in this order.
+// Places in layout pixels from the band's corner; fonts in points.
+enum TQRItemKind { qkLabel, qkShape, qkImage, qkChart };
+
+struct TQRItemRow {
+    TQRItemKind Kind;
+    const char* Name;
+    int Left, Top, Width, Height;
+    double FontSize = 0;   // labels, and what follows
+    TQRLabel::TAlignment Alignment = TQRLabel::taLeftJustify;
+    bool Bold = false;
+    const char* Caption = "";   // UTF-8
+    bool AutoSize = false;
+    TColor FontColor = clBlack;
+    TColor Color = clWhite;
+};
+
+constexpr auto L = TQRLabel::taLeftJustify;
+constexpr auto R = TQRLabel::taRightJustify;
+constexpr auto C = TQRLabel::taCenter;
+
+constexpr TQRItemRow Label(const char* name, int left, int top, int width, int height, const char* caption,
+                           double size = 12, TQRLabel::TAlignment align = L, bool bold = false)
+{
+    return {qkLabel, name, left, top, width, height, size, align, bold, caption};
+}
+
+// A row's caption at x 184 and its value, bold and right-aligned (the
+// template's placeholder "Nom" until the first print).
+constexpr TQRItemRow Caption(const char* name, int top, const char* caption, int width = 201)
+{
+    return Label(name, 184, top, width, 19, caption);
+}
+constexpr TQRItemRow Value(const char* name, int left, int top, int width)
+{
+    return Label(name, left, top, width, 20, "Nom", 12, R, true);
+}
+constexpr TQRItemRow Unit(const char* name, int top)
+{
+    return Label(name, 656, top, 25, 20, caption::kUnit, 12, R);
+}
+constexpr TQRItemRow Rule(const char* name, int top)
+{
+    return {qkShape, name, 176, top, 513, 2};
+}
+
+constexpr TQRItemRow kReportItems[] = {
+    {qkImage, "QRImage1", 0, 0, 142, 1079},
+    Rule("QRShape3", 32),
+    {qkLabel, "QRLabel1", 247, 40, 369, 37, 24, C, false, caption::kHeadingTrimmed, true},
+    Rule("QRShape1", 82),
+    // Identity: captions, then values right-aligned up to x 681.
+    Caption("QRLabel14", 119, caption::kSurname),
+    Caption("QRLabel15", 143, caption::kFirstName),
+    Caption("QRLabel16", 167, caption::kBirthDate),
+    Caption("QRLabel17", 191, caption::kExamDate),
+    Caption("QRLabel20", 215, caption::kSex),
+    Value("QRLabel2", 448, 119, 233),
+    Value("QRLabel3", 448, 143, 233),
+    Value("QRLabel4", 480, 167, 201),
+    Value("QRLabel5", 480, 191, 201),
+    Value("QRLabel25", 480, 215, 201),
+    {qkChart, "QRChart1", 208, 240, 457, 337},
+    // Lipid values: captions, values right-aligned up to x 651, units.
+    Caption("QRLabel26", 591, caption::kTotal),
+    Caption("QRLabel21", 615, caption::kHdl),
+    Caption("QRLabel27", 639, caption::kTg),
+    Caption("QRLabel32", 663, caption::kApoB),
+    Caption("QRLabel22", 687, caption::kVldl),
+    Caption("QRLabel23", 711, caption::kLdlFriedewald, 209),
+    Caption("QRLabel9", 735, caption::kLdlPlanella),
+    Value("QRLabel6", 586, 591, 65),
+    Value("QRLabel7", 586, 615, 65),
+    Value("QRLabel8", 586, 639, 65),
+    Value("QRLabel33", 586, 663, 65),
+    Value("QRLabel10", 586, 687, 65),
+    Value("QRLabel12", 586, 711, 65),
+    Value("QRLabel18", 586, 735, 65),
+    Unit("QRLabel24", 591),
+    Unit("QRLabel28", 615),
+    Unit("QRLabel29", 639),
+    Unit("QRLabel34", 663),
+    Unit("QRLabel30", 687),
+    Unit("QRLabel31", 711),
+    Unit("QRLabel35", 735),
+    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite, clOrange},
+    Label("QRLabel11", 176, 998, 513, 19, caption::kCredit, 12, C),
+    Label("QRLabel13", 176, 1020, 513, 19, "Version 3.0 - Tous droits réservés", 12, C),
+};
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -177,14 +267,6 @@ void TQRChart::Print(const TQRDevice& device) const
 
 // The band
 
-const TQRPrintable* TQRBand::FindItem(const QString& name) const
-{
-    for (const auto& item : items_)
-        if (item->Name() == name)
-            return item.get();
-    return nullptr;
-}
-
 void TQRBand::Print(const TQRDevice& device) const
 {
     device.Painter.fillRect(device.Map(QRectF(QPointF(), QSizeF(size_))), Qt::white);
@@ -223,98 +305,44 @@ QPageLayout TQuickReportImage::PageLayout()
 
 void TQuickReportImage::Build()
 {
-    using L = TQRLabel;
-    auto label = [this](const char* name, QRect bounds, const QString& caption, double size,
-                        L::TAlignment align = L::taLeftJustify, bool bold = false) {
-        return band_.Add(std::make_unique<L>(QString::fromLatin1(name), bounds, caption, size, align, bold));
-    };
-    auto shape = [this](const char* name, QRect bounds) {
-        return band_.Add(std::make_unique<TQRShape>(QString::fromLatin1(name), bounds));
-    };
-
-    QRImage1 = band_.Add(std::make_unique<TQRImage>(QStringLiteral("QRImage1"), QRect(0, 0, 142, 1079)));
-    QRImage1->SetCenter(true);
-    QRImage1->SetPicture(StripPicture());
-    QRShape3 = shape("QRShape3", QRect(176, 32, 513, 2));
-    QRLabel1 = label("QRLabel1", QRect(247, 40, 369, 37), QStringLiteral("Evaluer le LDL cholestérol"),
-                     24, L::taCenter);
-    QRLabel1->SetAutoSize(true);
-    QRShape1 = shape("QRShape1", QRect(176, 82, 513, 2));
-
-    // Identity rows: caption at x 184, value right-aligned up to x 681.
-    struct Row {
-        TQRLabel** caption;
-        const char* captionName;
-        const char* text;
-        TQRLabel** value;
-        const char* valueName;
-        int valueLeft, valueWidth;
-    };
-    const Row identity[] = {
-        {&QRLabel14, "QRLabel14", "Nom", &QRLabel2, "QRLabel2", 448, 233},
-        {&QRLabel15, "QRLabel15", "Prénom", &QRLabel3, "QRLabel3", 448, 233},
-        {&QRLabel16, "QRLabel16", "Date de naissance", &QRLabel4, "QRLabel4", 480, 201},
-        {&QRLabel17, "QRLabel17", "Date de l' examen", &QRLabel5, "QRLabel5", 480, 201},
-        {&QRLabel20, "QRLabel20", "Sexe", &QRLabel25, "QRLabel25", 480, 201},
-    };
-    int top = 119;
-    for (const Row& row : identity) {
-        *row.caption = label(row.captionName, QRect(184, top, 201, 19), QString::fromUtf8(row.text), 12);
-        top += 24;
-    }
-    top = 119;
-    for (const Row& row : identity) {
-        // The template's placeholder; every print overwrites it.
-        *row.value = label(row.valueName, QRect(row.valueLeft, top, row.valueWidth, 20),
-                           QStringLiteral("Nom"), 12, L::taRightJustify, true);
-        top += 24;
-    }
-
-    QRChart1 = band_.Add(std::make_unique<TQRChart>(QStringLiteral("QRChart1"), QRect(208, 240, 457, 337), fs_));
-
-    // Value rows: caption at x 184, value right-aligned up to x 651, unit.
-    struct ValueRow {
-        TQRLabel** caption;
-        const char* captionName;
-        const char* text;
-        TQRLabel** value;
-        const char* valueName;
-        TQRLabel** unit;
-        const char* unitName;
-    };
-    const ValueRow values[] = {
-        {&QRLabel26, "QRLabel26", "Cholestérol total", &QRLabel6, "QRLabel6", &QRLabel24, "QRLabel24"},
-        {&QRLabel21, "QRLabel21", "Cholestérol HDL", &QRLabel7, "QRLabel7", &QRLabel28, "QRLabel28"},
-        {&QRLabel27, "QRLabel27", "Triglycérides", &QRLabel8, "QRLabel8", &QRLabel29, "QRLabel29"},
-        {&QRLabel32, "QRLabel32", "Apolipoprotéines B", &QRLabel33, "QRLabel33", &QRLabel34, "QRLabel34"},
-        {&QRLabel22, "QRLabel22", "Cholestérol VLDL", &QRLabel10, "QRLabel10", &QRLabel30, "QRLabel30"},
-        {&QRLabel23, "QRLabel23", "Cholestérol LDL Friedewald", &QRLabel12, "QRLabel12", &QRLabel31, "QRLabel31"},
-        {&QRLabel9, "QRLabel9", "Cholestérol LDL Planella", &QRLabel18, "QRLabel18", &QRLabel35, "QRLabel35"},
-    };
-    for (int pass = 0; pass < 3; ++pass) {
-        top = 591;
-        for (const ValueRow& row : values) {
-            if (pass == 0) {
-                const int width = row.caption == &QRLabel23 ? 209 : 201;
-                *row.caption = label(row.captionName, QRect(184, top, width, 19), QString::fromUtf8(row.text), 12);
-            } else if (pass == 1) {
-                *row.value = label(row.valueName, QRect(586, top, 65, 20), QStringLiteral("Nom"), 12,
-                                   L::taRightJustify, true);
-            } else {
-                *row.unit = label(row.unitName, QRect(656, top, 25, 20), QStringLiteral("g/l"), 12,
-                                  L::taRightJustify);
-            }
-            top += 24;
+    for (const TQRItemRow& row : kReportItems) {
+        const QString name = QLatin1String(row.Name);
+        const QRect bounds(row.Left, row.Top, row.Width, row.Height);
+        switch (row.Kind) {
+        case qkLabel: {
+            auto* label = band_.Add(std::make_unique<TQRLabel>(name, bounds, QString::fromUtf8(row.Caption),
+                                                               row.FontSize, row.Alignment, row.Bold));
+            label->SetAutoSize(row.AutoSize);
+            label->SetFontColor(ToQColor(row.FontColor));
+            label->SetColor(ToQColor(row.Color));
+            break;
+        }
+        case qkShape:
+            band_.Add(std::make_unique<TQRShape>(name, bounds));
+            break;
+        case qkImage:
+            QRImage1 = band_.Add(std::make_unique<TQRImage>(name, bounds));
+            QRImage1->SetCenter(true);
+            QRImage1->SetPicture(StripPicture());
+            break;
+        case qkChart:
+            QRChart1 = band_.Add(std::make_unique<TQRChart>(name, bounds, fs_));
+            break;
         }
     }
-
-    QRLabel19 = label("QRLabel19", QRect(176, 783, 513, 34), QStringLiteral("Remarques"), 20, L::taCenter);
-    QRLabel19->SetFontColor(Qt::white);
-    QRLabel19->SetColor(kOrange);
-    QRLabel11 = label("QRLabel11", QRect(176, 998, 513, 19),
-                      QStringLiteral("Conçu et réalisé par le Docteur Camille Exemple"), 12, L::taCenter);
-    QRLabel13 = label("QRLabel13", QRect(176, 1020, 513, 19),
-                      QStringLiteral("Version 3.0 - Tous droits réservés"), 12, L::taCenter);
+    // The value labels that every print fills.
+    const std::pair<TQRLabel* TQuickReportImage::*, const char*> values[] = {
+        {&TQuickReportImage::QRLabel2, "QRLabel2"},   {&TQuickReportImage::QRLabel3, "QRLabel3"},
+        {&TQuickReportImage::QRLabel4, "QRLabel4"},   {&TQuickReportImage::QRLabel5, "QRLabel5"},
+        {&TQuickReportImage::QRLabel25, "QRLabel25"}, {&TQuickReportImage::QRLabel6, "QRLabel6"},
+        {&TQuickReportImage::QRLabel7, "QRLabel7"},   {&TQuickReportImage::QRLabel8, "QRLabel8"},
+        {&TQuickReportImage::QRLabel33, "QRLabel33"}, {&TQuickReportImage::QRLabel10, "QRLabel10"},
+        {&TQuickReportImage::QRLabel12, "QRLabel12"}, {&TQuickReportImage::QRLabel18, "QRLabel18"},
+    };
+    for (const auto& [member, name] : values)
+        for (const auto& item : band_.Items())
+            if (item->Name() == QLatin1String(name))
+                this->*member = static_cast<TQRLabel*>(item.get());
 }
 
 void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
@@ -343,9 +371,7 @@ void TQuickReportImage::PaintPage(QPainter& painter)
 {
     const TQRDevice device = DeviceFor(painter);
     bool moreData = true;
-    QuickRepNeedData(moreData);
-    if (!moreData)
-        return;
+    QuickRepNeedData(moreData);   // leaves the flag as it is
     band_.Print(device);
     moreData = false;
     QuickRepNeedData(moreData);

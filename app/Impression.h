@@ -168,8 +168,6 @@ public:
         return raw;
     }
     const std::vector<std::unique_ptr<TQRPrintable>>& Items() const { return items_; }
-    // The item of that name, or null.
-    const TQRPrintable* FindItem(const QString& name) const;
 
     void Print(const TQRDevice& device) const;
 
@@ -193,9 +191,6 @@ public:
     // A4 portrait with 10 mm margins; painting starts at the paper's corner.
     static QPageLayout PageLayout();
     static constexpr int Copies() { return 1; }
-
-    TQRBand& DetailBand() { return band_; }
-    const TQRBand& DetailBand() const { return band_; }
 
     // Fills the twelve value items from the main window's field texts
     // (Windows-1252), in the order surname, first name, birth date, exam
@@ -226,34 +221,18 @@ public:
     bool Printing() const { return printing_; }
 
     // The printer's side; the real one unless a test sets its own.
-    TPrintSpooler& Spooler() { return *spooler_; }
     void SetSpooler(std::unique_ptr<TPrintSpooler> spooler);
 
-    // Components; owned by the detail band, in child order.
-    TQRImage* QRImage1;
-    TQRShape* QRShape3;
-    TQRLabel* QRLabel1;
-    TQRShape* QRShape1;
-    // Identity rows: captions, then values.
-    TQRLabel* QRLabel14;
-    TQRLabel* QRLabel15;
-    TQRLabel* QRLabel16;
-    TQRLabel* QRLabel17;
-    TQRLabel* QRLabel20;
+    // The components that the report fills; owned by the detail band.
+    TQRImage* QRImage1;   // the picture strip
+    TQRChart* QRChart1;
+    // The identity values: surname, first name, birth date, exam date, sex.
     TQRLabel* QRLabel2;
     TQRLabel* QRLabel3;
     TQRLabel* QRLabel4;
     TQRLabel* QRLabel5;
     TQRLabel* QRLabel25;
-    TQRChart* QRChart1;
-    // Value rows: captions, values, units.
-    TQRLabel* QRLabel26;
-    TQRLabel* QRLabel21;
-    TQRLabel* QRLabel27;
-    TQRLabel* QRLabel32;
-    TQRLabel* QRLabel22;
-    TQRLabel* QRLabel23;
-    TQRLabel* QRLabel9;
+    // The lipid values: CT, HDL, TG, ApoB, VLDL, LDL, Planella.
     TQRLabel* QRLabel6;
     TQRLabel* QRLabel7;
     TQRLabel* QRLabel8;
@@ -261,16 +240,6 @@ public:
     TQRLabel* QRLabel10;
     TQRLabel* QRLabel12;
     TQRLabel* QRLabel18;
-    TQRLabel* QRLabel24;
-    TQRLabel* QRLabel28;
-    TQRLabel* QRLabel29;
-    TQRLabel* QRLabel34;
-    TQRLabel* QRLabel30;
-    TQRLabel* QRLabel31;
-    TQRLabel* QRLabel35;
-    TQRLabel* QRLabel19;
-    TQRLabel* QRLabel11;
-    TQRLabel* QRLabel13;
 
 private:
     void Build();

@@ -27,9 +27,10 @@ inline constexpr char kLdlFriedewald[] = "Cholestérol LDL Friedewald";
 inline constexpr char kLdlPlanella[] = "Cholestérol LDL Planella";
 inline constexpr char kUnit[] = "g/l";
 
-// The heading with its trailing blank, as the window and the sheet show it;
-// the printed page centres it without the blank.
+// The heading: the window and the sheet show it with a trailing blank, the
+// printed page centres it without.
 inline constexpr char kHeading[] = "Evaluer le LDL cholestérol ";
+inline constexpr char kHeadingTrimmed[] = "Evaluer le LDL cholestérol";
 inline constexpr char kRemarks[] = "Remarques";
 inline constexpr char kCredit[] = "Conçu et réalisé par le Docteur Camille Exemple";
 

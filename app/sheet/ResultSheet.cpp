@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -14,8 +15,6 @@ static void InitSheetResources()
 }
 
 namespace {
-
-constexpr TColor kOrange33023 = 33023;   // red 255, green 128, blue 0
 
 TSheetItem Label(const char* name, int left, int top, int width, int height, int size, bool bold,
                  TAlignment alignment, const char* text, TColor color = clBlack)
@@ -40,9 +39,9 @@ constexpr TAlignment C = taCenter;
 }  // namespace
 
 const std::array<TSheetItem, 40> kSheetItems = {
-    Label("PRLabel1", 176, 998, 513, 19, 16, false, C, "Conçu et réalisé par le Docteur Camille Exemple"),
+    Label("PRLabel1", 176, 998, 513, 19, 16, false, C, caption::kCredit),
     Label("PRLabel2", 176, 1020, 513, 19, 16, false, C, "Version 3.0 - © Camille Exemple, tous droits réservés"),
-    Label("PRLabel3", 184, 119, 201, 19, 16, false, L, "Nom"),
+    Label("PRLabel3", 184, 119, 201, 19, 16, false, L, caption::kSurname),
     Label("PRLabel9", 476, 119, 201, 19, 16, true, R, "Nom"),
     Label("PRLabel11", 476, 143, 201, 19, 16, true, R, "Prénom"),
     Label("PRLabel12", 476, 167, 201, 19, 16, true, R, "Date de naissance"),
@@ -52,32 +51,32 @@ const std::array<TSheetItem, 40> kSheetItems = {
     Label("PRLabel65", 584, 712, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel69", 584, 664, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel72", 584, 688, 65, 19, 16, true, R, "Norm "),
-    Label("PRLabel4", 184, 143, 201, 19, 16, false, L, "Prénom"),
-    Label("PRLabel5", 184, 167, 201, 19, 16, false, L, "Date de naissance"),
-    Label("PRLabel6", 184, 191, 201, 19, 16, false, L, "Date de l' examen"),
+    Label("PRLabel4", 184, 143, 201, 19, 16, false, L, caption::kFirstName),
+    Label("PRLabel5", 184, 167, 201, 19, 16, false, L, caption::kBirthDate),
+    Label("PRLabel6", 184, 191, 201, 19, 16, false, L, caption::kExamDate),
     Picture("PRJpegImage1", 170, 248, 526, 329, true),
-    Label("PRLabel41", 176, 44, 513, 37, 26, false, C, "Evaluer le LDL cholestérol "),
+    Label("PRLabel41", 176, 44, 513, 37, 26, false, C, caption::kHeading),
     Picture("PRJpegImage3", 0, 0, 142, 1074, false),
     Bar("PRRect1", 176, 32, 513, 3, clBlack),
     Bar("PRRect3", 176, 82, 513, 3, clBlack),
-    Label("PRLabel16", 184, 215, 201, 19, 16, false, L, "Sexe"),
+    Label("PRLabel16", 184, 215, 201, 19, 16, false, L, caption::kSex),
     Label("PRLabel17", 476, 215, 201, 19, 16, true, R, "Sexe"),
-    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, "Cholestérol total"),
-    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, "Cholestérol HDL"),
-    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, "Triglycérides"),
-    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, "Apolipoprotéines B"),
-    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, "Cholestérol VLDL"),
-    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, "Cholestérol LDL Friedewald"),
-    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, "g/l"),
-    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, "g/l"),
-    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, "g/l"),
-    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, "g/l"),
-    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, "g/l"),
-    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, "g/l"),
-    Bar("PRRect4", 176, 784, 513, 35, kOrange33023),
-    Label("PRLabel26", 192, 786, 481, 32, 26, false, C, "Remarques", clWhite),
-    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, "Cholestérol LDL Planella"),
-    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, "g/l"),
+    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, caption::kTotal),
+    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, caption::kHdl),
+    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, caption::kTg),
+    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, caption::kApoB),
+    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, caption::kVldl),
+    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, caption::kLdlFriedewald),
+    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, caption::kUnit),
+    Bar("PRRect4", 176, 784, 513, 35, clOrange),
+    Label("PRLabel26", 192, 786, 481, 32, 26, false, C, caption::kRemarks, clWhite),
+    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, caption::kLdlPlanella),
+    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, caption::kUnit),
     Label("PRLabel29", 584, 736, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
 };

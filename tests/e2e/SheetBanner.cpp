@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/sheet/ChartPainter.h"
 #include "app/sheet/ChartPicture.h"
 #include "platform/JpegImage.h"
 
@@ -24,7 +25,7 @@ namespace {
 constexpr int kWidth = 140;
 constexpr int kHeight = 1044;
 constexpr int kQuality = 92;
-const QColor kOrange(255, 128, 0);
+const QColor kOrange = ToQColor(clOrange);
 const QColor kShadow(70, 30, 0);
 
 // A box blur of the alpha channel, run three times (close to a Gaussian).
