@@ -230,7 +230,7 @@ void TForm1::BuildLayout()
     EditSEXE->addItem(QStringLiteral("Féminin"));
 
     const auto measured = [this, &place](const char* name, int y) {
-        auto* spin = place(new TFloatSpinEdit(fs_, this), name, y);
+        auto* spin = place(new TFloatSpinEdit(fs_, spin::kMeasuredRange, this), name, y);
         spin->SetOnBeep([this] {
             if (services_.Beep)
                 services_.Beep();

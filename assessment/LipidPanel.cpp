@@ -13,24 +13,24 @@ std::string Text(double value, const FormatSettings& fs)
     return FloatToStrGeneral(value, kDisplayDigits, fs);
 }
 
-std::string Step(const std::string& text, int direction, const FormatSettings& fs)
+std::string Step(const std::string& text, int direction, const TSpinRange& range, const FormatSettings& fs)
 {
-    double value = kMinValue;
+    double value = range.Min;
     if (!TryStrToFloat(text, value, fs))
-        value = kMinValue;
-    value += direction * kIncrement;
-    return Text(std::clamp(value, kMinValue, kMaxValue), fs);
+        value = range.Min;
+    value += direction * range.Increment;
+    return Text(std::clamp(value, range.Min, range.Max), fs);
 }
 
-std::string Limit(const std::string& text, const FormatSettings& fs)
+std::string Limit(const std::string& text, const TSpinRange& range, const FormatSettings& fs)
 {
     double value = 0;
     if (!TryStrToFloat(text, value, fs))
         return text;
-    if (value < kMinValue)
-        return Text(kMinValue, fs);
-    if (value > kMaxValue)
-        return Text(kMaxValue, fs);
+    if (value < range.Min)
+        return Text(range.Min, fs);
+    if (value > range.Max)
+        return Text(range.Max, fs);
     return text;
 }
 

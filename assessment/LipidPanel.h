@@ -32,19 +32,28 @@ struct LipidPanel {
     double LDLPlanella = 0;   // full precision; its field shows two decimals
 };
 
-// The measured-value spin fields.
+// The spin fields: a range and a step, and how a field's text moves in them.
 namespace spin {
+
+struct TSpinRange {
+    double Min;
+    double Max;
+    double Increment;
+};
+
+// The measured values: 0,09 to 9,99 g/l by 0,01.
 constexpr double kMinValue = 0.09;
 constexpr double kMaxValue = 9.99;
 constexpr double kIncrement = 0.01;
+inline constexpr TSpinRange kMeasuredRange{kMinValue, kMaxValue, kIncrement};
 constexpr int kDisplayDigits = 9;   // general format
 
 // One step (+1 up, -1 down) from the current text; an unreadable text counts
-// as the lowest value. Returns the new text, limited to 0.09..9.99.
-std::string Step(const std::string& text, int direction, const FormatSettings& fs);
+// as the lowest value. Returns the new text, limited to the range.
+std::string Step(const std::string& text, int direction, const TSpinRange& range, const FormatSettings& fs);
 // Leaving the field: a value outside the range goes to the nearer limit;
 // any other text (also an unreadable one) stays as it is.
-std::string Limit(const std::string& text, const FormatSettings& fs);
+std::string Limit(const std::string& text, const TSpinRange& range, const FormatSettings& fs);
 // A value as the field shows it.
 std::string Text(double value, const FormatSettings& fs);
 }  // namespace spin

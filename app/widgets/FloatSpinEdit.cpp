@@ -7,7 +7,6 @@
 
 #include "app/sheet/AnsiText.h"
 #include "app/widgets/FlatEdit.h"
-#include "assessment/LipidPanel.h"
 
 namespace {
 
@@ -99,8 +98,8 @@ private:
     TFloatSpinEdit* owner_;
 };
 
-TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, QWidget* parent)
-    : QWidget(parent), fs_(fs)
+TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange& range, QWidget* parent)
+    : QWidget(parent), fs_(fs), range_(range)
 {
     edit_ = new TSpinLineEdit(this);
     up_ = new TSpinButton(true, this);
@@ -123,7 +122,7 @@ void TFloatSpinEdit::SetText(const QString& text)
 
 void TFloatSpinEdit::Step(int direction)
 {
-    SetText(FromAnsi(spin::Step(ToAnsi(Text()), direction, fs_)));
+    SetText(FromAnsi(spin::Step(ToAnsi(Text()), direction, range_, fs_)));
 }
 
 void TFloatSpinEdit::Refuse()
@@ -134,7 +133,7 @@ void TFloatSpinEdit::Refuse()
 
 void TFloatSpinEdit::Leave()
 {
-    SetText(FromAnsi(spin::Limit(ToAnsi(Text()), fs_)));
+    SetText(FromAnsi(spin::Limit(ToAnsi(Text()), range_, fs_)));
 }
 
 void TFloatSpinEdit::resizeEvent(QResizeEvent*)

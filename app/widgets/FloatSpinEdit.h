@@ -3,13 +3,15 @@
 // takes no typing, with up and down buttons. A step starts from the current
 // text and stays within the field's range; leaving the field brings a value
 // outside the range to the nearer limit. The field is reached by clicking,
-// never with Tab. The stepping itself is the assessment library's.
+// never with Tab. The owner gives the range and step; the stepping itself is
+// the assessment library's.
 
 #include <functional>
 
 #include <QString>
 #include <QWidget>
 
+#include "assessment/LipidPanel.h"
 #include "platform/FormatSettings.h"
 
 class QAbstractButton;
@@ -19,7 +21,7 @@ class TFloatSpinEdit : public QWidget {
     Q_OBJECT
 public:
     // `fs` is not owned and must outlive the field.
-    TFloatSpinEdit(const FormatSettings& fs, QWidget* parent);
+    TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange& range, QWidget* parent);
 
     QString Text() const;
     void SetText(const QString& text);
@@ -43,6 +45,7 @@ private:
     void Leave();
 
     const FormatSettings& fs_;
+    spin::TSpinRange range_;
     QLineEdit* edit_;          // owned by this widget
     QAbstractButton* up_;      // owned by this widget
     QAbstractButton* down_;    // owned by this widget

@@ -186,6 +186,20 @@ private slots:
         QVERIFY(services->Beeps == 0);
     }
 
+    void aSpinFieldKeepsToTheRangeItIsGiven()
+    {
+        QWidget window;
+        TFloatSpinEdit field(DefaultFormatSettings(), spin::TSpinRange{1, 2, 0.5}, &window);
+        field.SetText(Utf8("1"));
+        for (const char* expected : {"1,5", "2", "2"}) {
+            field.Step(+1);
+            QCOMPARE(field.Text(), Utf8(expected));
+        }
+        field.SetText(Utf8("0,5"));
+        field.Step(-1);
+        QCOMPARE(field.Text(), Utf8("1"));
+    }
+
     void spinFieldsRefuseEditingWithABeep()
     {
         Start();

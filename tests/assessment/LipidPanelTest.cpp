@@ -18,27 +18,28 @@ TEST(SpinField, StepsFromTheTextWithinTheLimits)
         {"12", -1, "9,99"},   {"0", +1, "0,09"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(spin::Step(c.text, c.dir, kFrench), c.result) << c.text << " " << c.dir;
+        EXPECT_EQ(spin::Step(c.text, c.dir, spin::kMeasuredRange, kFrench), c.result)
+            << c.text << " " << c.dir;
 
     // Stepping many times keeps clean hundredths: every step starts from the text.
     std::string text = "0,09";
     for (int i = 0; i < 990; ++i)
-        text = spin::Step(text, +1, kFrench);
+        text = spin::Step(text, +1, spin::kMeasuredRange, kFrench);
     EXPECT_EQ(text, "9,99");
     for (int i = 0; i < 123; ++i)
-        text = spin::Step(text, -1, kFrench);
+        text = spin::Step(text, -1, spin::kMeasuredRange, kFrench);
     EXPECT_EQ(text, "8,76");
 }
 
 TEST(SpinField, LeavingBringsTheValueIntoRange)
 {
-    EXPECT_EQ(spin::Limit("0,05", kFrench), "0,09");
-    EXPECT_EQ(spin::Limit("-3", kFrench), "0,09");
-    EXPECT_EQ(spin::Limit("10,5", kFrench), "9,99");
-    EXPECT_EQ(spin::Limit("2,15", kFrench), "2,15");
-    EXPECT_EQ(spin::Limit("0,09", kFrench), "0,09");
-    EXPECT_EQ(spin::Limit("9,99", kFrench), "9,99");
-    EXPECT_EQ(spin::Limit("n/a", kFrench), "n/a");
+    EXPECT_EQ(spin::Limit("0,05", spin::kMeasuredRange, kFrench), "0,09");
+    EXPECT_EQ(spin::Limit("-3", spin::kMeasuredRange, kFrench), "0,09");
+    EXPECT_EQ(spin::Limit("10,5", spin::kMeasuredRange, kFrench), "9,99");
+    EXPECT_EQ(spin::Limit("2,15", spin::kMeasuredRange, kFrench), "2,15");
+    EXPECT_EQ(spin::Limit("0,09", spin::kMeasuredRange, kFrench), "0,09");
+    EXPECT_EQ(spin::Limit("9,99", spin::kMeasuredRange, kFrench), "9,99");
+    EXPECT_EQ(spin::Limit("n/a", spin::kMeasuredRange, kFrench), "n/a");
 }
 
 TEST(Reset, EmptiesTheRecordAndShowsZeroBars)
@@ -76,7 +77,7 @@ TEST(Reset, EmptiesTheRecordAndShowsZeroBars)
     }
 
     // One step up from the reset text, then a calculation from the reset values.
-    EXPECT_EQ(spin::Step(fields.CT, +1, kFrench), "2,01");
+    EXPECT_EQ(spin::Step(fields.CT, +1, spin::kMeasuredRange, kFrench), "2,01");
     Calculate(fields, panel, chart, kFrench);
     EXPECT_EQ(fields.VLDL, "0,20");
     EXPECT_EQ(fields.LDL, "1,30");
