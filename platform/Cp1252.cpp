@@ -92,7 +92,11 @@ std::string FromUtf8(std::string_view utf8)
                 ++i;
             continue;
         }
-        out += FromCodePoint(cp);
+        // An overlong form (C0 AF for "/"), a surrogate half or a value
+        // beyond Unicode is malformed too: one "?" for the whole sequence.
+        static constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+        const bool valid = cp >= kSmallest[extra] && !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
+        out += valid ? FromCodePoint(cp) : '?';
         i += extra + 1;
     }
     return out;

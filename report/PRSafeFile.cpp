@@ -1,11 +1,18 @@
 #include "report/PRSafeFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +74,197 @@ std::string RandomSuffix()
     return suffix;
 }
 
+// Temporary names: "." NAME ".valorix-" PID "-" 8 letters or digits ".tmp".
+// The process id tells a later save whether the writer is still alive.
+constexpr std::string_view kMarker = ".valorix-";
+constexpr std::string_view kExtension = ".tmp";
+
+std::string TemporaryName(const std::string& base)
+{
+    // A bounded length keeps the name under the 255-byte limit of a name.
+    return "." + base.substr(0, 200) + std::string(kMarker) + std::to_string(::getpid()) + "-" + RandomSuffix() +
+           std::string(kExtension);
+}
+
+// The process id inside a temporary name of ours, or 0 for any other name.
+pid_t WriterOf(std::string_view name)
+{
+    if (name.size() < 2 || name[0] != '.' || !name.ends_with(kExtension))
+        return 0;
+    name.remove_suffix(kExtension.size());
+    if (name.size() < 9 || name[name.size() - 9] != '-')
+        return 0;
+    for (const char c : name.substr(name.size() - 8))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return 0;
+    name.remove_suffix(9);
+    const std::size_t marker = name.rfind(kMarker);
+    if (marker == std::string_view::npos || marker == 0)
+        return 0;
+    const std::string_view digits = name.substr(marker + kMarker.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0')
+        return 0;
+    pid_t pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Whether some open file description holds a lock on the file. Every writer
+// locks its temporary file while it lives, which protects it also from a
+// process that cannot see the writer's process id (another pid namespace,
+// another machine on a network folder).
+bool IsLocked(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;  // not ours to judge
+    struct flock lock{};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// Removes the temporary files that killed writers (SIGKILL, a power cut)
+// left in the folder: only names of our pattern, regular files of this
+// user, whose process no longer exists and that nobody holds locked.
+void SweepLeftovers(int folder)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const pid_t self = ::getpid();
+    const uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = WriterOf(entry->d_name);
+        if (writer <= 0 || writer == self)
+            continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st{};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != user)
+            continue;
+        if (!IsLocked(fd, entry->d_name))
+            (void)::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The temporary files a signal must remove. A fixed table, set up before
+// any signal can need it: the handler only reads it, takes no lock and
+// calls nothing but async-signal-safe functions. An entry is filled while
+// kClaimed and becomes visible to the handler when kArmed.
+enum : int { kFree, kClaimed, kArmed };
+
+struct TTemporaryEntry {
+    std::atomic<int> state{kFree};
+    pid_t owner = 0;   // a forked child must not remove its parent's file
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+TTemporaryEntry gTemporaries[16];
+
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void RemoveTemporariesAndDie(int signal)
+{
+    const int savedErrno = errno;
+    const pid_t self = ::getpid();
+    for (TTemporaryEntry& entry : gTemporaries)
+        if (entry.state.load(std::memory_order_acquire) == kArmed && entry.owner == self)
+            (void)::unlinkat(entry.folder, entry.name, 0);
+    // Die of the signal as if no handler had been there.
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    errno = savedErrno;
+    ::raise(signal);  // delivered as the handler returns
+}
+
+// Takes over the signals that would kill the process by default. A signal
+// the program ignores (nohup) or handles itself is left to the program: the
+// save then goes on, or ends through the program's own cleanup.
+void InstallSignalCleanup()
+{
+    for (const int signal : kCleanupSignals) {
+        struct sigaction current{};
+        if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+            current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction cleanup{};
+        cleanup.sa_handler = RemoveTemporariesAndDie;
+        sigemptyset(&cleanup.sa_mask);
+        for (const int other : kCleanupSignals)
+            sigaddset(&cleanup.sa_mask, other);
+        cleanup.sa_flags = SA_RESTART;
+        ::sigaction(signal, &cleanup, nullptr);
+    }
+}
+
+// An entry of the table, or -1 when all are taken (the save then goes on
+// without signal cleanup).
+int ClaimEntry()
+{
+    for (int i = 0; i < static_cast<int>(std::size(gTemporaries)); ++i) {
+        int expected = kFree;
+        if (gTemporaries[i].state.compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel))
+            return i;
+    }
+    return -1;
+}
+
+void ArmEntry(int slot, int folder, const std::string& name)
+{
+    if (slot < 0)
+        return;
+    TTemporaryEntry& entry = gTemporaries[slot];
+    entry.state.store(kClaimed, std::memory_order_release);
+    entry.owner = ::getpid();
+    entry.folder = folder;
+    std::memcpy(entry.name, name.c_str(), name.size() + 1);
+    entry.state.store(kArmed, std::memory_order_release);
+}
+
+void DisarmEntry(int slot)
+{
+    if (slot >= 0)
+        gTemporaries[slot].state.store(kClaimed, std::memory_order_release);
+}
+
+void ReleaseEntry(int slot)
+{
+    if (slot >= 0)
+        gTemporaries[slot].state.store(kFree, std::memory_order_release);
+}
+
+// The process's file mode creation mask, read without changing it where
+// the system tells it (changing it would race with other threads).
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 constexpr const char* kCreate = "Impossible de créer le fichier %s";
 constexpr const char* kWrite = "Impossible d'écrire le fichier %s";
 constexpr const char* kReplace = "Impossible de remplacer le fichier %s";
@@ -80,8 +278,6 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
     if (target.empty())
         throw FileError(kCreate, target, "aucun nom de fichier");
 
-    bool replacing = false;
-    mode_t mode = 0;
     struct stat st{};
     if (::stat(target.c_str(), &st) == 0) {
         // Never rename over a folder or a device: the user meant a file.
@@ -93,8 +289,9 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
         // place would be; renaming over it would not ask.
         if (::access(target.c_str(), W_OK) != 0)
             throw FileError(kCreate, target, Reason(errno));
-        replacing = true;
-        mode = st.st_mode & 07777;
+        replacing_ = true;
+        replaced_ = st;
+        mode_ = st.st_mode & 07777;
         // Through a symbolic link the file it points to is replaced, not the link.
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             final_ = real;
@@ -102,32 +299,56 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
         }
     } else if (errno != ENOENT) {
         throw FileError(kCreate, target, Reason(errno));
+    } else {
+        // What creating the file directly would have given it.
+        mode_ = 0666 & ~CurrentUmask();
     }
 
     const fs::path finalPath(final_);
-    const std::string base = finalPath.filename().string();
-    if (base.empty() || base == "." || base == "..")
+    finalName_ = finalPath.filename().string();
+    if (finalName_.empty() || finalName_ == "." || finalName_ == "..")
         throw FileError(kSave, target, "ce nom désigne un dossier");
     const fs::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : fs::path(".");
 
-    // A hidden name of bounded length next to the target, so that the final
-    // rename stays within one file system.
-    const std::string stem = "." + base.substr(0, 200) + ".";
+    // Both names live in one folder, held open, so that the final rename
+    // stays within one file system and a signal can remove the temporary
+    // file whatever the current directory is.
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        throw FileError(kCreate, target, Reason(errno));
+    SweepLeftovers(folder_);
+
+    InstallSignalCleanup();
+    slot_ = ClaimEntry();
+    int error = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = (folder / (stem + RandomSuffix() + ".tmp")).string();
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string candidate = TemporaryName(finalName_);
+        // Armed before the file exists, so that no moment is left in which
+        // a signal would miss it. The name carries our process id and a
+        // random part: if it exists already, it is nobody else's file.
+        ArmEntry(slot_, folder_, candidate);
+        // Private while it is written: nobody else can open it and keep
+        // reading it after it got its final mode.
+        fd_ = ::openat(folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
-            temporary_ = candidate;
+            temporaryName_ = candidate;
+            temporary_ = (folder / candidate).string();
             break;
         }
-        if (errno != EEXIST)
-            throw FileError(kCreate, target, Reason(errno));
+        error = errno;
+        DisarmEntry(slot_);
+        if (error != EEXIST)
+            break;
     }
-    if (fd_ < 0)
-        throw FileError(kCreate, target, Reason(EEXIST));
-    // The replacement keeps the permissions of the file it replaces.
-    if (replacing)
-        (void)::fchmod(fd_, mode);
+    if (fd_ < 0) {
+        Discard();
+        throw FileError(kCreate, target, Reason(error));
+    }
+    // The lock tells a later save that this file is alive (see SweepLeftovers).
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    (void)::fcntl(fd_, F_OFD_SETLK, &lock);
 }
 
 TPRSafeFile::~TPRSafeFile() { Discard(); }
@@ -138,14 +359,20 @@ void TPRSafeFile::Discard() noexcept
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+    if (!temporaryName_.empty()) {
+        ::unlinkat(folder_, temporaryName_.c_str(), 0);
+        temporaryName_.clear();
         temporary_.clear();
+    }
+    ReleaseEntry(slot_);
+    slot_ = -1;
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
     }
 }
 
 void TPRSafeFile::Fail(const char* what, int error) const { throw FileError(what, target_, Reason(error)); }
-
 void TPRSafeFile::Write(const char* data, std::size_t size)
 {
     if (fd_ < 0)
@@ -182,6 +409,12 @@ void TPRSafeFile::Commit()
 {
     if (fd_ < 0)
         Fail(kWrite, EBADF);
+    // Only the complete file gets its final owner and mode, the ones of the
+    // file it replaces. Giving a file away needs privileges; without them a
+    // group the user belongs to is still kept.
+    if (replacing_ && ::fchown(fd_, replaced_.st_uid, replaced_.st_gid) != 0)
+        (void)::fchown(fd_, static_cast<uid_t>(-1), replaced_.st_gid);
+    (void)::fchmod(fd_, mode_);
     // The data must be on the disk before the name points at it.
     if (::fsync(fd_) != 0)
         Fail(kWrite, errno);
@@ -189,17 +422,20 @@ void TPRSafeFile::Commit()
     fd_ = -1;
     if (::close(fd) != 0)
         Fail(kWrite, errno);
-    if (::rename(temporary_.c_str(), final_.c_str()) != 0)
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str()) != 0)
         Fail(kReplace, errno);
+    temporaryName_.clear();
     temporary_.clear();
+    ReleaseEntry(slot_);
+    slot_ = -1;
 
     // Make the new name itself durable; a folder that cannot be synced
     // (some file systems refuse) still holds the complete file.
-    const std::filesystem::path finalPath(final_);
-    const std::string folder = finalPath.has_parent_path() ? finalPath.parent_path().string() : ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
     }
+    ::close(folder_);
+    folder_ = -1;
 }

@@ -3,9 +3,19 @@
 // target's folder, which is flushed to the disk and renamed over the target
 // only when complete. Until then an earlier file of that name stays as it
 // was, and a failure never leaves the temporary file behind.
+//
+// The temporary file is private (0600) while it is written; the replacement
+// gets the mode, and where the process may the owner and group, of the file
+// it replaces. SIGTERM, SIGINT and SIGHUP remove it before the process dies
+// (when those signals have their default action). A process killed outright
+// leaves it behind; the next save into that folder removes such leftovers:
+// files of this class's name pattern, owned by the same user, whose process
+// is gone and which no process holds locked.
 
 #include <cstdint>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "pdf/PdfStreams.h"
 
@@ -39,8 +49,15 @@ private:
 
     std::string target_;     // as the caller named it, for the messages
     std::string final_;      // the path renamed onto (symbolic links followed)
+    std::string finalName_;  // its last component, in folder_
     std::string temporary_;
+    std::string temporaryName_;  // in folder_
+    int folder_ = -1;        // the folder of both names (O_PATH)
     int fd_ = -1;
+    int slot_ = -1;          // the entry that lets a signal remove the temporary file
+    bool replacing_ = false;
+    struct stat replaced_{};  // the file replaced, when replacing_
+    mode_t mode_ = 0600;     // given to the file at Commit
     std::int64_t position_ = 0;
     std::int64_t size_ = 0;
 };

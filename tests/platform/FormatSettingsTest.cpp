@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
@@ -116,6 +119,30 @@ TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold)
     EXPECT_EQ(cp1252::FromUtf8(cp1252::ToUtf8(all)), all);
     EXPECT_EQ(cp1252::ToUtf8("\x81"), "?");
     EXPECT_EQ(cp1252::ToUtf8("\xC9t\xE9"), "Été");
+}
+
+TEST(Cp1252, OverlongFormsSurrogatesAndValuesBeyondUnicodeBecomeOneQuestionMark)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xC0\xAF", "?"},              // "/" in two bytes
+        {"a\xC0\x80z", "a?z"},          // NUL in two bytes
+        {"\xC1\xBF", "?"},
+        {"\xE0\x83\xA9", "?"},          // "é" in three bytes
+        {"\xE0\x80\xAF", "?"},
+        {"\xF0\x80\x83\xA9", "?"},      // "é" in four bytes
+        {"\xF0\x82\x82\xAC", "?"},      // "€" in four bytes
+        {"a\xED\xA0\x80z", "a?z"},      // surrogate halves
+        {"\xED\xBF\xBF", "?"},
+        {"\xF4\x90\x80\x80", "?"},      // beyond U+10FFFF
+        {"\xF7\xBF\xBF\xBFz", "?z"},
+        // their sound neighbours
+        {"\xC3\xA9", "\xE9"},
+        {"\xE2\x82\xAC", "\x80"},
+        {"\xED\x9F\xBFz", "?z"},        // U+D7FF
+        {"\xF4\x8F\xBF\xBFz", "?z"},    // U+10FFFF
+    };
+    for (const auto& [utf8, expected] : cases)
+        EXPECT_EQ(cp1252::FromUtf8(utf8), expected) << testing::PrintToString(utf8);
 }
 
 }  // namespace

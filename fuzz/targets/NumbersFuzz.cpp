@@ -1,0 +1,4 @@
+// libFuzzer entry: fuzzcheck::CheckNumbers on each input.
+#include "fuzz/FuzzTarget.h"
+
+VALORIX_FUZZ_TARGET(fuzzcheck::CheckNumbers)
