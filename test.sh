@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+scripts/install-test-deps.sh
 build=${VALORIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALORIX_WERROR=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALORIX_WERROR=ON -DVALORIX_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen

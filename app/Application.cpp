@@ -38,6 +38,8 @@ TApplication::TApplication(int& argc, char** argv)
       services_(DesktopServices(*help_))
 {
     InitValorixResources();
+    // Desktops match the windows to the menu entry and its icon by this name.
+    setDesktopFileName(QStringLiteral("org.example.Valorix"));
     RegisterFontSubstitutes();
     // The same look on every desktop; the windows draw their own colours.
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -4,6 +4,7 @@
 # received as docs/printed-report.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-test-deps.sh
 build=${VALORIX_BUILD_DIR:-build}
 cmake --build "$build" --target app_CupsPrint >/dev/null
 VALORIX_PRINTED_PAGE=$PWD/docs/printed-report.png \

@@ -2,6 +2,7 @@
 # Takes the screenshots in docs/ on a virtual X server (Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-test-deps.sh
 build=${VALORIX_BUILD_DIR:-build}
 cmake --build "$build" --target valorix-screenshot >/dev/null
 display=:97

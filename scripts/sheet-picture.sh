@@ -3,6 +3,7 @@
 # for the README: docs/result-sheet.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-test-deps.sh
 build=${VALORIX_BUILD_DIR:-build}
 cmake --build "$build" --target valorix-sheet >/dev/null
 tmp=$(mktemp -d)

@@ -1,0 +1,67 @@
+# Install rules of the two programs and of what a desktop needs to show them:
+# `cmake --install` lays out bin/ and share/ under the prefix (/usr in the
+# Debian package). The help pages and the artwork are Qt resources compiled
+# into the programs, so nothing else is needed at run time.
+
+include(GNUInstallDirs)
+
+set(VALORIX_APP_ID org.example.Valorix)
+set(VALORIX_DEBIAN_DOCS OFF CACHE BOOL
+    "Also install the Debian changelog under share/doc/valorix (the .deb sets this)")
+
+install(TARGETS valorix valorix-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The desktop entry, the AppStream data and the icon in the hicolor theme,
+# all named after the application id.
+set(desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
+set(icon_dir ${PROJECT_SOURCE_DIR}/resources/icons)
+install(FILES ${desktop_dir}/${VALORIX_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop_dir}/${VALORIX_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${icon_dir}/${VALORIX_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${icon_dir}/${size}/${VALORIX_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Compressed files are made in the build folder with gzip -9n: no name and
+# no time stamp in them, so that two builds give the same bytes.
+find_program(VALORIX_GZIP gzip)
+set(valorix_compressed)
+function(valorix_gzipped source output result)
+  if(NOT VALORIX_GZIP)
+    set(${result} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  add_custom_command(OUTPUT ${output}
+      COMMAND sh -c "\"$1\" -9n -c \"$2\" > \"$3\"" sh ${VALORIX_GZIP} ${source} ${output}
+      DEPENDS ${source} VERBATIM)
+  set(valorix_compressed ${valorix_compressed} ${output} PARENT_SCOPE)
+  set(${result} ${output} PARENT_SCOPE)
+endfunction()
+
+# The manual pages are written in French. They go under man/fr for French
+# locales and under man/ too, so that `man valorix-sheet` finds them on a
+# machine without a French locale.
+set(man_build ${PROJECT_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${man_build})
+foreach(page valorix.1 valorix-sheet.1)
+  valorix_gzipped(${PROJECT_SOURCE_DIR}/docs/man/${page} ${man_build}/${page}.gz page_file)
+  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/valorix)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${doc_dir})
+if(VALORIX_DEBIAN_DOCS)
+  if(NOT VALORIX_GZIP)
+    message(FATAL_ERROR "VALORIX_DEBIAN_DOCS needs gzip")
+  endif()
+  valorix_gzipped(${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+                  ${PROJECT_BINARY_DIR}/changelog.Debian.gz changelog_file)
+  install(FILES ${changelog_file} DESTINATION ${doc_dir} RENAME changelog.Debian.gz)
+endif()
+
+add_custom_target(valorix-install-files ALL DEPENDS ${valorix_compressed})

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that only the tests, the benchmarks and the
+# picture scripts need, on top of scripts/install-deps.sh.
+set -euo pipefail
+
+packages=(
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # a French C locale, to show that PDF numbers ignore it
+  locales
+  # checking PDF files with real readers
+  qpdf poppler-utils
+  # the printing test: a real CUPS server with a PDF queue
+  cups cups-client cups-bsd printer-driver-cups-pdf
+  # screenshots of the windows
+  xvfb xauth x11-apps
+  # checking the desktop entry, the AppStream data and the manual pages
+  desktop-file-utils appstream groff-base
+)
+exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"

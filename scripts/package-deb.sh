@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package dist/valorix_<version>_<arch>.deb on Debian 12
+# and checks it: desktop-file-validate, appstreamcli and lintian (which
+# fails on any error; its warnings are shown).
+# Installs what it needs first, as ./test.sh does. Build folder: build-deb,
+# or VALORIX_DEB_BUILD_DIR; VALORIX_JOBS limits the parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+# dpkg-dev: the hardening flags and dpkg-shlibdeps; file: CPack finds the
+# binaries with it.
+scripts/apt-install.sh dpkg-dev file desktop-file-utils appstream lintian
+
+build=${VALORIX_DEB_BUILD_DIR:-build-deb}
+jobs=${VALORIX_JOBS:-$(nproc)}
+# The compiler and linker flags of Debian's own packages (hardening, no
+# build paths in the binaries).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cxxflags=$(dpkg-buildflags --get CXXFLAGS)
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+
+# -O2 as Debian builds (GCC 12 warns falsely about std::string at -O3); CPack
+# strips the binaries.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVALORIX_TESTS=OFF -DVALORIX_BENCH=OFF -DVALORIX_DEBIAN_DOCS=ON \
+      -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+cmake --build "$build" --parallel "$jobs"
+rm -rf "$build/cpack"
+(cd "$build" && cpack -G DEB -B "$PWD/cpack" >/dev/null)
+
+mkdir -p dist
+deb=$(find "$build/cpack" -maxdepth 1 -name 'valorix_*.deb' -print -quit)
+[ -n "$deb" ] || { echo "package-deb: CPack made no package" >&2; exit 1; }
+cp "$deb" dist/
+deb=dist/$(basename "$deb")
+
+echo "== desktop-file-validate =="
+desktop-file-validate resources/desktop/org.example.Valorix.desktop && echo "no problem found"
+echo "== appstreamcli validate --no-net =="
+appstreamcli validate --no-net resources/desktop/org.example.Valorix.metainfo.xml
+echo "== lintian =="
+lintian "$deb" && echo "lintian: no error"
+echo "== $deb =="
+dpkg-deb --field "$deb"

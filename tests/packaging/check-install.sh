@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# check-install.sh BUILD-FOLDER STAGING-FOLDER APP-ID
+# `cmake --install` into a staging folder lays out what a desktop and man
+# need, under the names the desktop entry and the AppStream data give.
+set -uo pipefail
+build=$1 stage=$2 id=$3
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+rm -rf "$stage"
+DESTDIR=$stage cmake --install "$build" --prefix /usr > /dev/null || { bad "cmake --install"; exit 1; }
+usr=$stage/usr
+
+for program in valorix valorix-sheet; do
+  [ -x "$usr/bin/$program" ] || bad "bin/$program not installed"
+done
+
+desktop=$usr/share/applications/$id.desktop
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+[ -f "$desktop" ] || bad "no desktop entry $id.desktop"
+[ -f "$metainfo" ] || bad "no AppStream data $id.metainfo.xml"
+grep -q "<id>$id</id>" "$metainfo" || bad "the AppStream id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  bad "the AppStream data does not launch $id.desktop"
+
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || bad "no scalable icon $icon.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  png=$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  if [ ! -f "$png" ]; then
+    bad "no ${size}x${size} icon"
+    continue
+  fi
+  # Width and height of the PNG: two big-endian words at byte 16.
+  read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+  [ "$width $height" = "$size $size" ] || bad "the ${size}x${size} icon is ${width}x${height}"
+done
+
+for page in valorix valorix-sheet; do
+  for dir in man1 fr/man1; do
+    gz=$usr/share/man/$dir/$page.1.gz
+    if [ ! -f "$gz" ]; then bad "no $dir/$page.1.gz"; continue; fi
+    gzip -t "$gz" || bad "$dir/$page.1.gz is not gzip"
+  done
+done
+[ -f "$usr/share/doc/valorix/copyright" ] || bad "no share/doc/valorix/copyright"
+exit $fail
