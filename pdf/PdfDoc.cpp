@@ -109,15 +109,19 @@ void TPdfDoc::AddPage()
     if (!pagesNode_)
         throw EPdfInvalidOperation("AddPage --current pages null.");
     TPdfXref* xref = xref_.get();
+    // Every page has these objects; sized to fit, as a document may have thousands.
     TPdfDictionary* page = xref->AddObject(std::make_unique<TPdfDictionary>(xref));
+    page->Reserve(5);
     AppendKid(pagesNode_, page);
     page->Add("Type", std::make_unique<TPdfName>("Page"));
     page->Add("Parent", pagesNode_);
     page->Add("MediaBox", std::make_unique<TPdfArray>(xref, std::vector<std::int32_t>{0, 0, pageWidth_, pageHeight_}));
     auto* resources = page->Add("Resources", std::make_unique<TPdfDictionary>(xref));
+    resources->Reserve(3);
     resources->Add("Font", std::make_unique<TPdfDictionary>(xref));
     resources->Add("XObject", std::make_unique<TPdfDictionary>(xref));
     auto* procSet = resources->Add("ProcSet", std::make_unique<TPdfArray>(xref));
+    procSet->Reserve(3);
     for (const char* name : {"PDF", "Text", "ImageC"})
         procSet->Add(std::make_unique<TPdfName>(name));
     TPdfStream* contents = xref->AddObject(std::make_unique<TPdfStream>(xref));
@@ -212,33 +216,38 @@ TPdfFont* TPdfDoc::CreateFont(const std::string& name)
 {
     RequireDocument("CreateFont --document is null.");
     std::unique_ptr<TPersistent> made = ClassRegistry::Create(name);
-    auto* font = dynamic_cast<TPdfFont*>(made.get());
     // An image creator's name is no font name either.
-    if (!font)
+    if (!dynamic_cast<TPdfFont*>(made.get()))
         throw EClassNotFound::ForName(name);
-    std::unique_ptr<TPdfFont> owned(font);
-    made.release();
-    owned->Create(xref_.get(), name);
-    owned->Dictionary()->Add("Name", std::make_unique<TPdfName>("F" + std::to_string(fonts_.size())));
-    fonts_.push_back(std::move(owned));
-    return font;
+    std::unique_ptr<TPdfFont> font(static_cast<TPdfFont*>(made.release()));
+    font->Create(xref_.get(), name);
+    font->Dictionary()->Add("Name", std::make_unique<TPdfName>("F" + std::to_string(fonts_.size())));
+    fonts_.push_back(std::move(font));
+    return fonts_.back().get();
 }
 
 TPdfXObject* TPdfDoc::FindXObject(std::string_view name) const
 {
-    const auto found = xobjectsByName_.find(std::string(name));
+    const auto found = xobjectsByName_.find(name);
     return found == xobjectsByName_.end() ? nullptr : found->second;
 }
 
-void TPdfDoc::RegisterXObject(TPdfXObject* object, const std::string& name)
+namespace {
+void CheckXObject(const TPdfXObject* object)
 {
     if (!object)
         throw EPdfInvalidValue("RegisterXObject --AObject is null");
     if (TypeOf(&object->Attributes()) != "XObject")
         throw EPdfInvalidValue("RegisterXObject --not XObject");
+}
+}  // namespace
+
+void TPdfDoc::RegisterXObject(TPdfXObject* object, const std::string& name)
+{
+    CheckXObject(object);
     RequireDocument("RegisterXObject --document is null.");
-    if (object->ObjectKind() != okIndirect)
-        xref_->AddObject(object);
+    if (object->ObjectKind() != okIndirect || xref_->ObjectByNumber(object->ObjectNumber()) != object)
+        throw EPdfInvalidValue("RegisterXObject --AObject is not registered");
     if (object->Attributes().Find("Name"))
         return;
     if (TPdfXObject* other = FindXObject(name); other && other != object)
@@ -248,7 +257,16 @@ void TPdfDoc::RegisterXObject(TPdfXObject* object, const std::string& name)
     xobjectsByName_.emplace(name, object);
 }
 
-void TPdfDoc::AddImage(const std::string& name, TPdfImage* image)
+TPdfXObject* TPdfDoc::RegisterXObject(std::unique_ptr<TPdfXObject> object, const std::string& name)
+{
+    CheckXObject(object.get());
+    RequireDocument("RegisterXObject --document is null.");
+    TPdfXObject* registered = xref_->AddObject(std::move(object));
+    RegisterXObject(registered, name);
+    return registered;
+}
+
+TPdfImage* TPdfDoc::AddImage(const std::string& name, std::unique_ptr<TPdfImage> image)
 {
     RequireDocument("AddImage --document is null.");
     if (FindXObject(name))
@@ -256,19 +274,9 @@ void TPdfDoc::AddImage(const std::string& name, TPdfImage* image)
     if (!image || TypeOf(&image->Attributes()) != "XObject" || !image->Attributes().FindName("Subtype") ||
         image->Attributes().FindName("Subtype")->Value() != "Image")
         throw Exception("AddImage --the image is not valid TPdfImage..");
-    xref_->AddObject(image);
-    RegisterXObject(image, name);
-}
-
-TPdfImage* TPdfDoc::AddImage(const std::string& name, std::unique_ptr<TPdfImage> image)
-{
-    TPdfImage* raw = image.get();
-    if (raw && raw->ObjectKind() == okIndirect)
-        image.release();  // already registered: it belongs to the table
-    // A refusal before registration leaves the image to `image`, which frees it.
-    AddImage(name, raw);
-    image.release();
-    return raw;
+    TPdfImage* registered = xref_->AddObject(std::move(image));
+    RegisterXObject(registered, name);
+    return registered;
 }
 
 void TPdfDoc::AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) { wrappers_.push_back(std::move(wrapper)); }

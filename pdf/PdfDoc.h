@@ -52,15 +52,17 @@ public:
 
     // The registered XObject whose "Name" is `name`, or null.
     TPdfXObject* FindXObject(std::string_view name) const;
-    // Gives an XObject its resource name and lists it. The document takes
-    // over an object that is not yet registered (it registers it first), so
-    // after a failure past the first checks the object belongs to the table.
+    // Gives an XObject registered in this document's table its resource name
+    // and lists it. `object` is a non-owning link: an XObject that is not
+    // registered yet is refused (the owning form below takes it).
     void RegisterXObject(TPdfXObject* object, const std::string& name);
-    // Registers an image under a name. The document takes the image over
-    // once the checks on name and image have passed; before that, the caller
-    // keeps it.
-    void AddImage(const std::string& name, TPdfImage* image);
-    // As above for an image the caller gives up in any case.
+    // Registers a new XObject with the table and names it as above. A
+    // refusal before the registration destroys the object; one after it
+    // (a duplicate name) leaves it in the table. Returns the object.
+    TPdfXObject* RegisterXObject(std::unique_ptr<TPdfXObject> object, const std::string& name);
+    // Registers a new image under a name; the table owns it from then on.
+    // A name in use or an object that is no image XObject is refused before
+    // anything is registered, and the image destroyed.
     TPdfImage* AddImage(const std::string& name, std::unique_ptr<TPdfImage> image);
 
     // Adds `kid` to the node's Kids and sets its Count to their number.
@@ -115,6 +117,10 @@ private:
     std::vector<std::unique_ptr<TPdfDictionaryWrapper>> wrappers_;
     std::unique_ptr<TPdfArray> xobjects_;
     // Name -> listed XObject, so that finding an image does not scan them all.
-    std::unordered_map<std::string, TPdfXObject*> xobjectsByName_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, TPdfXObject*, NameHash, std::equal_to<>> xobjectsByName_;
     std::unique_ptr<TPdfCanvas> canvas_;
 };

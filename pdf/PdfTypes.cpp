@@ -133,7 +133,7 @@ TPdfVirtualObject::TPdfVirtualObject()
     throw Exception("virtualObject must be create by CreateVirtual method.");
 }
 
-TPdfVirtualObject::TPdfVirtualObject(ByNumber, std::int32_t number)
+TPdfVirtualObject::TPdfVirtualObject(ByNumber, std::int32_t number) : TPdfObject(kValueType)
 {
     kind_ = okVirtual;
     number_ = number;
@@ -177,9 +177,12 @@ namespace {
 // Below this length a scan is cheaper than a set of identities.
 constexpr std::size_t kArrayIndexThreshold = 16;
 constexpr std::size_t kDictionaryIndexThreshold = 8;
+
+[[noreturn]] void ThrowWrongObject() { throw EPdfInvalidValue("internal error. wrong object."); }
 }  // namespace
 
-TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& numbers) : mgr_(objectMgr)
+TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& numbers)
+    : TPdfObject(kValueType), mgr_(objectMgr)
 {
     items_.reserve(numbers.size());
     for (std::int32_t n : numbers)
@@ -198,14 +201,18 @@ bool TPdfArray::Contains(const TPdfObject* object) const
 
 void TPdfArray::Append(std::unique_ptr<TPdfObject> item)
 {
-    if (identities_) {
-        identities_->insert(item.get());
-    } else if (items_.size() + 1 >= kArrayIndexThreshold) {
-        identities_ = std::make_unique<std::unordered_set<const TPdfObject*>>();
-        identities_->reserve(items_.size() * 2 + 2);
-        for (const auto& existing : items_)
-            identities_->insert(existing.get());
-        identities_->insert(item.get());
+    if (item->ObjectKind() == okDirect) {
+        ++directCount_;
+        if (identities_) {
+            identities_->insert(item.get());
+        } else if (directCount_ >= kArrayIndexThreshold) {
+            identities_ = std::make_unique<std::unordered_set<const TPdfObject*>>();
+            identities_->reserve(directCount_ * 2);
+            for (const auto& existing : items_)
+                if (existing->ObjectKind() == okDirect)
+                    identities_->insert(existing.get());
+            identities_->insert(item.get());
+        }
     }
     items_.push_back(std::move(item));
 }
@@ -213,35 +220,22 @@ void TPdfArray::Append(std::unique_ptr<TPdfObject> item)
 void TPdfArray::Add(TPdfObject* object)
 {
     if (!object)
-        throw EPdfInvalidValue("internal error. wrong object.");
-    if (Contains(object))
-        return;
-    if (object->ObjectKind() == okDirect)
-        Append(std::unique_ptr<TPdfObject>(object));
-    else
+        ThrowWrongObject();
+    if (object->ObjectKind() != okDirect) {
         Append(CreateVirtual(object->ObjectNumber()));
+        return;
+    }
+    if (!Contains(object))
+        ThrowWrongObject();
 }
 
-void TPdfArray::AddOwned(std::unique_ptr<TPdfObject> object)
+TPdfObject* TPdfArray::AddOwned(std::unique_ptr<TPdfObject> object)
 {
-    if (!object)
-        throw EPdfInvalidValue("internal error. wrong object.");
-    if (Contains(object.get())) {
-        object.release();  // already ours
-        return;
-    }
-    switch (object->ObjectKind()) {
-    case okDirect:
-        Append(std::move(object));
-        break;
-    case okVirtual:
-        Append(CreateVirtual(object->ObjectNumber()));
-        break;
-    case okIndirect:
-        Append(CreateVirtual(object->ObjectNumber()));
-        object.release();  // a registered object belongs to its table
-        break;
-    }
+    if (!object || object->ObjectKind() == okIndirect)
+        ThrowWrongObject();
+    TPdfObject* added = object->ObjectKind() == okDirect ? object.get() : nullptr;
+    Append(std::move(object));
+    return added;
 }
 
 TPdfObject* TPdfArray::Resolve(TPdfObject* item) const
@@ -261,7 +255,7 @@ TPdfObject* TPdfArray::Item(std::size_t index) const
 std::size_t TPdfArray::FindNameIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const auto* found = dynamic_cast<const TPdfName*>(Resolve(items_[i].get()));
+        const auto* found = PdfCast<TPdfName>(Resolve(items_[i].get()));
         if (found && found->Value() == name)
             return i;
     }
@@ -279,8 +273,11 @@ bool TPdfArray::RemoveNameItem(std::string_view name)
     const std::size_t i = FindNameIndex(name);
     if (i >= items_.size())
         return false;
-    if (identities_)
-        identities_->erase(items_[i].get());
+    if (items_[i]->ObjectKind() == okDirect) {
+        --directCount_;
+        if (identities_)
+            identities_->erase(items_[i].get());
+    }
     // A direct item (or our own reference) dies here; a referenced name stays.
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
@@ -302,7 +299,7 @@ TPdfDictionaryElement::TPdfDictionaryElement(std::string key, std::unique_ptr<TP
     : key_(std::move(key)), value_(std::move(value)), isInternal_(isInternal)
 {
     if (!value_)
-        throw EPdfInvalidValue("internal error. wrong object.");
+        ThrowWrongObject();
 }
 
 std::size_t TPdfDictionary::IndexOf(std::string_view key) const
@@ -311,134 +308,121 @@ std::size_t TPdfDictionary::IndexOf(std::string_view key) const
         const auto found = index_->find(key);
         return found == index_->end() ? npos : found->second;
     }
-    for (std::size_t i = 0; i < elements_.size(); ++i)
-        if (elements_[i] && elements_[i]->Key().Value() == key)
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const std::string& k = elements_[i].key_.Value();
+        if (k.size() == key.size() && elements_[i].value_ && std::memcmp(k.data(), key.data(), key.size()) == 0)
             return i;
+    }
     return npos;
 }
 
-void TPdfDictionary::Append(std::unique_ptr<TPdfDictionaryElement> element)
+TPdfObject* TPdfDictionary::Append(const std::string& key, std::unique_ptr<TPdfObject> value, bool isInternal)
 {
-    elements_.push_back(std::move(element));
+    // Small dictionaries grow by two slots, so that most of them end with
+    // little room to spare; the index points into the keys, so a vector that
+    // moves them gets a new one.
+    const bool grows = elements_.size() == elements_.capacity();
+    if (grows)
+        elements_.reserve(elements_.size() < 4 ? elements_.size() + 2 : elements_.size() * 2);
+    elements_.emplace_back(key, std::move(value), isInternal);
     ++live_;
-    if (index_) {
-        index_->emplace(elements_.back()->Key().Value(), elements_.size() - 1);
-    } else if (live_ > kDictionaryIndexThreshold) {
-        index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
-        for (std::size_t i = 0; i < elements_.size(); ++i)
-            if (elements_[i])
-                index_->emplace(elements_[i]->Key().Value(), i);
-    }
+    if (index_ && !grows)
+        index_->emplace(elements_.back().key_.Value(), elements_.size() - 1);
+    else if (index_ || live_ > kDictionaryIndexThreshold)
+        RebuildIndex();
+    return elements_.back().value_.get();
 }
 
-void TPdfDictionary::RemoveAt(std::size_t index, const TPdfObject* keep)
+void TPdfDictionary::RebuildIndex()
 {
-    std::unique_ptr<TPdfDictionaryElement> element = std::move(elements_[index]);
+    if (!index_)
+        index_ = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+    index_->clear();
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].value_)
+            index_->emplace(elements_[i].key_.Value(), i);
+}
+
+std::unique_ptr<TPdfObject> TPdfDictionary::RemoveAt(std::size_t index)
+{
+    TPdfDictionaryElement& element = elements_[index];
     if (index_)
-        index_->erase(element->Key().Value());
+        index_->erase(element.key_.Value());
+    std::unique_ptr<TPdfObject> value = std::move(element.value_);
     --live_;
-    if (keep && element->Value() == keep)
-        element->ReleaseValue().release();  // the caller is adding it again
-    element.reset();
     const std::size_t holes = elements_.size() - live_;
     if (holes > kDictionaryIndexThreshold && holes > live_)
         Compact();
+    else if (index + 1 == elements_.size())
+        elements_.pop_back();  // the last slot needs no hole
+    return value;
 }
 
 void TPdfDictionary::Compact()
 {
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < elements_.size(); ++from)
-        if (elements_[from])
-            elements_[to++] = std::move(elements_[from]);
-    elements_.resize(to);
-    if (index_) {
-        index_->clear();
-        for (std::size_t i = 0; i < elements_.size(); ++i)
-            index_->emplace(elements_[i]->Key().Value(), i);
-    }
+    std::erase_if(elements_, [](const TPdfDictionaryElement& e) { return !e.value_; });
+    if (index_)
+        RebuildIndex();
 }
 
 void TPdfDictionary::Remove(std::string_view key)
 {
     const std::size_t i = IndexOf(key);
     if (i != npos)
-        RemoveAt(i, nullptr);
+        RemoveAt(i);
 }
 
-void TPdfDictionary::AddShared(const std::string& key, TPdfObject* object, bool isInternal)
+void TPdfDictionary::AddLinked(const std::string& key, TPdfObject* object, bool isInternal)
 {
     const std::size_t old = IndexOf(key);
-    if (old != npos)
-        RemoveAt(old, object);
+    std::unique_ptr<TPdfObject> oldValue = old != npos ? RemoveAt(old) : nullptr;
     if (!object)
-        throw EPdfInvalidValue("internal error. wrong object.");
-    std::unique_ptr<TPdfObject> value;
-    if (object->ObjectKind() == okDirect)
-        value.reset(object);
+        ThrowWrongObject();
+    if (object->ObjectKind() != okDirect)
+        Append(key, CreateVirtual(object->ObjectNumber()), isInternal);
+    else if (object == oldValue.get())
+        Append(key, std::move(oldValue), isInternal);  // the key's own value moves to the end
     else
-        value = CreateVirtual(object->ObjectNumber());
-    Append(std::make_unique<TPdfDictionaryElement>(key, std::move(value), isInternal));
+        ThrowWrongObject();
 }
 
-void TPdfDictionary::AddOwned(const std::string& key, std::unique_ptr<TPdfObject> object, bool isInternal)
+TPdfObject* TPdfDictionary::AddOwned(const std::string& key, std::unique_ptr<TPdfObject> object, bool isInternal)
 {
     const std::size_t old = IndexOf(key);
     if (old != npos)
-        RemoveAt(old, object.get());
-    if (!object)
-        throw EPdfInvalidValue("internal error. wrong object.");
-    std::unique_ptr<TPdfObject> value;
-    switch (object->ObjectKind()) {
-    case okDirect:
-        value = std::move(object);
-        break;
-    case okVirtual:
-        value = CreateVirtual(object->ObjectNumber());
-        break;
-    case okIndirect:
-        value = CreateVirtual(object->ObjectNumber());
-        object.release();  // a registered object belongs to its table
-        break;
-    }
-    Append(std::make_unique<TPdfDictionaryElement>(key, std::move(value), isInternal));
+        RemoveAt(old);
+    if (!object || object->ObjectKind() == okIndirect)
+        ThrowWrongObject();
+    const bool direct = object->ObjectKind() == okDirect;
+    TPdfObject* stored = Append(key, std::move(object), isInternal);
+    return direct ? stored : nullptr;
 }
 
-void TPdfDictionary::Add(const std::string& key, TPdfObject* object) { AddShared(key, object, false); }
+void TPdfDictionary::Add(const std::string& key, TPdfObject* object) { AddLinked(key, object, false); }
 
-void TPdfDictionary::AddInternal(const std::string& key, TPdfObject* object) { AddShared(key, object, true); }
+void TPdfDictionary::AddInternal(const std::string& key, TPdfObject* object) { AddLinked(key, object, true); }
 
 TPdfObject* TPdfDictionary::Find(std::string_view key) const
 {
     const std::size_t i = IndexOf(key);
     if (i == npos)
         return nullptr;
-    TPdfObject* value = elements_[i]->Value();
+    TPdfObject* value = elements_[i].value_.get();
     if (value->ObjectKind() != okVirtual)
         return value;
     return mgr_ ? mgr_->ObjectByNumber(value->ObjectNumber()) : nullptr;
 }
 
-TPdfNumber* TPdfDictionary::FindNumber(std::string_view key) const { return dynamic_cast<TPdfNumber*>(Find(key)); }
-TPdfReal* TPdfDictionary::FindReal(std::string_view key) const { return dynamic_cast<TPdfReal*>(Find(key)); }
-TPdfName* TPdfDictionary::FindName(std::string_view key) const { return dynamic_cast<TPdfName*>(Find(key)); }
-TPdfText* TPdfDictionary::FindText(std::string_view key) const { return dynamic_cast<TPdfText*>(Find(key)); }
-TPdfDictionary* TPdfDictionary::FindDictionary(std::string_view key) const
-{
-    return dynamic_cast<TPdfDictionary*>(Find(key));
-}
-TPdfArray* TPdfDictionary::FindArray(std::string_view key) const { return dynamic_cast<TPdfArray*>(Find(key)); }
-
 void TPdfDictionary::WriteValue(TPdfWriteStream& stream)
 {
     stream.Write("<<\r\n");
-    for (const auto& element : elements_) {
-        if (!element || element->IsInternal())
+    for (const TPdfDictionaryElement& element : elements_) {
+        if (!element.value_ || element.isInternal_)
             continue;
         stream.Put('/');
-        AppendEscapedName(element->Key().Value(), stream);
+        AppendEscapedName(element.key_.Value(), stream);
         stream.Put(' ');
-        element->Value()->WriteTo(stream);
+        element.value_->WriteTo(stream);
         stream.Write("\r\n");
     }
     stream.Write(">>");
@@ -446,23 +430,24 @@ void TPdfDictionary::WriteValue(TPdfWriteStream& stream)
 
 // --- TPdfStream ---
 
-TPdfStream::TPdfStream(TPdfObjectMgr* objectMgr) : attributes_(std::make_unique<TPdfDictionary>(objectMgr))
+TPdfStream::TPdfStream(TPdfObjectMgr* objectMgr) : TPdfObject(kValueType), attributes_(objectMgr)
 {
-    attributes_->Add("Length", std::make_unique<TPdfNumber>(0));
-    attributes_->Add("Filter", std::make_unique<TPdfArray>(objectMgr));
+    attributes_.Reserve(2);
+    attributes_.Add("Length", std::make_unique<TPdfNumber>(0));
+    attributes_.Add("Filter", std::make_unique<TPdfArray>(objectMgr));
 }
 
 void TPdfStream::WriteValue(TPdfWriteStream& stream)
 {
-    TPdfNumber* length = attributes_->FindNumber("Length");
+    TPdfNumber* length = attributes_.FindNumber("Length");
     // The data is never compressed, so FlateDecode must not describe it.
-    if (TPdfArray* filter = attributes_->FindArray("Filter"))
+    if (TPdfArray* filter = attributes_.FindArray("Filter"))
         while (filter->RemoveNameItem("FlateDecode")) {
         }
     if (!length)
-        length = attributes_->Add("Length", std::make_unique<TPdfNumber>());
+        length = attributes_.Add("Length", std::make_unique<TPdfNumber>());
     length->SetValue(static_cast<std::int32_t>(data_.Size()));
-    attributes_->WriteTo(stream);
+    attributes_.WriteTo(stream);
     stream.Write("\r\nstream\r\n");
     stream.Write(data_.Bytes());
     stream.Write("\nendstream");

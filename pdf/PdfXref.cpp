@@ -29,10 +29,10 @@ std::string ZeroPad(std::int64_t number, int width)
 
 // --- TPdfXrefEntry ---
 
-TPdfXrefEntry::TPdfXrefEntry() : entryType_("f"), generationNumber_(65535) {}
+TPdfXrefEntry::TPdfXrefEntry() : generationNumber_(65535) {}
 
 TPdfXrefEntry::TPdfXrefEntry(std::unique_ptr<TPdfObject> value)
-    : entryType_("n"), generationNumber_(value->GenerationNumber()), value_(std::move(value))
+    : generationNumber_(value->GenerationNumber()), value_(std::move(value))
 {
 }
 
@@ -43,8 +43,7 @@ void TPdfXrefEntry::WriteTo(TPdfWriteStream& stream) const
     line[n++] = ' ';
     n += PadInto(generationNumber_, 5, line + n);
     line[n++] = ' ';
-    std::memcpy(line + n, entryType_.data(), entryType_.size());
-    n += entryType_.size();
+    line[n++] = EntryType()[0];
     line[n++] = '\r';
     line[n++] = '\n';
     stream.Write(line, n);
@@ -54,12 +53,14 @@ void TPdfXrefEntry::WriteTo(TPdfWriteStream& stream) const
 
 TPdfXref::TPdfXref() { entries_.emplace_back(); }
 
-void TPdfXref::AddObject(TPdfObject* object)
+TPdfObject* TPdfXref::AddObject(std::unique_ptr<TPdfObject> object)
 {
     if (!object || object->ObjectKind() != okDirect)
         throw EPdfInvalidOperation("AddObject --wrong object type.");
-    entries_.emplace_back(std::unique_ptr<TPdfObject>(object));
-    object->SetObjectNumber(Count() - 1);
+    TPdfObject* registered = object.get();
+    entries_.emplace_back(std::move(object));
+    registered->SetObjectNumber(Count() - 1);
+    return registered;
 }
 
 TPdfXrefEntry& TPdfXref::Entry(std::int32_t index)
@@ -97,15 +98,15 @@ void TPdfXref::WriteTo(TPdfWriteStream& stream) const
 
 void TPdfHeader::WriteTo(TPdfWriteStream& stream) const { stream.Write("%PDF-1.2 \r\n"); }
 
-TPdfTrailer::TPdfTrailer(TPdfObjectMgr* xref) : attributes_(std::make_unique<TPdfDictionary>(xref))
+TPdfTrailer::TPdfTrailer(TPdfObjectMgr* xref) : attributes_(xref)
 {
-    attributes_->Add("Size", std::make_unique<TPdfNumber>(0));
+    attributes_.Add("Size", std::make_unique<TPdfNumber>(0));
 }
 
 void TPdfTrailer::WriteTo(TPdfWriteStream& stream)
 {
     stream.Write("trailer\r\n");
-    attributes_->WriteTo(stream);
+    attributes_.WriteTo(stream);
     stream.Write("\r\nstartxref\r\n");
     stream.WriteInt(xrefAddress_);
     stream.Write("\r\n%%EOF\r\n");

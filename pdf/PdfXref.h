@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/PdfTypes.h"
@@ -19,7 +20,8 @@ public:
     // An entry in use, owning `value`.
     explicit TPdfXrefEntry(std::unique_ptr<TPdfObject> value);
 
-    const std::string& EntryType() const { return entryType_; }
+    // "n" or "f".
+    std::string_view EntryType() const { return value_ ? "n" : "f"; }
     // Offsets are held in 64 bits so that a file past 2 GB still gets a
     // correct table; the line has room for ten digits.
     std::int64_t ByteOffset() const { return byteOffset_; }
@@ -31,10 +33,9 @@ public:
     void WriteTo(TPdfWriteStream& stream) const;
 
 private:
-    std::string entryType_;
     std::int64_t byteOffset_ = -1;
     std::int32_t generationNumber_;
-    std::unique_ptr<TPdfObject> value_;
+    std::unique_ptr<TPdfObject> value_;  // null for the free entry
 };
 
 class TPdfXref : public TPdfObjectMgr {
@@ -44,7 +45,7 @@ public:
     using TPdfObjectMgr::AddObject;
     // Takes over a direct object and numbers it with its entry's index.
     // Refuses anything else with "AddObject --wrong object type.".
-    void AddObject(TPdfObject* object) override;
+    TPdfObject* AddObject(std::unique_ptr<TPdfObject> object) override;
     TPdfObject* ObjectByNumber(std::int32_t number) const override;
 
     // Entries including the free entry 0.
@@ -72,14 +73,14 @@ public:
     // `xref` (not owned) becomes the object manager of the attributes.
     explicit TPdfTrailer(TPdfObjectMgr* xref);
 
-    TPdfDictionary& Attributes() { return *attributes_; }
+    TPdfDictionary& Attributes() { return attributes_; }
     std::int64_t XrefAddress() const { return xrefAddress_; }
     void SetXrefAddress(std::int64_t address) { xrefAddress_ = address; }
 
     void WriteTo(TPdfWriteStream& stream);
 
 private:
-    std::unique_ptr<TPdfDictionary> attributes_;
+    TPdfDictionary attributes_;
     std::int64_t xrefAddress_ = 0;
 };
 

@@ -172,11 +172,15 @@ TEST(PdfDoc, XObjectsAreRegisteredUnderUniqueNames)
 {
     TPdfDoc doc;
     doc.StartDocument();
-    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(nullptr, "A"); }),
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(static_cast<TPdfXObject*>(nullptr), "A"); }),
               "RegisterXObject --AObject is null");
     TPdfXObject plain;
     EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(&plain, "A"); }),
               "RegisterXObject --not XObject");
+    // A link to an object the table does not own cannot hand it over.
+    plain.Attributes().Add("Type", std::make_unique<TPdfName>("XObject"));
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(&plain, "A"); }),
+              "RegisterXObject --AObject is not registered");
     EXPECT_EQ(plain.ObjectKind(), okDirect);
 
     TPdfImage* logo = NewImage(doc, "Logo");
@@ -192,8 +196,8 @@ TEST(PdfDoc, XObjectsAreRegisteredUnderUniqueNames)
 
     auto second = std::make_unique<TPdfXObject>();
     second->Attributes().Add("Type", std::make_unique<TPdfName>("XObject"));
-    TPdfXObject* raw = second.release();
-    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(raw, "Logo"); }),
+    TPdfXObject* raw = second.get();
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(std::move(second), "Logo"); }),
               "RegisterXObject --dupulicate name: Logo");
     EXPECT_EQ(raw->ObjectKind(), okIndirect);  // registered before the name was refused
     EXPECT_EQ(raw->Attributes().Find("Name"), nullptr);
@@ -212,12 +216,11 @@ TEST(PdfDoc, AddImageRefusals)
     noSubtype->Attributes().Add("Type", std::make_unique<TPdfName>("XObject"));
     EXPECT_EQ(MessageOf<Exception>([&] { doc.AddImage("X", std::move(noSubtype)); }),
               "AddImage --the image is not valid TPdfImage..");
-    EXPECT_EQ(MessageOf<Exception>([&] { doc.AddImage("X", static_cast<TPdfImage*>(nullptr)); }),
+    EXPECT_EQ(MessageOf<Exception>([&] { doc.AddImage("X", nullptr); }),
               "AddImage --the image is not valid TPdfImage..");
-    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { doc.AddImage("Again", logo); }),
-              "AddObject --wrong object type.");
     EXPECT_EQ(doc.Xref()->Count(), count);
-    EXPECT_EQ(doc.FindXObject("Again"), nullptr);
+    EXPECT_EQ(doc.FindXObject("X"), nullptr);
+    EXPECT_EQ(doc.FindXObject("Logo"), logo);
 }
 
 TEST(PdfDoc, AppendKidAndPageResources)

@@ -19,10 +19,11 @@ std::string Written(TPdfObject& object)
 class TestMgr : public TPdfObjectMgr {
 public:
     using TPdfObjectMgr::AddObject;
-    void AddObject(TPdfObject* object) override
+    TPdfObject* AddObject(std::unique_ptr<TPdfObject> object) override
     {
-        objects.emplace_back(object);
-        object->SetObjectNumber(static_cast<std::int32_t>(objects.size()));
+        objects.push_back(std::move(object));
+        objects.back()->SetObjectNumber(static_cast<std::int32_t>(objects.size()));
+        return objects.back().get();
     }
     TPdfObject* ObjectByNumber(std::int32_t number) const override
     {
@@ -143,9 +144,13 @@ TEST(PdfArrays, AddStoresDirectObjectsOnceAndReferencesEveryTime)
 
     TestMgr mgr;
     TPdfArray array(&mgr);
-    auto* name = new TPdfName("X");
+    TPdfName* name = array.Add(std::make_unique<TPdfName>("X"));
     array.Add(name);
-    array.Add(name);
+    EXPECT_EQ(array.Count(), 1u);
+    // A direct object the array does not own is refused: a pointer never
+    // hands an object over.
+    TPdfName stranger("Y");
+    EXPECT_EQ(testsupport::MessageOf<EPdfInvalidValue>([&] { array.Add(&stranger); }), "internal error. wrong object.");
     EXPECT_EQ(array.Count(), 1u);
 
     auto* indirect = mgr.AddObject(std::make_unique<TPdfNumber>(3));

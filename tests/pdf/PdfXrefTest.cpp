@@ -32,9 +32,11 @@ TEST(PdfXref, ObjectsAreNumberedInOrderAndRefusedTwice)
     EXPECT_EQ(xref.Entry(2).EntryType(), "n");
     EXPECT_EQ(xref.Entry(2).ByteOffset(), -1);
 
-    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { xref.AddObject(second); }), "AddObject --wrong object type.");
-    auto reference = TPdfObject::CreateVirtual(1);
-    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { xref.AddObject(reference.get()); }),
+    // Only direct objects are taken over: a registered one is never held by
+    // a unique_ptr, a reference or null is refused.
+    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { xref.AddObject(TPdfObject::CreateVirtual(1)); }),
+              "AddObject --wrong object type.");
+    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { xref.AddObject(std::unique_ptr<TPdfObject>()); }),
               "AddObject --wrong object type.");
     EXPECT_EQ(xref.Count(), 3);
     EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { xref.Entry(3); }), "Entry --index out of bounds.");

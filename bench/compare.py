@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Measurements and table of bench/compare.sh (which installs and builds what
+this needs). Times are hyperfine medians, one hyperfine run per pair and
+round; peak memory is the largest resident size of the process (wait4); the
+window start is mapwatch's MapNotify time."""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ap = argparse.ArgumentParser()
+ap.add_argument("--rounds", type=int, default=5)
+ap.add_argument("--build", required=True)
+ap.add_argument("--scratch", required=True)
+ap.add_argument("--display", required=True)
+args = ap.parse_args()
+
+peer = os.path.join(args.scratch, "peer")
+img = os.path.join(peer, "img")
+out = os.path.join(args.scratch, "out")
+os.makedirs(out, exist_ok=True)
+photo = os.path.join(img, "photo_457x337.jpg")
+strip = os.path.join(img, "strip_140x1044.jpg")
+
+ours = os.path.join(args.build, "bench", "WriterWorkload")
+harp = os.path.join(peer, "bin", "bench_hpdf")
+sheet_tool = os.path.join(args.build, "app", "valorix-sheet")
+gui_start = os.path.join(args.build, "bench", "QtGuiStart")
+empty_window = os.path.join(args.build, "bench", "EmptyWindow")
+valorix = os.path.join(args.build, "app", "valorix")
+mapwatch = os.path.join(args.scratch, "mapwatch")
+
+offscreen = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+config = tempfile.mkdtemp(prefix="config-", dir=args.scratch)
+onscreen = dict(os.environ, DISPLAY=args.display, XDG_CONFIG_HOME=config)
+onscreen.pop("QT_QPA_PLATFORM", None)
+onscreen.pop("WAYLAND_DISPLAY", None)
+
+
+def cmd(*parts):
+    return " ".join(f"'{p}'" for p in parts)
+
+
+def hyperfine(commands, env, runs, warmup=3):
+    """Median seconds of each command, run one after the other by hyperfine."""
+    with tempfile.NamedTemporaryFile(suffix=".json", dir=args.scratch) as f:
+        subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
+                        "--export-json", f.name, *commands], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return [r["median"] for r in json.load(open(f.name))["results"]]
+
+
+def peak_rss_mb(argv, env=None, runs=3):
+    peaks = []
+    for _ in range(runs):
+        pid = os.spawnve(os.P_NOWAIT, argv[0], argv, env or os.environ)
+        _, status, usage = os.wait4(pid, 0)
+        if status != 0:
+            sys.exit(f"{argv[0]} failed")
+        peaks.append(usage.ru_maxrss / 1024)
+    return statistics.median(peaks)
+
+
+def map_ms(program, env):
+    r = subprocess.run([mapwatch, program], env=env, capture_output=True, text=True, check=True)
+    return float(r.stdout)
+
+
+def check(pdf, pages, *jpegs):
+    r = subprocess.run([sys.executable, os.path.join(peer, "check.py"), pdf, str(pages), *jpegs],
+                       capture_output=True, text=True, check=True)
+    return json.loads(r.stdout)
+
+
+big_ours, big_peer = os.path.join(out, "big-valorix.pdf"), os.path.join(out, "big-libharu.pdf")
+sheet_ours, sheet_peer = os.path.join(out, "sheet-valorix.pdf"), os.path.join(out, "sheet-libharu.pdf")
+result_sheet = os.path.join(out, "result-sheet.pdf")
+sheet_args = [sheet_tool, "--ct", "2,45", "--hdl", "0,52", "--tg", "1,80", "--apob", "1,12", "--nom", "Dupont",
+              "--prenom", "Marie", "-o", result_sheet]
+
+# Both sides must write a valid file of the workload before they are timed.
+subprocess.run([ours, "big", big_ours, img], check=True)
+subprocess.run([harp, "big", big_peer], check=True)
+subprocess.run([ours, "sheet", sheet_ours, img], check=True)
+subprocess.run([harp, "sheet", sheet_peer], check=True)
+print("check.py (valorix big):  ", json.dumps(check(big_ours, 2000, photo), ensure_ascii=False))
+print("check.py (libharu big):  ", json.dumps(check(big_peer, 2000, photo), ensure_ascii=False))
+print("check.py (valorix sheet):", json.dumps(check(sheet_ours, 1, photo, strip), ensure_ascii=False))
+print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
+sys.stdout.flush()
+
+rows = {k: [] for k in ("big", "sheet", "tool", "start")}
+raw = {k: [] for k in ("big", "sheet", "tool", "start")}
+for r in range(args.rounds):
+    b = hyperfine([cmd(ours, "big", big_ours, img), cmd(harp, "big", big_peer)], os.environ, 10)
+    s = hyperfine([cmd(ours, "sheet", sheet_ours, img), cmd(harp, "sheet", sheet_peer)], os.environ, 40, 10)
+    t = hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20)
+    starts = [], []
+    for _ in range(5):
+        starts[0].append(map_ms(valorix, onscreen))
+        starts[1].append(map_ms(empty_window, onscreen))
+    w = [statistics.median(starts[0]) / 1e3, statistics.median(starts[1]) / 1e3]
+    for key, pair in (("big", b), ("sheet", s), ("tool", t), ("start", w)):
+        raw[key].append(pair)
+        rows[key].append(pair[0] / pair[1])
+    print(f"round {r + 1}: big {b[0]*1e3:.1f}/{b[1]*1e3:.1f} ms, sheet {s[0]*1e3:.2f}/{s[1]*1e3:.2f} ms, "
+          f"valorix-sheet {t[0]*1e3:.1f}/{t[1]*1e3:.1f} ms, window {w[0]*1e3:.1f}/{w[1]*1e3:.1f} ms", flush=True)
+
+mem_ours = peak_rss_mb([ours, "big", big_ours, img])
+mem_peer = peak_rss_mb([harp, "big", big_peer])
+size = os.path.getsize(big_ours)
+disk = subprocess.run([os.path.join(peer, "bin", "rawwrite"), str(size), os.path.join(out, "raw.bin"), "21",
+                       "overwrite"], capture_output=True, text=True, check=True).stdout.strip()
+
+
+def span(values, scale=1.0, fmt="{:.2f}"):
+    lo, hi = min(values) * scale, max(values) * scale
+    return fmt.format(lo) if fmt.format(lo) == fmt.format(hi) else f"{fmt.format(lo)}-{fmt.format(hi)}"
+
+
+def ms(key, side):
+    return span([p[side] for p in raw[key]], 1e3, "{:.1f}" if key != "sheet" else "{:.2f}")
+
+
+print()
+print(f"{args.rounds} rounds; each cell: the spread of the rounds' medians")
+print(f"| workload | peer | Valorix | ratio (median of rounds) | goal |")
+print(f"|---|---|---|---|---|")
+print(f"| big, 2,000 pages: time | libharu {ms('big', 1)} ms | {ms('big', 0)} ms | "
+      f"{statistics.median(rows['big']):.2f} ({span(rows['big'])}) | <= 0.25 |")
+print(f"| big: peak memory | libharu {mem_peer:.1f} MB | {mem_ours:.1f} MB | {mem_ours / mem_peer:.2f} | <= 0.6 |")
+print(f"| sheet, 1 page, 2 JPEGs: time | libharu {ms('sheet', 1)} ms | {ms('sheet', 0)} ms | "
+      f"{statistics.median(rows['sheet']):.2f} ({span(rows['sheet'])}) | <= 1.0 |")
+print(f"| valorix-sheet whole process | QGuiApplication start+exit {ms('tool', 1)} ms | {ms('tool', 0)} ms | "
+      f"{statistics.median(rows['tool']):.2f} ({span(rows['tool'])}) | <= 1.5 |")
+print(f"| start to main window mapped (Xvfb) | empty QWidget {ms('start', 1)} ms | {ms('start', 0)} ms | "
+      f"{statistics.median(rows['start']):.2f} ({span(rows['start'])}) | <= 1.3 |")
+print()
+print(f"raw write of the same {size} bytes (peer's rawwrite, overwrite): {disk}")

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The writer and the programs against their peers, side by side on this machine:
+#   bench/compare.sh [ROUNDS]
+# - "big" (2,000 pages) and "sheet" (one page, two JPEGs) drawn by our writer
+#   (bench/WriterWorkload) and by libharu (the peer program in BENCH_PEERS):
+#   time, and peak memory for "big";
+# - valorix-sheet writing a result sheet against a bare offscreen
+#   QGuiApplication that starts and ends;
+# - valorix from its start to its main window mapped against an empty QWidget
+#   window, on a private Xvfb, timed by bench/tools/mapwatch.c (MapNotify).
+# Each round runs the pairs back to back (hyperfine for the times), so that a
+# slow moment of the machine weighs on both sides. Installs what only this
+# needs (libharu, hyperfine, ImageMagick for the peer's JPEGs); the tests and
+# the program never need any of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-5}
+build=$(realpath -m "${VALORIX_BUILD_DIR:-build}")
+peers=${BENCH_PEERS:-/work/shared/bench-peers}
+scratch=$(realpath -m "${VALORIX_BENCH_DIR:-${TMPDIR:-/tmp}/valorix-bench}")
+
+packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "compare: installing ${missing[*]}"
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The peer is read-only where it lives: build a copy.
+mkdir -p "$scratch"
+rm -rf "$scratch/peer"
+cp -r "$peers" "$scratch/peer"
+chmod -R u+w "$scratch/peer"
+make -s -C "$scratch/peer" >/dev/null
+gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --parallel 8 --target WriterWorkload QtGuiStart EmptyWindow valorix valorix-sheet >/dev/null
+
+# A private X server for the window timings.
+display=
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "compare: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+python3 bench/compare.py --rounds "$rounds" --build "$build" --scratch "$scratch" --display "$display"
