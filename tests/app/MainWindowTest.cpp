@@ -384,11 +384,38 @@ private slots:
         QCOMPARE(form->pos(), QPoint(screen.x() + 50, screen.y() + 50));
     }
 
-    void closingTheWindowEndsTheProgram()
+    void closeRequestAsksTheQuitQuestion()
     {
         Start();
-        form->close();
+        EditNOM(form)->setText(Utf8("MARTIN"));
+        Click(EditCT(form)->UpButton());
+        // The window system's close (Alt+F4, the title bar) reaches the
+        // window as a close request of its platform window.
+        services->Answer = mrNo;
+        QVERIFY(!form->windowHandle()->close());
+        QCOMPARE(services->Questions, QStringList{QuitQuestion()});
+        QCOMPARE(services->Terminated, 0);
+        QVERIFY(form->isVisible());
+        QCOMPARE(EditNOM(form)->text(), Utf8("MARTIN"));
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,16"));
+        ExpectDerived("0,25", "1,46", "1,23");
+
+        services->Answer = mrYes;
+        QVERIFY(form->windowHandle()->close());
+        QCOMPARE(services->Questions.size(), 2);
         QCOMPARE(services->Terminated, 1);
+        QVERIFY(!form->isVisible());
+    }
+
+    // Last: the quit order also ends this test program's event loops.
+    void sessionEndClosesWithoutTheQuestion()
+    {
+        Start();
+        // What Qt sends when the session manager tells the program to end.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        QVERIFY(!form->isVisible());
+        QVERIFY(services->Questions.isEmpty());
     }
 };
 
