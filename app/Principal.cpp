@@ -418,7 +418,10 @@ TModalResult TForm1::AskConfirmation(const QString& text)
 
 void TForm1::PopupMenu1Popup()
 {
-    if (AskConfirmation(QuitQuestion()) == mrYes && services_.Terminate)
+    if (AskConfirmation(QuitQuestion()) != mrYes)
+        return;
+    ending_ = true;
+    if (services_.Terminate)
         services_.Terminate();
 }
 
@@ -465,13 +468,26 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    QWidget::closeEvent(event);
-    if (services_.Terminate)
-        services_.Terminate();
+    // Ending the program closes its windows: this close is then let through.
+    if (!ending_) {
+        event->ignore();
+        RunCommand(&TForm1::PopupMenu1Popup);
+        if (!ending_)
+            return;   // "&Non": everything stays as it was
+    }
+    event->accept();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The application's quit order: from the quit question, or from the
+    // session manager when the desktop session ends (Qt sends it when the
+    // session says to die). Nothing is saved, so the session may end the
+    // program without asking; its windows then close without the question.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        ending_ = true;
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)

@@ -86,9 +86,11 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Closing the main window (by the window system) ends the program.
+    // A close request of the window system (Alt+F4, the title bar's close)
+    // asks the quit question; once the program is ending, the window closes.
     void closeEvent(QCloseEvent* event) override;
-    // Key preview: the window sees key presses before its fields.
+    // Key preview: the window sees key presses before its fields. It also
+    // sees the application's quit order.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -133,4 +135,7 @@ private:
     TAboutForm* aboutForm_ = nullptr;
     TQuickReportImage* quickReportImage_ = nullptr;
     bool shownOnce_ = false;
+    // The program is ending: the quit question was answered "&Oui", or the
+    // application was told to quit (the desktop session ends).
+    bool ending_ = false;
 };

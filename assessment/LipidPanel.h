@@ -51,6 +51,18 @@ constexpr int kDisplayDigits = 9;   // general format
 // One step (+1 up, -1 down) from the current text; an unreadable text counts
 // as the lowest value. Returns the new text, limited to the range.
 std::string Step(const std::string& text, int direction, const TSpinRange& range, const FormatSettings& fs);
+// Several steps at once (PageUp and PageDown, a held button or key): the
+// value of the text in whole steps of the range, `steps` added (negative:
+// taken away), limited to the range. Exact: the result is always a whole
+// number of steps (for the measured values a multiple of 0.01); one step
+// gives what Step gives for such a text.
+std::string StepBy(const std::string& text, int steps, const TSpinRange& range, const FormatSettings& fs);
+// The steps of one repetition while a button or key has been held for
+// `heldMs` milliseconds: 1 during the first second, then 5, then 10 from
+// 2.5 seconds on.
+int RepeatSteps(long long heldMs);
+// The steps of PageUp and PageDown.
+constexpr int kPageSteps = 10;
 // Leaving the field: a value outside the range goes to the nearer limit;
 // any other text (also an unreadable one) stays as it is.
 std::string Limit(const std::string& text, const TSpinRange& range, const FormatSettings& fs);

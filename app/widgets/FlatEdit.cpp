@@ -52,7 +52,12 @@ void TFlatEdit::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     QPainter p(this);
-    p.setPen(kFlatBorder);
     p.setBrush(Qt::NoBrush);
+    if (hasFocus()) {
+        // Two pixels inside the border; the text margins leave room for them.
+        p.setPen(QPen(kFocusMark, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    p.setPen(kFlatBorder);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The flat single-line field: a one-pixel border around a plain face. It can
 // turn every letter into a capital as it comes in, and a read-only field
-// keeps its face colour also when it has the focus.
+// keeps its face colour also when it has the focus. The field that has the
+// focus shows it by a thicker orange border inside its own, so that also a
+// field without a caret (read-only, or a spin field) shows where the keys go.
 
 #include <QColor>
 #include <QLineEdit>
 
-// The border of every flat field.
+// The border of every flat field, and the mark of the focused one.
 inline const QColor kFlatBorder(122, 61, 0);
+inline const QColor kFocusMark(255, 128, 0);
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "app/widgets/FloatSpinEdit.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 
 #include "app/sheet/AnsiText.h"
 #include "app/widgets/FlatEdit.h"
@@ -12,10 +14,23 @@ namespace {
 
 constexpr int kButtonWidth = 14;
 
-// A flat arrow button; it repeats while held, like the original's.
+long long SteadyMilliseconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+}  // namespace
+
+// A flat arrow button; it repeats while held, and tells its field when a
+// hold begins.
 class TSpinButton : public QAbstractButton {
 public:
-    TSpinButton(bool up, QWidget* parent) : QAbstractButton(parent), up_(up)
+    TSpinButton(bool up, TFloatSpinEdit* owner) : QAbstractButton(owner), up_(up), owner_(owner)
     {
         setFocusPolicy(Qt::NoFocus);
         setAutoRepeat(true);
@@ -24,6 +39,13 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            owner_->StartHold();
+        QAbstractButton::mousePressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -44,9 +66,8 @@ protected:
 
 private:
     bool up_;
+    TFloatSpinEdit* owner_;
 };
-
-}  // namespace
 
 // The text part: read-only for every kind of editing, steps on the arrow
 // keys and beeps on a refused key.
@@ -63,7 +84,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-            owner_->Step(event->key() == Qt::Key_Up ? +1 : -1);
+            const int direction = event->key() == Qt::Key_Up ? +1 : -1;
+            if (event->isAutoRepeat()) {
+                owner_->HeldStep(direction);
+            } else {
+                owner_->StartHold();
+                owner_->Step(direction);
+            }
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+            owner_->StepBy(event->key() == Qt::Key_PageUp ? spin::kPageSteps : -spin::kPageSteps);
             event->accept();
             return;
         }
@@ -99,15 +131,18 @@ private:
 };
 
 TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange& range, QWidget* parent)
-    : QWidget(parent), fs_(fs), range_(range)
+    : QWidget(parent), fs_(fs), range_(range), clock_(SteadyMilliseconds)
 {
     edit_ = new TSpinLineEdit(this);
     up_ = new TSpinButton(true, this);
     down_ = new TSpinButton(false, this);
     setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(edit_);
-    connect(up_, &QAbstractButton::clicked, this, [this] { Step(+1); });
-    connect(down_, &QAbstractButton::clicked, this, [this] { Step(-1); });
+    for (QWidget* part : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_), static_cast<QWidget*>(down_)})
+        part->installEventFilter(this);
+    // A click and every repetition of a held button.
+    connect(up_, &QAbstractButton::clicked, this, [this] { HeldStep(+1); });
+    connect(down_, &QAbstractButton::clicked, this, [this] { HeldStep(-1); });
 }
 
 QString TFloatSpinEdit::Text() const
@@ -123,6 +158,48 @@ void TFloatSpinEdit::SetText(const QString& text)
 void TFloatSpinEdit::Step(int direction)
 {
     SetText(FromAnsi(spin::Step(ToAnsi(Text()), direction, range_, fs_)));
+}
+
+void TFloatSpinEdit::StepBy(int steps)
+{
+    SetText(FromAnsi(spin::StepBy(ToAnsi(Text()), steps, range_, fs_)));
+}
+
+void TFloatSpinEdit::StartHold()
+{
+    heldSince_ = clock_();
+}
+
+void TFloatSpinEdit::HeldStep(int direction)
+{
+    const int steps = spin::RepeatSteps(clock_() - heldSince_);
+    if (steps == 1)
+        Step(direction);
+    else
+        StepBy(direction * steps);
+}
+
+void TFloatSpinEdit::wheelEvent(QWheelEvent* event)
+{
+    // A notch is 120; finer wheels and touchpads add up to notches.
+    wheelDelta_ += event->angleDelta().y();
+    const int notches = wheelDelta_ / 120;
+    wheelDelta_ -= notches * 120;
+    if (notches != 0) {
+        // The field that changes shows its focus mark.
+        setFocus(Qt::MouseFocusReason);
+        StepBy(notches);
+    }
+    event->accept();
+}
+
+bool TFloatSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFloatSpinEdit::Refuse()

@@ -3,8 +3,10 @@
 // takes no typing, with up and down buttons. A step starts from the current
 // text and stays within the field's range; leaving the field brings a value
 // outside the range to the nearer limit. The field is reached by clicking,
-// never with Tab. The owner gives the range and step; the stepping itself is
-// the assessment library's.
+// never with Tab. One click or arrow key makes one step; PageUp and
+// PageDown make ten, a wheel notch one, and a button or arrow key held for
+// more than a second makes larger ones. The owner gives the range and step;
+// the stepping itself is the assessment library's.
 
 #include <functional>
 
@@ -28,6 +30,13 @@ public:
 
     // One step up (+1) or down (-1), as a button click or an arrow key.
     void Step(int direction);
+    // Several steps at once (negative: down), within the range.
+    void StepBy(int steps);
+
+    // The clock that times a held button or key, in milliseconds; tests
+    // give one of their own.
+    using TClock = std::function<long long()>;
+    void SetClock(TClock clock) { clock_ = std::move(clock); }
 
     // Called for each refused key (typing, backspace, paste, cut).
     void SetOnBeep(std::function<void()> beep) { onBeep_ = std::move(beep); }
@@ -38,11 +47,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // The wheel over the text part or a button turns this field.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TSpinLineEdit;
+    friend class TSpinButton;
     void Refuse();
     void Leave();
+    // A button or arrow key went down (not a repetition) / repeats or is
+    // let go: the step grows with the time it has been held.
+    void StartHold();
+    void HeldStep(int direction);
 
     const FormatSettings& fs_;
     spin::TSpinRange range_;
@@ -50,4 +67,7 @@ private:
     QAbstractButton* up_;      // owned by this widget
     QAbstractButton* down_;    // owned by this widget
     std::function<void()> onBeep_;
+    TClock clock_;
+    long long heldSince_ = 0;
+    int wheelDelta_ = 0;   // wheel turn not yet a whole notch
 };

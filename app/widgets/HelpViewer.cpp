@@ -1,9 +1,13 @@
 #include "app/widgets/HelpViewer.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
@@ -14,6 +18,14 @@ namespace {
 const QString kBookFile = QStringLiteral("valorix.chm");
 const QString kBookFolder = QStringLiteral(":/help");
 const QString kIndexPage = QStringLiteral("index.html");
+
+// The window's usual size, and the least that still shows the list and a
+// readable page.
+constexpr QSize kUsualSize(820, 560);
+constexpr QSize kLeastSize(480, 320);
+// The window manager's frame before the window has ever been shown, when
+// Qt cannot know it yet: a title bar and thin borders.
+constexpr QMargins kLikelyFrame(4, 30, 4, 4);
 
 std::vector<HelpTopic> ReadContents(const QString& book)
 {
@@ -43,18 +55,22 @@ THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
     : QWidget(nullptr, Qt::Window), book_(book), topics_(ReadContents(book))
 {
     setWindowTitle(QStringLiteral("Aide de VALORIX 3.0"));
-    resize(820, 560);
-    auto* splitter = new QSplitter(this);
-    list_ = new QListWidget(splitter);
-    browser_ = new QTextBrowser(splitter);
+    setMinimumSize(kLeastSize);
+    resize(kUsualSize);
+    splitter_ = new QSplitter(this);
+    list_ = new QListWidget(splitter_);
+    browser_ = new QTextBrowser(splitter_);
     browser_->setOpenExternalLinks(false);
-    splitter->addWidget(list_);
-    splitter->addWidget(browser_);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({210, 610});
+    list_->setMinimumWidth(120);
+    browser_->setMinimumWidth(300);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(list_);
+    splitter_->addWidget(browser_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({210, 610});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter_);
 
     QFont listFont = list_->font();
     listFont.setPixelSize(13);
@@ -66,15 +82,9 @@ THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
         if (row >= 0 && row < static_cast<int>(topics_.size()))
             ShowPage(topics_[static_cast<std::size_t>(row)].Page);
     });
-    // Follow the pages' own links in the contents list too.
-    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl&) {
-        const QString page = CurrentPage();
-        for (std::size_t i = 0; i < topics_.size(); ++i)
-            if (topics_[i].Page == page) {
-                const QSignalBlocker block(list_);
-                list_->setCurrentRow(static_cast<int>(i));
-            }
-    });
+    // The list marks the page on screen, however it got there: a link of
+    // the pages, F1 or the list itself.
+    connect(browser_, &QTextBrowser::sourceChanged, this, &THelpViewer::MarkPage);
 
     if (book_.isEmpty())
         browser_->setHtml(QStringLiteral("<h2>Aide indisponible</h2><p>Le fichier d'aide "
@@ -85,6 +95,48 @@ THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
 QString THelpViewer::CurrentPage() const
 {
     return QFileInfo(browser_->source().path()).fileName();
+}
+
+QString THelpViewer::MarkedTopic() const
+{
+    const QListWidgetItem* item = list_->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void THelpViewer::MarkPage(const QUrl& source)
+{
+    // The browser announces the new page before its source() reports it:
+    // the page is taken from the announced address.
+    const QString page = QFileInfo(source.path()).fileName();
+    const auto topic = std::find_if(topics_.begin(), topics_.end(),
+                                    [&page](const HelpTopic& t) { return t.Page == page; });
+    const QSignalBlocker block(list_);
+    if (topic == topics_.end()) {
+        list_->clearSelection();
+        list_->setCurrentRow(-1);
+        return;
+    }
+    list_->setCurrentRow(static_cast<int>(topic - topics_.begin()));
+}
+
+void THelpViewer::FitToScreen(const QScreen& screen)
+{
+    const QRect area = screen.availableGeometry();
+    const QRect frameRect = frameGeometry();
+    QMargins frame(geometry().left() - frameRect.left(), geometry().top() - frameRect.top(),
+                   frameRect.right() - geometry().right(), frameRect.bottom() - geometry().bottom());
+    if (frame.isNull() && !placed_)
+        frame = kLikelyFrame;
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize size = (placed_ ? this->size() : kUsualSize).boundedTo(room).expandedTo(minimumSize());
+    const QSize outer(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
+    QPoint at = placed_ ? frameRect.topLeft() : area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // The top-left corner wins when even the least size does not fit.
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    resize(size);
+    move(at);   // a window's position is that of its frame
+    placed_ = true;
 }
 
 void THelpViewer::ShowPage(const QString& page)
@@ -130,22 +182,32 @@ THelpViewer& THelpSystem::Open(const QString& helpFile)
     return *viewers_.back().Window;
 }
 
+void THelpSystem::Present(THelpViewer& viewer)
+{
+    // On the screen of the window the request came from.
+    const QWidget* from = QApplication::activeWindow();
+    const QScreen* screen = from ? from->screen() : viewer.screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        viewer.FitToScreen(*screen);
+    viewer.show();
+    viewer.raise();
+    viewer.activateWindow();
+}
+
 void THelpSystem::ShowIndex(const QString& helpFile)
 {
     THelpViewer& viewer = Open(helpFile);
     viewer.ShowIndex();
-    viewer.show();
-    viewer.raise();
-    viewer.activateWindow();
+    Present(viewer);
 }
 
 void THelpSystem::ShowContext(const QString& helpFile, int context)
 {
     THelpViewer& viewer = Open(helpFile);
     viewer.ShowContext(context);
-    viewer.show();
-    viewer.raise();
-    viewer.activateWindow();
+    Present(viewer);
 }
 
 void THelpSystem::CloseAll()

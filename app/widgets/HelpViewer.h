@@ -10,6 +10,8 @@
 #include <QWidget>
 
 class QListWidget;
+class QScreen;
+class QSplitter;
 class QTextBrowser;
 
 struct HelpTopic {
@@ -28,18 +30,29 @@ public:
     void ShowIndex();
     void ShowContext(int context);
 
+    // Brings the whole window, its frame included, into the screen's
+    // available area: at most its usual 820 x 560, smaller on a small screen.
+    // The first time it is centred there; later it keeps the place the user
+    // gave it as far as the area allows.
+    void FitToScreen(const QScreen& screen);
+
     // The page shown, by its file name ("index.html").
     QString CurrentPage() const;
+    // The title marked in the contents list, empty when none is.
+    QString MarkedTopic() const;
     const std::vector<HelpTopic>& Topics() const { return topics_; }
     QTextBrowser* Browser() const { return browser_; }
 
 private:
     void ShowPage(const QString& page);
+    void MarkPage(const QUrl& source);
 
     QString book_;
     std::vector<HelpTopic> topics_;
+    QSplitter* splitter_;      // owned by this window
     QListWidget* list_;        // owned by this window
     QTextBrowser* browser_;    // owned by this window
+    bool placed_ = false;      // FitToScreen has centred it once
 };
 
 // Opens help files and remembers the windows, so that all of them can be
@@ -58,6 +71,7 @@ public:
 
 private:
     THelpViewer& Open(const QString& helpFile);
+    static void Present(THelpViewer& viewer);
 
     struct Entry {
         QString Key;

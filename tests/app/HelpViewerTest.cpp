@@ -6,6 +6,20 @@
 #include "AppTest.h"
 #include "app/widgets/HelpViewer.h"
 
+namespace {
+
+// Clicks the first link whose text is `text`, as the reader does.
+void ClickLink(QTextBrowser* browser, const QString& text)
+{
+    QTextCursor at = browser->document()->find(text);
+    QVERIFY2(!at.isNull() && at.charFormat().isAnchor(), qPrintable(text));
+    at.setPosition(at.selectionStart() + 1);
+    const QPoint point = browser->cursorRect(at).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, point);
+}
+
+}  // namespace
+
 class HelpViewerTest : public QObject {
     Q_OBJECT
 
@@ -36,6 +50,28 @@ private slots:
 
         help.CloseAll();
         QVERIFY(!viewer->isVisible() && !other->isVisible());
+    }
+
+    void contentsListMarksThePageOnScreen()
+    {
+        THelpSystem help;
+        help.ShowIndex(QStringLiteral("valorix.chm"));
+        THelpViewer* viewer = help.Viewer(QStringLiteral("valorix.chm"));
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QCOMPARE(viewer->MarkedTopic(), QStringLiteral("Présentation de Valorix"));
+
+        // A link of the page, F1's topic, the browser's way back.
+        ClickLink(viewer->Browser(), QStringLiteral("Exporter"));
+        QCOMPARE(viewer->CurrentPage(), QStringLiteral("export.html"));
+        QCOMPARE(viewer->MarkedTopic(), QStringLiteral("Exporter la fiche PDF"));
+        ClickLink(viewer->Browser(), QStringLiteral("Les verdicts"));
+        QCOMPARE(viewer->MarkedTopic(), QStringLiteral("Les huit verdicts"));
+        help.ShowContext(QStringLiteral("valorix.chm"), 0);
+        QCOMPARE(viewer->MarkedTopic(), QStringLiteral("Saisir un bilan"));
+        viewer->Browser()->backward();
+        QCOMPARE(viewer->CurrentPage(), QStringLiteral("verdicts.html"));
+        QCOMPARE(viewer->MarkedTopic(), QStringLiteral("Les huit verdicts"));
+        help.CloseAll();
     }
 
     void everyTopicLoadsAndEveryLinkLeadsToATopic()

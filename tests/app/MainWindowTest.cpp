@@ -200,6 +200,95 @@ private slots:
         QCOMPARE(field.Text(), Utf8("1"));
     }
 
+    void spinFieldsTakeLargerStepsOnRequest()
+    {
+        Start();
+        TFloatSpinEdit* ct = EditCT(form);
+        QLineEdit* editor = ct->Editor();
+        long long now = 0;
+        ct->SetClock([&now] { return now; });
+
+        // PageUp and PageDown: 0,10, within the limits.
+        Click(editor);
+        QTest::keyClick(editor, Qt::Key_PageUp);
+        QCOMPARE(ct->Text(), Utf8("2,25"));
+        QTest::keyClick(editor, Qt::Key_PageDown);
+        QTest::keyClick(editor, Qt::Key_PageDown);
+        QCOMPARE(ct->Text(), Utf8("2,05"));
+        ct->SetText(Utf8("9,95"));
+        QTest::keyClick(editor, Qt::Key_PageUp);
+        QCOMPARE(ct->Text(), Utf8("9,99"));
+
+        // The wheel: 0,01 a notch, finer turns adding up; it gives the focus.
+        EditHDL(form)->SetText(Utf8("0,45"));
+        const auto wheel = [this](int delta) {
+            QWidget* target = EditHDL(form)->Editor();
+            const QPointF at(5, 5);
+            QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+        };
+        wheel(120);
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,46"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditHDL(form)->Editor()));
+        wheel(-240);
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,44"));
+        wheel(60);
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,44"));
+        wheel(60);
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,45"));
+
+        // A held arrow key: 0,01 for the first second, then larger steps;
+        // pressed anew it starts again at 0,01.
+        ct->SetText(Utf8("2,00"));
+        Click(editor);
+        const auto key = [&](long long at, bool repeated) {
+            now = at;
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), repeated);
+            QApplication::sendEvent(editor, &event);
+            return ct->Text();
+        };
+        QCOMPARE(key(0, false), Utf8("2,01"));
+        QCOMPARE(key(500, true), Utf8("2,02"));
+        QCOMPARE(key(1200, true), Utf8("2,07"));
+        QCOMPARE(key(2600, true), Utf8("2,17"));
+        QCOMPARE(key(2700, false), Utf8("2,18"));
+
+        // A held button in the same way; a short click steps 0,01.
+        now = 10000;
+        QTest::mousePress(ct->DownButton(), Qt::LeftButton, {}, ct->DownButton()->rect().center());
+        now = 11500;
+        QTest::mouseRelease(ct->DownButton(), Qt::LeftButton, {}, ct->DownButton()->rect().center());
+        QCOMPARE(ct->Text(), Utf8("2,13"));
+        Click(ct->DownButton());
+        QCOMPARE(ct->Text(), Utf8("2,12"));
+        QCOMPARE(services->Beeps, 0);
+    }
+
+    void focusedFieldsShowAMarkWithoutTakingTyping()
+    {
+        Start();
+        const auto marked = [](QWidget* field) {
+            const QImage face = field->grab().toImage();
+            return face.pixelColor(2, face.height() / 2) == kFocusMark;
+        };
+        QVERIFY(!marked(EditEXAMEN(form)) && !marked(EditCT(form)->Editor()));
+        // The exam date, reached with Tab: marked, and still read-only.
+        EditNAISSANCE(form)->setFocus();
+        QTest::keyClick(EditNAISSANCE(form), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditEXAMEN(form)));
+        QVERIFY(marked(EditEXAMEN(form)));
+        const QString exam = EditEXAMEN(form)->text();
+        QTest::keyClicks(EditEXAMEN(form), Utf8("01"));
+        QCOMPARE(EditEXAMEN(form)->text(), exam);
+        // A spin field after a click; the mark goes with the focus.
+        Click(EditCT(form)->Editor());
+        QVERIFY(marked(EditCT(form)->Editor()));
+        QVERIFY(!marked(EditEXAMEN(form)));
+        QTest::keyClick(EditCT(form)->Editor(), Qt::Key_7);
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
+    }
+
     void spinFieldsRefuseEditingWithABeep()
     {
         Start();
@@ -384,11 +473,38 @@ private slots:
         QCOMPARE(form->pos(), QPoint(screen.x() + 50, screen.y() + 50));
     }
 
-    void closingTheWindowEndsTheProgram()
+    void closeRequestAsksTheQuitQuestion()
     {
         Start();
-        form->close();
+        EditNOM(form)->setText(Utf8("MARTIN"));
+        Click(EditCT(form)->UpButton());
+        // The window system's close (Alt+F4, the title bar) reaches the
+        // window as a close request of its platform window.
+        services->Answer = mrNo;
+        QVERIFY(!form->windowHandle()->close());
+        QCOMPARE(services->Questions, QStringList{QuitQuestion()});
+        QCOMPARE(services->Terminated, 0);
+        QVERIFY(form->isVisible());
+        QCOMPARE(EditNOM(form)->text(), Utf8("MARTIN"));
+        QCOMPARE(EditCT(form)->Text(), Utf8("2,16"));
+        ExpectDerived("0,25", "1,46", "1,23");
+
+        services->Answer = mrYes;
+        QVERIFY(form->windowHandle()->close());
+        QCOMPARE(services->Questions.size(), 2);
         QCOMPARE(services->Terminated, 1);
+        QVERIFY(!form->isVisible());
+    }
+
+    // Last: the quit order also ends this test program's event loops.
+    void sessionEndClosesWithoutTheQuestion()
+    {
+        Start();
+        // What Qt sends when the session manager tells the program to end.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        QVERIFY(!form->isVisible());
+        QVERIFY(services->Questions.isEmpty());
     }
 };
 

@@ -31,6 +31,46 @@ TEST(SpinField, StepsFromTheTextWithinTheLimits)
     EXPECT_EQ(text, "8,76");
 }
 
+TEST(SpinField, SeveralStepsAtOnceStayExact)
+{
+    struct Case { const char* text; int steps; const char* result; };
+    const Case cases[] = {
+        {"2,15", +10, "2,25"}, {"2,15", -10, "2,05"}, {"0,09", +10, "0,19"}, {"9,95", +10, "9,99"},
+        {"0,15", -10, "0,09"}, {"abc", +10, "0,19"},  {"12", -10, "9,99"},   {"0", +5, "0,09"},
+        {"1e300", -1, "9,99"}, {"-1e300", +1, "0,09"}, {"0,29", +1, "0,3"},  {"0,57", +1, "0,58"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spin::StepBy(c.text, c.steps, spin::kMeasuredRange, kFrench), c.result) << c.text << " " << c.steps;
+
+    // One hundredth is one step, from every value of the range; many large
+    // steps land on the same clean texts as the single steps.
+    std::string single = "0,09", multi = "0,09";
+    for (int h = 9; h < 999; ++h) {
+        const std::string text = spin::Text(h / 100.0, kFrench);
+        ASSERT_EQ(spin::StepBy(text, +1, spin::kMeasuredRange, kFrench), spin::Step(text, +1, spin::kMeasuredRange, kFrench)) << text;
+        ASSERT_EQ(spin::StepBy(text, -1, spin::kMeasuredRange, kFrench), spin::Step(text, -1, spin::kMeasuredRange, kFrench)) << text;
+    }
+    for (int i = 0; i < 70; ++i)
+        multi = spin::StepBy(multi, +7, spin::kMeasuredRange, kFrench);
+    for (int i = 0; i < 490; ++i)
+        single = spin::Step(single, +1, spin::kMeasuredRange, kFrench);
+    EXPECT_EQ(multi, single);
+    EXPECT_EQ(multi, "4,99");
+    // Another range counts in its own steps.
+    EXPECT_EQ(spin::StepBy("1", +3, spin::TSpinRange{1, 2, 0.5}, kFrench), "2");
+    EXPECT_EQ(spin::StepBy("1,5", -1, spin::TSpinRange{1, 2, 0.5}, kFrench), "1");
+}
+
+TEST(SpinField, AHeldStepGrowsAfterASecond)
+{
+    EXPECT_EQ(spin::RepeatSteps(0), 1);
+    EXPECT_EQ(spin::RepeatSteps(999), 1);
+    EXPECT_EQ(spin::RepeatSteps(1000), 5);
+    EXPECT_EQ(spin::RepeatSteps(2499), 5);
+    EXPECT_EQ(spin::RepeatSteps(2500), 10);
+    EXPECT_EQ(spin::RepeatSteps(60000), 10);
+}
+
 TEST(SpinField, LeavingBringsTheValueIntoRange)
 {
     EXPECT_EQ(spin::Limit("0,05", spin::kMeasuredRange, kFrench), "0,09");
