@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/Impression.h"
+#include "app/LdlAdvice.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
 #include "app/sheet/AnsiText.h"
@@ -30,6 +31,7 @@
 #include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 #include "assessment/Calculation.h"
+#include "assessment/LdlEstimates.h"
 
 namespace {
 
@@ -272,6 +274,8 @@ void TForm1::BuildLayout()
         if (services_.OpenUrl)
             services_.OpenUrl(url);
     });
+    ldlAdvice_ =
+        std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN}, *EditLDL, fs_);
 }
 
 void TForm1::FormCreate()
@@ -344,6 +348,7 @@ void TForm1::Image1Click()
     Calculate(texts, panel_, Chart1->Chart(), fs_);
     ShowFieldTexts(texts);
     Chart1->update();
+    ldlAdvice_->Show(EstimateLdl(LipidValuesOf(panel_)));
 }
 
 void TForm1::Image33Click()
@@ -354,6 +359,7 @@ void TForm1::Image33Click()
     ShowIdentity(identity);
     ShowFieldTexts(texts);
     Chart1->update();
+    ldlAdvice_->Clear();
     EditNOM->setFocus();
 }
 

@@ -19,6 +19,7 @@ class TDropDownList;
 class TFlatEdit;
 class TFloatSpinEdit;
 class TImage;
+class TLdlAdvice;
 class TLinkLabel;
 class TMaskDateEdit;
 class TQuickReportImage;
@@ -130,6 +131,7 @@ private:
 
     Services& services_;
     std::unique_ptr<TSheetExport> sheetExport_;
+    std::unique_ptr<TLdlAdvice> ldlAdvice_;   // the estimates' tooltips and warning sign
     const FormatSettings& fs_;
     LipidPanel panel_;
     TAboutForm* aboutForm_ = nullptr;

@@ -11,4 +11,4 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/app/valorix-screenshot" docs
-echo "screenshots: docs/main-window.png docs/about.png"
+echo "screenshots: docs/main-window.png docs/about.png docs/ldl-alerts.png"

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "app/cli/SheetUnits.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SheetName.h"
@@ -73,8 +74,8 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
         bool given = false;
     };
     Value ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
-        naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o");
-    Value* valued[] = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen, &output};
+        naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
+    Value* valued[] = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen, &output, &unite};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -109,10 +110,15 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->option)));
 
     request.Results = results;
-    request.Texts.CT = ToAnsi(CheckedValueText(QLatin1String(ct.option), ct.text));
-    request.Texts.HDL = ToAnsi(CheckedValueText(QLatin1String(hdl.option), hdl.text));
-    request.Texts.TG = ToAnsi(CheckedValueText(QLatin1String(tg.option), tg.text));
-    request.Texts.APOB = ToAnsi(CheckedValueText(QLatin1String(apob.option), apob.text));
+    if (unite.given)
+        request.Unit = CheckedUnit(QLatin1String(unite.option), unite.text);
+    const auto measured = [&](const Value& v, TAnalyte analyte) {
+        return ToAnsi(MeasuredValueText(QLatin1String(v.option), v.text, analyte, request.Unit, fs));
+    };
+    request.Texts.CT = measured(ct, TAnalyte::Cholesterol);
+    request.Texts.HDL = measured(hdl, TAnalyte::Cholesterol);
+    request.Texts.TG = measured(tg, TAnalyte::Triglycerides);
+    request.Texts.APOB = measured(apob, TAnalyte::ApoB);
 
     PatientIdentity& id = request.Identity;
     // The name fields' texts: Unicode for the proposed file name, Windows-1252
@@ -164,6 +170,7 @@ int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream&
 
         out << path << "\n";
         if (request.Results) {
+            PrintValueLines(out, LipidValuesOf(panel), fs);
             out << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
                 << "LDL=" << FromAnsi(texts.LDL) << "\n"
                 << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
@@ -173,6 +180,7 @@ int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream&
                 out << "BAR=" << FromAnsi(point.Label) << ";"
                     << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs)) << ";"
                     << ColourName(point.Color) << "\n";
+            PrintEstimateLines(out, EstimateLdl(LipidValuesOf(panel)), fs);
         }
         out.flush();
         return kSheetOk;
@@ -191,12 +199,12 @@ QString SheetHelp()
         "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR\n"
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
-        "                      [-o FICHIER.pdf] [--resultats]\n"
+        "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
         "\n"
-        "Valeurs mesurées, en g/l (obligatoires) :\n"
+        "Valeurs mesurées (obligatoires), en g/l ou dans l'unité de --unite :\n"
         "  --ct VALEUR         cholestérol total\n"
         "  --hdl VALEUR        cholestérol HDL\n"
         "  --tg VALEUR         triglycérides\n"
@@ -204,6 +212,16 @@ QString SheetHelp()
         "  Chaque valeur va de 0,09 à 9,99, avec au plus deux décimales après une\n"
         "  virgule ou un point (2,15 ou 2.15). La fiche montre la valeur telle qu'elle\n"
         "  est donnée, le point devenant une virgule.\n"
+        "  --unite UNITÉ       l'unité des quatre valeurs : g/l (par défaut), mmol/l\n"
+        "                      ou mg/dl. Avec mmol/l, le cholestérol total et le HDL\n"
+        "                      sont convertis à 1 mmol/l = 0,3867 g/l, les\n"
+        "                      triglycérides à 1 mmol/l = 0,8857 g/l, et l'ApoB se\n"
+        "                      donne en g/l ; avec mg/dl, les quatre valeurs sont en\n"
+        "                      mg/dl (100 mg/dl = 1 g/l). Une valeur convertie a au\n"
+        "                      plus six chiffres et six décimales ; elle est arrondie\n"
+        "                      au centième de g/l (la moitié vers le haut), doit alors\n"
+        "                      aller de 0,09 à 9,99 g/l, et la fiche la montre ainsi,\n"
+        "                      en g/l avec deux décimales.\n"
         "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
@@ -218,13 +236,32 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
-        "  --resultats         affiche aussi les résultats calculés, une ligne chacun :\n"
+        "  --resultats         affiche aussi les résultats calculés, une ligne chacun,\n"
+        "                      en g/l ; d'abord les valeurs mesurées utilisées :\n"
+        "                        CT=2,15\n"
+        "                        HDL=0,45\n"
+        "                        TG=1,25\n"
+        "                        APOB=0,95\n"
+        "                      puis les valeurs déduites et le verdict :\n"
         "                        VLDL=0,25\n"
         "                        LDL=1,45\n"
         "                        PLANELLA=1,23\n"
         "                        VERDICT=Bilan lipidique normal   (vide si aucune règle)\n"
         "                      puis une ligne par barre du graphique, de CT à LDL :\n"
         "                        BAR=CT;2,15;orange   (libellé ; valeur ; orange ou rouge)\n"
+        "                      puis le cholestérol non-HDL et le LDL selon\n"
+        "                      Martin/Hopkins et selon Sampson (vide après « = »\n"
+        "                      quand il n'est pas calculable : TG de 4,00 g/l ou\n"
+        "                      plus pour Martin/Hopkins, au-dessus de 8,00 g/l pour\n"
+        "                      Sampson) :\n"
+        "                        NONHDL=1,70\n"
+        "                        MARTIN=1,45\n"
+        "                        SAMPSON=1,47\n"
+        "                      et une ligne par alerte (code ; message) :\n"
+        "                        ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : ...\n"
+        "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
+        "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
+        "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
         "  -h, --help          affiche cette aide\n"
         "\n"
         "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
@@ -236,5 +273,6 @@ QString SheetHelp()
         "\n"
         "Exemple :\n"
         "  valorix-sheet --ct 2,15 --hdl 0,45 --tg 1,25 --apob 0,95 --nom Dupont \\\n"
-        "                --prenom Marie --sexe Féminin -o fiche.pdf --resultats\n");
+        "                --prenom Marie --sexe Féminin -o fiche.pdf --resultats\n"
+        "  valorix-sheet --unite mmol/l --ct 5,56 --hdl 1,16 --tg 1,41 --apob 0,95\n");
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "assessment/LipidPanel.h"
+#include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
 class QTextStream;
@@ -22,7 +23,8 @@ struct TSheetRequest {
     bool Results = false;        // --resultats
     PatientIdentity Identity;    // Windows-1252, as the fields would show it
     QString Surname, FirstName;  // the same names as typed (surname in capitals), for the file name
-    LipidFieldTexts Texts;       // the four measured texts with a decimal comma
+    LipidFieldTexts Texts;       // the four measured texts with a decimal comma, in g/l
+    TUnit Unit = TUnit::GramsPerLitre;   // --unite: the unit the values were given in
     QString Output;              // -o, empty for the proposed name
 };
 

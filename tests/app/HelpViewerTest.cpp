@@ -80,7 +80,7 @@ private slots:
         QStringList pages;
         for (const HelpTopic& t : viewer.Topics())
             pages << t.Page;
-        QCOMPARE(pages, (QStringList{"index.html", "saisie.html", "calculs.html", "verdicts.html",
+        QCOMPARE(pages, (QStringList{"index.html", "saisie.html", "calculs.html", "estimations.html", "verdicts.html",
                                      "impression.html", "export.html"}));
         const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
         for (const QString& page : pages) {
@@ -100,6 +100,14 @@ private slots:
                               "Hypertriglycéridémie limite", "Hypertriglycéridémie modérée",
                               "Hypertriglycéridémie majeure", "Hyperlipidémie mixte"})
             QVERIFY2(text.contains(QString::fromUtf8(v)), v);
+
+        QFile estimates(QStringLiteral(":/help/estimations.html"));
+        QVERIFY(estimates.open(QIODevice::ReadOnly));
+        const QString other = QString::fromUtf8(estimates.readAll());
+        for (const char* v : {"Autres estimations du LDL", "friedewald-tg", "ldl-negatif", "martin-tg",
+                              "sampson-tg", "hdl-superieur", "Friedewald WT", "Planella T", "Martin SS",
+                              "Sampson M", "1972", "1997", "2013", "2020"})
+            QVERIFY2(other.contains(QString::fromUtf8(v)), v);
     }
 };
 

@@ -1,10 +1,11 @@
 // Shows the windows on an X server and saves what the screen shows of them:
-// docs/main-window.png and docs/about.png. Run by scripts/screenshots.sh
-// under Xvfb.
+// docs/main-window.png, docs/about.png and docs/ldl-alerts.png. Run by
+// scripts/screenshots.sh under Xvfb.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QScreen>
 
 #include "app/Application.h"
@@ -12,6 +13,7 @@
 #include "app/Program.h"
 #include "app/Propos.h"
 #include "app/widgets/FadingText.h"
+#include "app/widgets/FloatSpinEdit.h"
 
 namespace {
 
@@ -23,9 +25,9 @@ void Wait(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool Grab(const QWidget& window, int margin, const QString& file)
+bool Grab(const QWidget& window, int margin, const QString& file, const QRect& also = QRect())
 {
-    const QRect r = window.frameGeometry().adjusted(-margin, -margin, margin, margin);
+    const QRect r = window.frameGeometry().united(also).adjusted(-margin, -margin, margin, margin);
     return window.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
 }
 
@@ -72,6 +74,30 @@ int main(int argc, char** argv)
         Wait(10);
     Wait(300);
     if (!Grab(about, 16, out.filePath(QStringLiteral("about.png"))))
+        return 1;
+    about.hide();
+
+    // High triglycerides: the warning sign beside the Friedewald field, and
+    // its tooltip as the pointer rests on it.
+    const std::pair<const char*, const char*> values[] = {
+        {"EditCT", "2,60"}, {"EditHDL", "0,40"}, {"EditTG", "3,80"}, {"EditAPOB", "1,10"}};
+    for (const auto& [field, value] : values)
+        form.findChild<TFloatSpinEdit*>(QLatin1String(field))->SetText(QLatin1String(value));
+    form.RunCommand(&TForm1::Image1Click);
+    form.activateWindow();
+    Wait(300);
+    QWidget* sign = form.findChild<QWidget*>(QStringLiteral("ImageAlerte"));
+    const QPoint at = sign->mapToGlobal(sign->rect().center());
+    QCursor::setPos(at);
+    Wait(400);
+    QHelpEvent help(QEvent::ToolTip, sign->rect().center(), at);
+    QCoreApplication::sendEvent(sign, &help);
+    Wait(600);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    if (!tip || !Grab(form, 16, out.filePath(QStringLiteral("ldl-alerts.png")), tip->frameGeometry()))
         return 1;
     return 0;
 }

@@ -52,6 +52,10 @@ private slots:
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Err, QString());
         QCOMPARE(r.Out, pdf + Utf8("\n"
+                                   "CT=2,15\n"
+                                   "HDL=0,45\n"
+                                   "TG=1,25\n"
+                                   "APOB=0,95\n"
                                    "VLDL=0,25\n"
                                    "LDL=1,45\n"
                                    "PLANELLA=1,23\n"
@@ -60,7 +64,10 @@ private slots:
                                    "BAR=HDL;0,45;orange\n"
                                    "BAR=TG;1,25;orange\n"
                                    "BAR=VLDL;0,25;orange\n"
-                                   "BAR=LDL;1,45;orange\n"));
+                                   "BAR=LDL;1,45;orange\n"
+                                   "NONHDL=1,70\n"
+                                   "MARTIN=1,45\n"
+                                   "SAMPSON=1,47\n"));
         // The surname in capitals, the period turned into the decimal comma.
         CheckSheet(pdf,
                    {Utf8("LEFÈVRE"), Utf8("Anaïs"), Utf8("03/05/2001"), Utf8("15/12/2025"), Utf8("Féminin"),
@@ -74,22 +81,59 @@ private slots:
     {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("expected");
+        const QStringList mgdl{QStringLiteral("--unite"), QStringLiteral("mg/dl")};
         // No rule holds: an empty verdict.
         QTest::newRow("no verdict") << Values("2,30", "0,50", "1", "1")
-                                    << Utf8("VLDL=0,20\nLDL=1,60\nPLANELLA=1,36\nVERDICT=\n"
+                                    << Utf8("CT=2,30\nHDL=0,50\nTG=1,00\nAPOB=1,00\n"
+                                            "VLDL=0,20\nLDL=1,60\nPLANELLA=1,36\nVERDICT=\n"
                                             "BAR=CT;2,3;orange\nBAR=HDL;0,5;orange\nBAR=TG;1;orange\n"
-                                            "BAR=VLDL;0,2;orange\nBAR=LDL;1,6;orange\n");
-        // High triglycerides: the LDL bar carries Planella, TG in red.
+                                            "BAR=VLDL;0,2;orange\nBAR=LDL;1,6;orange\n"
+                                            "NONHDL=1,80\nMARTIN=1,59\nSAMPSON=1,62\n");
+        // High triglycerides: the LDL bar carries Planella, TG in red; no
+        // Martin/Hopkins from 4,00 g/l.
         QTest::newRow("high TG") << Values("2", "0,40", "4", "1")
-                                 << Utf8("VLDL=0,80\nLDL=0,80\nPLANELLA=0,81\n"
+                                 << Utf8("CT=2,00\nHDL=0,40\nTG=4,00\nAPOB=1,00\n"
+                                         "VLDL=0,80\nLDL=0,80\nPLANELLA=0,81\n"
                                          "VERDICT=Hypertriglycéridémie majeure\n"
                                          "BAR=CT;2;orange\nBAR=HDL;0,4;orange\nBAR=TG;4;rouge\n"
-                                         "BAR=VLDL;0,8;orange\nBAR=LDL;0,81;orange\n");
+                                         "BAR=VLDL;0,8;orange\nBAR=LDL;0,81;orange\n"
+                                         "NONHDL=1,60\nMARTIN=\nSAMPSON=0,94\n"
+                                         "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de "
+                                         "Friedewald n'est pas fiable.\n"
+                                         "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de "
+                                         "Martin/Hopkins n'est pas calculable.\n");
         QTest::newRow("high LDL") << Values("2,50", "0,65", "1,23", "1")
-                                  << Utf8("VLDL=0,25\nLDL=1,60\nPLANELLA=1,41\n"
+                                  << Utf8("CT=2,50\nHDL=0,65\nTG=1,23\nAPOB=1,00\n"
+                                          "VLDL=0,25\nLDL=1,60\nPLANELLA=1,41\n"
                                           "VERDICT=Hypercholestérolémie limite\n"
                                           "BAR=CT;2,5;orange\nBAR=HDL;0,65;orange\nBAR=TG;1,23;orange\n"
-                                          "BAR=VLDL;0,25;orange\nBAR=LDL;1,6;orange\n");
+                                          "BAR=VLDL;0,25;orange\nBAR=LDL;1,6;orange\n"
+                                          "NONHDL=1,85\nMARTIN=1,60\nSAMPSON=1,63\n");
+        // In mg/dl, TG above 8,00 g/l: neither Martin/Hopkins nor Sampson.
+        QTest::newRow("mg/dl, very high TG")
+            << Values("100", "90", "810", "95") + mgdl
+            << Utf8("CT=1,00\nHDL=0,90\nTG=8,10\nAPOB=0,95\n"
+                    "VLDL=1,62\nLDL=-1,52\nPLANELLA=-0,21\nVERDICT=Hypertriglycéridémie majeure\n"
+                    "BAR=CT;1;orange\nBAR=HDL;0,9;orange\nBAR=TG;8,1;rouge\nBAR=VLDL;1,62;orange\n"
+                    "BAR=LDL;-0,21;orange\n"
+                    "NONHDL=0,10\nMARTIN=\nSAMPSON=\n"
+                    "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas "
+                    "fiable.\n"
+                    "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
+                    "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas "
+                    "calculable.\n"
+                    "ALERTE=sampson-tg;Triglycérides au-dessus de 8,00 g/l : le LDL de Sampson n'est pas "
+                    "calculable.\n");
+        QTest::newRow("mg/dl, HDL = CT")
+            << Values("45", "45", "90", "95") + mgdl
+            << Utf8("CT=0,45\nHDL=0,45\nTG=0,90\nAPOB=0,95\n"
+                    "VLDL=0,18\nLDL=-0,18\nPLANELLA=0,58\nVERDICT=Bilan lipidique normal\n"
+                    "BAR=CT;0,45;orange\nBAR=HDL;0,45;orange\nBAR=TG;0,9;orange\nBAR=VLDL;0,18;orange\n"
+                    "BAR=LDL;-0,18;orange\n"
+                    "NONHDL=0,00\nMARTIN=-0,17\nSAMPSON=-0,18\n"
+                    "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
+                    "ALERTE=hdl-superieur;HDL égal ou supérieur au cholestérol total : le bilan est "
+                    "invraisemblable ; vérifiez les valeurs.\n");
     }
 
     void resultsOfOtherPanels()
@@ -103,6 +147,39 @@ private slots:
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Out, QStringLiteral("f.pdf\n") + expected);
         QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))}).Status, 0);
+    }
+
+    // The same panel in any unit gives the same sheet, down to the byte
+    // (apart from the moment of writing), and the same results.
+    void unitsGiveTheSameSheet()
+    {
+        QTemporaryDir dir;
+        const QStringList common{QStringLiteral("--examen"), QStringLiteral("15/12/2025"), QStringLiteral("--resultats")};
+        const ToolResult gl = Sheet(Values("2,15", "0,45", "1,25", "0,95") + common +
+                                        QStringList{QStringLiteral("-o"), QStringLiteral("gl.pdf")},
+                                    dir.path());
+        const ToolResult mmol = Sheet(Values("5,56", "1.16", "1,41", "0,95") + common +
+                                          QStringList{QStringLiteral("--unite"), QStringLiteral("mmol/l"),
+                                                      QStringLiteral("-o"), QStringLiteral("mmol.pdf")},
+                                      dir.path());
+        const ToolResult mgdl = Sheet(Values("215", "45", "125,4", "95") + common +
+                                          QStringList{QStringLiteral("--unite"), QStringLiteral("mg/dl"),
+                                                      QStringLiteral("-o"), QStringLiteral("mgdl.pdf")},
+                                      dir.path());
+        QCOMPARE(gl.Status, 0);
+        QCOMPARE(mmol.Status, 0);
+        QCOMPARE(mgdl.Status, 0);
+        QVERIFY(gl.Out.startsWith(QStringLiteral("gl.pdf\nCT=2,15\nHDL=0,45\nTG=1,25\nAPOB=0,95\n")));
+        QCOMPARE(mmol.Out.mid(mmol.Out.indexOf(u'\n')), gl.Out.mid(gl.Out.indexOf(u'\n')));
+        QCOMPARE(mgdl.Out.mid(mgdl.Out.indexOf(u'\n')), gl.Out.mid(gl.Out.indexOf(u'\n')));
+        const auto withoutDates = [&](const char* name) {
+            QByteArray bytes = ReadAll(dir.filePath(QLatin1String(name)));
+            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
+            return QString::fromLatin1(bytes).replace(date, QStringLiteral("(D:00000000000000)"));
+        };
+        QVERIFY(!withoutDates("gl.pdf").isEmpty());
+        QCOMPARE(withoutDates("mmol.pdf"), withoutDates("gl.pdf"));
+        QCOMPARE(withoutDates("mgdl.pdf"), withoutDates("gl.pdf"));
     }
 
     void withoutOutputTheProposedNameInTheCurrentFolder()
@@ -152,6 +229,20 @@ private slots:
                                       << Utf8("--naissance : « 31/02/2001 » n'est pas une date JJ/MM/AAAA valide.");
         QTest::newRow("date form") << ok + QStringList{QStringLiteral("--examen"), QStringLiteral("2025-12-15")}
                                    << Utf8("--examen : « 2025-12-15 »");
+        const QStringList mmol{QStringLiteral("--unite"), QStringLiteral("mmol/l")};
+        const QString outside = Utf8(" g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l).");
+        QTest::newRow("unknown unit") << ok + QStringList{QStringLiteral("--unite"), QStringLiteral("mmol")}
+                                      << Utf8("--unite : « mmol » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
+        QTest::newRow("mmol/l too high") << Values("25,85", "1,16", "1,41", "0,95") + mmol
+                                         << Utf8("--ct : « 25,85 » mmol/l donne 10,00") + outside;
+        QTest::newRow("mmol/l too low") << Values("5,56", "0,21", "1,41", "0,95") + mmol
+                                        << Utf8("--hdl : « 0,21 » mmol/l donne 0,08") + outside;
+        QTest::newRow("mg/dl too low") << Values("215", "45", "8,4", "95") + QStringList{"--unite", "mg/dl"}
+                                       << Utf8("--tg : « 8,4 » mg/dl donne 0,08") + outside;
+        QTest::newRow("mg/dl ApoB in g/l") << Values("215", "45", "125", "0,95") + QStringList{"--unite", "mg/dl"}
+                                           << Utf8("--apob : « 0,95 » mg/dl donne 0,01") + outside;
+        QTest::newRow("mmol/l not a number") << Values("5,56", "1,16", "1,41", "0,95 g/l") + mmol
+                                             << Utf8("--apob : « 0,95 g/l » mmol/l n'est pas un nombre accepté");
         QTest::newRow("empty file name") << ok + QStringList{QStringLiteral("-o"), QString()}
                                          << Utf8("-o : le nom du fichier est vide.");
     }
@@ -196,7 +287,10 @@ private slots:
             for (const char* part : {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR",
                                      "[--sexe Masculin|Féminin]", "de 0,09 à 9,99", "au plus deux décimales",
                                      "--resultats", "VERDICT=", "BAR=CT;2,15;orange", "Codes de retour",
-                                     "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf"})
+                                     "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf",
+                                     "[--unite g/l|mmol/l|mg/dl]", "0,3867 g/l", "0,8857 g/l", "CT=2,15",
+                                     "NONHDL=1,70", "MARTIN=1,45", "SAMPSON=1,47", "ALERTE=friedewald-tg;",
+                                     "hdl-superieur"})
                 QVERIFY2(r.Out.contains(Utf8(part)), part);
         }
         QCOMPARE(Entries(dir.path()), QStringList());

@@ -1,0 +1,44 @@
+#pragma once
+// What the main window shows of the further LDL estimates: a tooltip on each
+// derived field with non-HDL, the four LDL estimates side by side and the
+// alerts, and a small warning sign beside the Friedewald field while that
+// result is not to be trusted. The fields, the chart and everything printed
+// or exported stay as the calculation makes them.
+
+#include <QString>
+#include <vector>
+
+#include "assessment/LdlEstimates.h"
+#include "platform/FormatSettings.h"
+
+class QWidget;
+class TImage;
+
+// The tooltip text (rich text, French) of a calculated panel.
+QString LdlAdviceToolTip(const TLdlEstimates& estimates, const FormatSettings& fs);
+
+// True when the Friedewald LDL is not to be trusted: triglycerides above
+// 3,40 g/l ("friedewald-tg") or a negative result ("ldl-negatif").
+bool FriedewaldWarning(const TLdlEstimates& estimates);
+
+class TLdlAdvice {
+public:
+    // `fields` are the derived fields that carry the tooltip; `friedewald`
+    // is the field the sign stands beside, in the gap to its right. The
+    // sign is a child of `window` named "ImageAlerte". Nothing is owned
+    // here: the window owns the fields and the sign.
+    TLdlAdvice(QWidget& window, std::vector<QWidget*> fields, const QWidget& friedewald,
+               const FormatSettings& fs);
+
+    // After a calculation: the tooltips of this panel, the sign shown or hidden.
+    void Show(const TLdlEstimates& estimates);
+    // After a reset: the fields are blank, so no tooltip and no sign.
+    void Clear();
+
+    TImage* Sign() const { return sign_; }
+
+private:
+    std::vector<QWidget*> fields_;
+    TImage* sign_;
+    const FormatSettings& fs_;
+};

@@ -1,0 +1,159 @@
+// The further LDL estimates in the main window: the tooltips of the derived
+// fields and the warning sign beside the Friedewald field.
+#include <memory>
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "AppTest.h"
+#include "MainWindowParts.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+TImage* Sign(const QWidget* window)
+{
+    return WindowPart<TImage>(window, "ImageAlerte");
+}
+
+}  // namespace
+
+class LdlAdviceTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TRecordingServices> services;
+    std::unique_ptr<TProgram> program;
+    TForm1* form = nullptr;
+
+    void Calculate(const char* ct, const char* hdl, const char* tg, const char* apob)
+    {
+        EditCT(form)->SetText(Utf8(ct));
+        EditHDL(form)->SetText(Utf8(hdl));
+        EditTG(form)->SetText(Utf8(tg));
+        EditAPOB(form)->SetText(Utf8(apob));
+        Click(Image1(form));
+    }
+
+    // The one tooltip of the three derived fields and the sign.
+    QString ToolTip()
+    {
+        const QString tip = EditLDL(form)->toolTip();
+        const QWidget* others[] = {EditVLDL(form), EditPLAN(form), Sign(form)};
+        for (const QWidget* w : others)
+            if (w->toolTip() != tip)
+                return QStringLiteral("different tooltips");
+        return tip;
+    }
+
+private slots:
+    void init()
+    {
+        services = std::make_unique<TRecordingServices>(App());
+        program = std::make_unique<TProgram>(App().Services());
+        form = &program->Form1();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void cleanup()
+    {
+        program.reset();
+        services.reset();
+    }
+
+    void startValuesShowTheWholePictureWithoutSign()
+    {
+        QVERIFY(!Sign(form)->isVisible());
+        const QString tip = ToolTip();
+        for (const char* part : {"Cholestérol non-HDL : 1,70 g/l", "Friedewald", "Planella", "Martin/Hopkins",
+                                 "Sampson", "<b>1,45 g/l</b></td><td><b>1,23 g/l</b></td><td><b>1,45 g/l</b>"
+                                 "</td><td><b>1,47 g/l</b>"})
+            QVERIFY2(tip.contains(Utf8(part)), part);
+        QVERIFY(!tip.contains(QStringLiteral("\u26A0")));
+    }
+
+    void theSignAndTheAlertsFollowEachCalculation_data()
+    {
+        QTest::addColumn<QString>("ct");
+        QTest::addColumn<QString>("hdl");
+        QTest::addColumn<QString>("tg");
+        QTest::addColumn<bool>("sign");
+        QTest::addColumn<QStringList>("parts");
+        const QString friedewald =
+            Utf8("Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.");
+        const QString negative = Utf8("Le LDL de Friedewald est négatif.");
+        QTest::newRow("TG 3,40") << "2,50" << "0,50" << "3,40" << false
+                                 << QStringList{"<b>1,32 g/l</b></td><td>"};
+        QTest::newRow("TG 3,41") << "2,50" << "0,50" << "3,41" << true << QStringList{friedewald};
+        QTest::newRow("LDL 0,00") << "1,00" << "0,80" << "1,00" << false << QStringList{"<b>0,00 g/l</b>"};
+        QTest::newRow("LDL -0,01") << "1,00" << "0,81" << "1,00" << true << QStringList{negative};
+        QTest::newRow("TG 4,00") << "2,50" << "0,50" << "4,00" << true
+                                 << QStringList{friedewald, "Martin/Hopkins n'est pas calculable"};
+        QTest::newRow("TG 8,01") << "3,00" << "0,40" << "8,01" << true
+                                 << QStringList{"<b>non calculable</b></td><td><b>non calculable</b>",
+                                                "Sampson n'est pas calculable"};
+        QTest::newRow("HDL = CT") << "1,50" << "1,50" << "0,09" << true
+                                  << QStringList{negative, Utf8("HDL égal ou supérieur au cholestérol total : le "
+                                                                "bilan est invraisemblable ; vérifiez les valeurs."),
+                                                 "Cholestérol non-HDL : 0,00 g/l"};
+    }
+    void theSignAndTheAlertsFollowEachCalculation()
+    {
+        QFETCH(QString, ct);
+        QFETCH(QString, hdl);
+        QFETCH(QString, tg);
+        QFETCH(bool, sign);
+        QFETCH(QStringList, parts);
+        Calculate(ct.toUtf8(), hdl.toUtf8(), tg.toUtf8(), "1,00");
+        QCOMPARE(Sign(form)->isVisible(), sign);
+        const QString tip = ToolTip();
+        for (const QString& part : parts)
+            QVERIFY2(tip.contains(part), qPrintable(part + QStringLiteral(" in ") + tip));
+        // The next calculation that clears the alert takes the sign away.
+        Calculate("2,15", "0,45", "1,25", "0,95");
+        QVERIFY(!Sign(form)->isVisible());
+        QVERIFY(!ToolTip().contains(QStringLiteral("\u26A0")));
+    }
+
+    void theSignSitsInTheGapBesideTheFriedewaldField()
+    {
+        Calculate("2,50", "0,50", "3,41", "1,00");
+        const QRect sign = Sign(form)->geometry();
+        QCOMPARE(sign, QRect(317, 406, 16, 16));
+        for (const QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != Sign(form) && child->isVisible() && child->geometry().width() < form->width())
+                QVERIFY2(!child->geometry().intersects(sign), qPrintable(child->objectName()));
+        // Its tooltip shows as any other.
+        QHelpEvent help(QEvent::ToolTip, QPoint(8, 8), Sign(form)->mapToGlobal(QPoint(8, 8)));
+        QCoreApplication::sendEvent(Sign(form), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), EditLDL(form)->toolTip());
+        QToolTip::hideText();
+    }
+
+    void resetTakesTheSignAndTheTooltipsAway()
+    {
+        Calculate("1,00", "0,90", "3,60", "1,00");
+        QVERIFY(Sign(form)->isVisible());
+        Click(Image33(form));
+        QVERIFY(!Sign(form)->isVisible());
+        QCOMPARE(ToolTip(), QString());
+        Click(Image1(form));   // the reset values: no alert
+        QVERIFY(!Sign(form)->isVisible());
+        QVERIFY(ToolTip().contains(Utf8("Cholestérol non-HDL : 1,50 g/l")));
+    }
+};
+
+VALORIX_APP_TEST_MAIN(LdlAdviceTest)
+#include "LdlAdviceTest.moc"
