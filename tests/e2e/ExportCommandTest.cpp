@@ -347,6 +347,36 @@ private slots:
         const ToolResult first = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("premier.pdf")), QStringLiteral("-")});
         QVERIFY(!first.Out.contains(QStringLiteral("03/05/2001")));
     }
+
+    // The warning sign and the estimates stay in the window: the sheet of a
+    // panel with alerts is, apart from the moment of writing, the one that
+    // valorix-sheet writes for the same examination.
+    void alertsStayOutOfTheSheet()
+    {
+        Start();
+        EditCT(form)->SetText(QStringLiteral("2,60"));
+        EditHDL(form)->SetText(QStringLiteral("0,40"));
+        EditTG(form)->SetText(QStringLiteral("3,80"));
+        EditAPOB(form)->SetText(QStringLiteral("1,10"));
+        QTest::mouseClick(Image1(form), Qt::LeftButton, {}, Image1(form)->rect().center());
+        QVERIFY(form->findChild<QWidget*>(QStringLiteral("ImageAlerte"))->isVisible());
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fenetre.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+
+        const ToolResult tool =
+            Run(QStringLiteral(VALORIX_SHEET),
+                {"--ct", "2,60", "--hdl", "0,40", "--tg", "3,80", "--apob", "1,10", "--nom", "DURAND", "--prenom",
+                 "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
+        QCOMPARE(tool.Status, 0);
+        const auto withoutDates = [this](const char* name) {
+            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
+            return QString::fromLatin1(ReadAll(Typed(QLatin1String(name))))
+                .replace(date, QStringLiteral("(D:00000000000000)"));
+        };
+        QVERIFY(withoutDates("fenetre.pdf").startsWith(QStringLiteral("%PDF-1.2 ")));
+        QCOMPARE(withoutDates("fenetre.pdf"), withoutDates("outil.pdf"));
+    }
 };
 
 int main(int argc, char** argv)
