@@ -9,9 +9,10 @@
 TUnit CheckedUnit(const QString& option, const QString& text)
 {
     const std::optional<TUnit> unit = UnitFromName(ToAnsi(text));
-    if (!unit)
-        throw EConvertError(ToAnsi(QStringLiteral("%1 : « %2 » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.")
-                                       .arg(option, text)));
+    if (!unit) {
+        const QString message = QStringLiteral("%1 : « %2 » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
+        throw EConvertError(ToAnsi(message.arg(option, text)));
+    }
     return *unit;
 }
 

@@ -103,10 +103,10 @@ private slots:
         QTest::newRow("TG 8,01") << "3,00" << "0,40" << "8,01" << true
                                  << QStringList{"<b>non calculable</b></td><td><b>non calculable</b>",
                                                 "Sampson n'est pas calculable"};
+        const QString implausible = Utf8("HDL égal ou supérieur au cholestérol total : le bilan est "
+                                         "invraisemblable ; vérifiez les valeurs.");
         QTest::newRow("HDL = CT") << "1,50" << "1,50" << "0,09" << true
-                                  << QStringList{negative, Utf8("HDL égal ou supérieur au cholestérol total : le "
-                                                                "bilan est invraisemblable ; vérifiez les valeurs."),
-                                                 "Cholestérol non-HDL : 0,00 g/l"};
+                                  << QStringList{negative, implausible, "Cholestérol non-HDL : 0,00 g/l"};
     }
     void theSignAndTheAlertsFollowEachCalculation()
     {
