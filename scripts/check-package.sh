@@ -161,7 +161,7 @@ in_root "$target" bash -uc '
   # Now the checking tools.
   apt-get install -y -qq --no-install-recommends qpdf poppler-utils desktop-file-utils appstream man-db \
     > /tmp/apt-tools.log 2>&1 || { cat /tmp/apt-tools.log; bad "installing the checking tools"; exit 1; }
-  if qpdf --check /tmp/fiche.pdf > /tmp/qpdf.log 2>&1; then ok "qpdf --check: $(tail -n 1 /tmp/qpdf.log)"
+  if qpdf --check /tmp/fiche.pdf > /tmp/qpdf.log 2>&1; then ok "qpdf --check: $(grep -m 1 "^No syntax" /tmp/qpdf.log)"
   else cat /tmp/qpdf.log; bad "qpdf --check"; fi
   pages=$(pdfinfo /tmp/fiche.pdf 2>/dev/null | sed -n "s/^Pages: *//p")
   [ "$pages" = 1 ] && ok "pdfinfo: 1 page" || bad "pdfinfo: pages=$pages"

@@ -35,11 +35,14 @@ deb=$(find "$build/cpack" -maxdepth 1 -name 'valorix_*.deb' -print -quit)
 cp "$deb" dist/
 deb=dist/$(basename "$deb")
 
+# Any failing check fails the script, after the others have spoken.
+failed=0
 echo "== desktop-file-validate =="
-desktop-file-validate resources/desktop/org.example.Valorix.desktop && echo "no problem found"
+if desktop-file-validate resources/desktop/org.example.Valorix.desktop; then echo "no problem found"; else failed=1; fi
 echo "== appstreamcli validate --no-net =="
-appstreamcli validate --no-net resources/desktop/org.example.Valorix.metainfo.xml
+appstreamcli validate --no-net resources/desktop/org.example.Valorix.metainfo.xml || failed=1
 echo "== lintian =="
-lintian "$deb" && echo "lintian: no error"
+if lintian "$deb"; then echo "lintian: no error"; else failed=1; fi
 echo "== $deb =="
 dpkg-deb --field "$deb"
+[ "$failed" -eq 0 ] || { echo "package-deb: $deb fails a check (above)" >&2; exit 1; }
