@@ -24,9 +24,6 @@ public:
     // Names the taskbar button and the error message boxes.
     const QString& Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
-    // All help goes through the help viewer; this setting stays a blank.
-    const QString& HelpFile() const { return helpFile_; }
-    void SetHelpFile(const QString& file) { helpFile_ = file; }
 
     // The hooks every window uses; tests replace single members.
     ::Services& Services() { return services_; }
@@ -41,7 +38,6 @@ public:
 
 private:
     QString title_;
-    QString helpFile_;
     std::unique_ptr<THelpSystem> help_;
     std::unique_ptr<QTranslator> qtTexts_;
     ::Services services_;

@@ -1,6 +1,9 @@
 #include "app/Impression.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <QFile>
 #include <QFont>

@@ -9,6 +9,7 @@
 // the page is painted on (a printer's PDF, a PDF file, a picture).
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QColor>

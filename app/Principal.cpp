@@ -1,5 +1,7 @@
 #include "app/Principal.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>

@@ -3,6 +3,8 @@
 // of picture commands. The field texts are the authority: every command
 // reads them at that moment. The medical work is the assessment library's.
 
+#include <memory>
+
 #include <QString>
 #include <QWidget>
 

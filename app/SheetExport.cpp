@@ -1,6 +1,7 @@
 #include "app/SheetExport.h"
 
 #include <functional>
+#include <utility>
 
 #include <QComboBox>
 #include <QDir>

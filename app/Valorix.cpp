@@ -29,7 +29,6 @@ int main(int argc, char** argv)
         return 1;
     }
     TApplication app(argc, argv);
-    app.SetHelpFile(QStringLiteral(" "));
     app.SetTitle(QStringLiteral("VALORIX 3.0"));
     TProgram program(app.Services());
     program.Form1().show();

@@ -1,9 +1,10 @@
 #pragma once
-// A bitmap with the classic pixel formats of the original platform: rows
+// A bitmap with the classic pixel formats of device-independent bitmaps: rows
 // top-down, each row padded to a multiple of 4 bytes, 24-bit pixels stored
 // blue, green, red. Indexed formats (1, 4, 8 bits) carry a palette of up to
 // 256 entries.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -2,9 +2,11 @@
 // The component base: a named object that owns the components inserted into
 // it, as the windows and report templates of the program hold theirs.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A named component that owns the components inserted into it and frees

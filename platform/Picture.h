@@ -2,6 +2,7 @@
 // The picture holder of the platform: one picture of any kind, or none.
 
 #include <memory>
+#include <utility>
 
 #include "platform/Graphic.h"
 

@@ -3,6 +3,7 @@
 // a parent, integer bounds in page units (y downwards), an alignment and a
 // child order.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>

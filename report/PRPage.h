@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "report/PRCanvas.h"
 #include "report/PRControl.h"

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pdf/PdfCatalog.h"
 #include "pdf/PdfOutlines.h"

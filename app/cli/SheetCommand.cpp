@@ -1,6 +1,7 @@
 #include "app/cli/SheetCommand.h"
 
 #include <cmath>
+#include <string>
 
 #include <QDate>
 #include <QFile>
@@ -80,6 +81,8 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
+        // Help ends the reading: what follows it is not looked at, but a
+        // fault before it (`--bogus --help`) has been refused already.
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             request.Help = true;
             return request;
@@ -104,7 +107,8 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
         target->text = arguments[++i];
         target->given = true;
     }
-    // --help wins over any fault, so it is looked at before the checks.
+    // The values are checked once every argument is read, so that help
+    // needs none of them.
     for (Value* v : {&ct, &hdl, &tg, &apob})
         if (!v->given)
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->option)));

@@ -1,5 +1,6 @@
 #include "app/sheet/ChartPicture.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <QPainter>

@@ -1,9 +1,12 @@
 #include "app/sheet/ResultSheet.h"
 
+#include <array>
+
 #include <QFile>
 
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
+#include "platform/Color.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
@@ -15,6 +18,22 @@ static void InitSheetResources()
 }
 
 namespace {
+
+enum TSheetItemKind { skLabel, skJpegImage, skRect };
+
+// One item of the template, as it is stored. Label texts are UTF-8 here and
+// Windows-1252 in the items.
+struct TSheetItem {
+    TSheetItemKind Kind;
+    const char* Name;
+    int Left, Top, Width, Height;   // relative to the layout panel
+    int FontSize = 0;               // labels
+    bool Bold = false;
+    TAlignment Alignment = taLeftJustify;
+    TColor Color = clBlack;         // a label's text, a rectangle's fill
+    const char* Text = "";          // a label's stored caption
+    bool Stretch = true;            // pictures
+};
 
 TSheetItem Label(const char* name, int left, int top, int width, int height, int size, bool bold,
                  TAlignment alignment, const char* text, TColor color = clBlack)
@@ -36,8 +55,7 @@ constexpr TAlignment L = taLeftJustify;
 constexpr TAlignment R = taRightJustify;
 constexpr TAlignment C = taCenter;
 
-}  // namespace
-
+// The items of PRLayoutPanel1 in child order: they print in this order.
 const std::array<TSheetItem, 40> kSheetItems = {
     Label("PRLabel1", 176, 998, 513, 19, 16, false, C, caption::kCredit),
     Label("PRLabel2", 176, 1020, 513, 19, 16, false, C, "Version 3.0 - © Camille Exemple, tous droits réservés"),
@@ -80,6 +98,8 @@ const std::array<TSheetItem, 40> kSheetItems = {
     Label("PRLabel29", 584, 736, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
 };
+
+}  // namespace
 
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
                                                                       const LipidFieldTexts& texts)

@@ -15,29 +15,9 @@
 
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
-#include "platform/Color.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 #include "report/PReport.h"
-
-enum TSheetItemKind { skLabel, skJpegImage, skRect };
-
-// One item of the template, as it is stored. Label texts are UTF-8 here and
-// Windows-1252 in the items.
-struct TSheetItem {
-    TSheetItemKind Kind;
-    const char* Name;
-    int Left, Top, Width, Height;   // relative to the layout panel
-    int FontSize = 0;               // labels
-    bool Bold = false;
-    TAlignment Alignment = taLeftJustify;
-    TColor Color = clBlack;         // a label's text, a rectangle's fill
-    const char* Text = "";          // a label's stored caption
-    bool Stretch = true;            // pictures
-};
-
-// The items of PRLayoutPanel1 in child order: they print in this order.
-extern const std::array<TSheetItem, 40> kSheetItems;
 
 // The page template's size and margins.
 inline constexpr int kSheetWidth = 794;
@@ -50,7 +30,7 @@ std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const Patien
 
 class TResultSheet {
 public:
-    // Builds the template from kSheetItems, with the side banner in
+    // Builds the template from its table of items, with the side banner in
     // PRJpegImage3 and no chart picture yet.
     TResultSheet();
     TResultSheet(const TResultSheet&) = delete;

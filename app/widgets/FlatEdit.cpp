@@ -1,5 +1,7 @@
 #include "app/widgets/FlatEdit.h"
 
+#include <utility>
+
 #include <QPainter>
 #include <QValidator>
 

@@ -9,6 +9,7 @@
 // the stepping itself is the assessment library's.
 
 #include <functional>
+#include <utility>
 
 #include <QString>
 #include <QWidget>

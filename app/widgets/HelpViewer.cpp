@@ -1,6 +1,7 @@
 #include "app/widgets/HelpViewer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "app/widgets/MaskDateEdit.h"
 
+#include <string>
+
 #include "app/sheet/AnsiText.h"
 
 namespace {

@@ -146,7 +146,7 @@ TEST(Calculate, VerdictTableForEveryCtAndTgInHundredths)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(Calculate, DocumentedVerdictExamples)
+TEST(Calculate, VerdictsOfSamplePanels)
 {
     struct Case { const char* ct; const char* tg; const char* verdict; };
     const Case cases[] = {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "../app/AppTest.h"
+#include "SheetCheck.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/cli/SheetCommand.h"
@@ -24,7 +25,7 @@ class SheetPartsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void templateIsBuiltInChildOrder()
+    void templateSettings()
     {
         TResultSheet sheet;
         QCOMPARE(sheet.PRPage1->BoundsRect(), (TRect{800, 232, 1594, 1361}));
@@ -34,23 +35,7 @@ private slots:
         QCOMPARE(sheet.PRPage1->MarginBottom(), 20);
         QCOMPARE(sheet.PRPage1->ControlCount(), std::size_t{1});
         QCOMPARE(sheet.PRLayoutPanel1->BoundsRect(), (TRect{33, 33, 761, 1108}));
-
-        const std::vector<TPRControl*> items = sheet.PRLayoutPanel1->Controls();
-        QCOMPARE(items.size(), kSheetItems.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const TSheetItem& spec = kSheetItems[i];
-            QCOMPARE(items[i]->Name(), std::string(spec.Name));
-            QCOMPARE(items[i]->BoundsRect(),
-                     (TRect{spec.Left, spec.Top, spec.Left + spec.Width, spec.Top + spec.Height}));
-            if (auto* label = dynamic_cast<TPRLabel*>(items[i])) {
-                QCOMPARE(label->FontRegistrationName(), std::string(spec.Bold ? "Arial-Bold" : "Arial"));
-                QCOMPARE(label->FontSize(), static_cast<float>(spec.FontSize));
-                QCOMPARE(label->Caption(), cp1252::FromUtf8(spec.Text));
-                QVERIFY(!label->Clipping() && !label->AlignJustified());
-            }
-        }
-        QCOMPARE(sheet.Label("PRLabel26").FontColor(), clWhite);
-        QCOMPARE(sheet.Label("PRLabel41").Caption(), cp1252::FromUtf8("Evaluer le LDL cholestérol "));
+        QCOMPARE(sheet.PRLayoutPanel1->Controls().size(), std::size_t{40});
 
         // The banner as committed, unstretched; no chart picture before an export.
         QVERIFY(!sheet.PRJpegImage3->Stretch() && sheet.PRJpegImage3->SharedImage());
@@ -67,6 +52,48 @@ private slots:
         QVERIFY(!sheet.PReport1->UseOutlines());
         QVERIFY(sheet.PReport1->ViewerPreference().Empty());
         QVERIFY(sheet.PReport1->Title().empty() && sheet.PReport1->Author().empty());
+    }
+
+    // The whole page as the sheet writes it, byte for byte: every item's
+    // place, font, colour, alignment and text, in child order. The chart
+    // picture only shows as its placement. VALORIX_UPDATE_GOLDEN=1 writes
+    // the file anew from today's code instead of comparing (DEVELOPING.md).
+    void pageContentMatchesTheGoldenStream()
+    {
+        const FormatSettings& fs = DefaultFormatSettings();
+        LipidFieldTexts texts{"2,65", "0,45", "3,25", "1,05", "", "", ""};
+        LipidPanel panel;
+        ResultChart chart1, chart2;
+        Calculate(texts, panel, chart1, fs);
+        const PatientIdentity id{cp1252::FromUtf8("LEFÈVRE"), cp1252::FromUtf8("Anaïs"), "12/09/1974",
+                                 "15/12/2025", cp1252::FromUtf8("Féminin")};
+        TResultSheet sheet;
+        QImage copy;
+        FillSheet(sheet, chart1, chart2, copy, id, texts, fs);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("fiche.pdf"));
+        sheet.Write(QFile::encodeName(file).toStdString());
+        const QByteArray pdf = sheettest::ReadAll(file);
+        const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(pdf, 5));
+        QVERIFY(sheettest::PdfObject(pdf, 4).contains("/Contents 5 0 R"));
+
+        const QString golden = QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream");
+        if (qEnvironmentVariableIsSet("VALORIX_UPDATE_GOLDEN")) {
+            QVERIFY(sheettest::WriteAll(golden, content));
+            QSKIP("golden stream written");
+        }
+        const QByteArray expected = sheettest::ReadAll(golden);
+        QVERIFY(!expected.isEmpty());
+        if (content != expected) {
+            qsizetype at = 0;
+            while (at < content.size() && at < expected.size() && content[at] == expected[at])
+                ++at;
+            QFAIL(qPrintable(QStringLiteral("the page differs from %1 at byte %2: ...%3")
+                                 .arg(golden)
+                                 .arg(at)
+                                 .arg(QString::fromLatin1(content.mid(std::max<qsizetype>(0, at - 40), 80)))));
+        }
     }
 
     void fieldTextsLandOnTheirRows()

@@ -289,7 +289,7 @@ protected:
     TPdfCanvasAttribute& attr() { return canvas->Attribute(); }
 };
 
-TEST_F(PdfTextWidthTest, DocumentedExamples)
+TEST_F(PdfTextWidthTest, WidthsOfSampleTexts)
 {
     EXPECT_FLOAT_EQ(canvas->TextWidth("Total"), 22.23f);
     attr().SetCharSpace(1);

@@ -33,7 +33,7 @@ public:
     std::vector<std::unique_ptr<TPdfObject>> objects;
 };
 
-TEST(PdfObjects, SimpleValuesWriteTheirDocumentedForms)
+TEST(PdfObjects, SimpleValuesWriteTheirPdfForms)
 {
     TPdfNumber number;
     TPdfBoolean boolean;
