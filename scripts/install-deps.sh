@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Valorix need.
 # Idempotent: says nothing and changes nothing when all of them are present.
+# With --fuzz, also what the fuzz targets need (clang and its libFuzzer).
 set -euo pipefail
 
 packages=(
@@ -27,6 +28,10 @@ packages=(
   # screenshots of the windows
   xvfb xauth x11-apps
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # libFuzzer and the sanitizer runtimes of clang 14 come in libclang-rt-14-dev
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
