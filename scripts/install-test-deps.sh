@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that only the tests, the benchmarks and the
-# picture scripts need, on top of scripts/install-deps.sh.
+# picture scripts need, on top of scripts/install-deps.sh. With --fuzz, also
+# what the fuzz targets need.
 set -euo pipefail
 
 packages=(
@@ -17,4 +18,8 @@ packages=(
   # checking the desktop entry, the AppStream data and the manual pages
   desktop-file-utils appstream groff-base
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # the fuzz targets: clang, with libFuzzer and the sanitizer runtimes of clang 14
+  packages+=(clang libclang-rt-14-dev)
+fi
 exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"

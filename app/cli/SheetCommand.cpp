@@ -25,7 +25,8 @@ namespace {
 // JJ/MM/AAAA, a real calendar date.
 QString CheckedDate(const QString& option, const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    // \A and \z: "$" would let a final newline through.
+    static const QRegularExpression pattern(QStringLiteral("\\A(\\d{2})/(\\d{2})/(\\d{4})\\z"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
         Refuse(QStringLiteral("%1 : « %2 » n'est pas une date JJ/MM/AAAA valide.").arg(option, text));
@@ -45,7 +46,7 @@ QString ColourName(TColor color)
 
 QString CheckedValueText(const QString& option, const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:[.,](\\d{1,2}))?$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A(\\d+)(?:[.,](\\d{1,2}))?\\z"));
     const QRegularExpressionMatch m = pattern.match(text);
     bool inRange = false;
     if (m.hasMatch() && m.captured(1).size() <= 3) {
@@ -65,13 +66,14 @@ QString CheckedValueText(const QString& option, const QString& text)
     return shown;
 }
 
-TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSettings& fs)
+TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const FormatSettings& fs)
 {
     TSheetRequest request;
     struct Value {
         explicit Value(const char* name) : option(name) {}
         const char* option;
         QString text;
+        QByteArray bytes;  // as given
         bool given = false;
     };
     Value ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
@@ -80,7 +82,7 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
+        const QString arg = QString::fromLocal8Bit(arguments[i]);
         // Help ends the reading: what follows it is not looked at, but a
         // fault before it (`--bogus --help`) has been refused already.
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
@@ -104,7 +106,8 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
             Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
         if (i + 1 >= arguments.size())
             Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(arg));
-        target->text = arguments[++i];
+        target->bytes = arguments[++i];
+        target->text = QString::fromLocal8Bit(target->bytes);
         target->given = true;
     }
     // The values are checked once every argument is read, so that help
@@ -141,9 +144,11 @@ TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSett
             Refuse(QStringLiteral("--sexe : « %1 » n'est ni « Masculin » ni « Féminin ».").arg(sexe.text));
         id.Sex = ToAnsi(sexe.text);
     }
-    if (output.given && output.text.isEmpty())
+    if (output.given && output.bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
-    request.Output = output.text;
+    // The path is the file system's, byte for byte: decoding it through the
+    // locale and back would name another file when it is not UTF-8.
+    request.Output = output.bytes;
     return request;
 }
 
@@ -155,7 +160,7 @@ int ReportUsageError(QTextStream& err, const QString& message)
     return kSheetUsage;
 }
 
-int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream& err, const FormatSettings& fs)
+int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)
 {
     try {
         LipidFieldTexts texts = request.Texts;
@@ -163,30 +168,42 @@ int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream&
         ResultChart chart1;
         Calculate(texts, panel, chart1, fs);
 
-        const QString path = request.Output.isEmpty()
-                                 ? ProposedFileName(request.Surname, request.FirstName, Date(), fs)
-                                 : request.Output;
+        const QByteArray path = request.Output.isEmpty()
+                                    ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
+                                    : request.Output;
         TResultSheet sheet;
         ResultChart chart2;
         QImage imageCopy;
         FillSheet(sheet, chart1, chart2, imageCopy, request.Identity, texts, fs);
-        sheet.Write(QFile::encodeName(path).toStdString());
+        sheet.Write(path.toStdString());
 
-        out << path << "\n";
+        QString results;
         if (request.Results) {
-            PrintValueLines(out, LipidValuesOf(panel), fs);
-            out << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
-                << "LDL=" << FromAnsi(texts.LDL) << "\n"
-                << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
-                << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
+            QTextStream lines(&results);
+            PrintValueLines(lines, LipidValuesOf(panel), fs);
+            lines << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
+                  << "LDL=" << FromAnsi(texts.LDL) << "\n"
+                  << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
+                  << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
             const BarSeries& bars = chart1.Bars();
             for (const ChartPoint& point : bars.Points)
-                out << "BAR=" << FromAnsi(point.Label) << ";"
-                    << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs)) << ";"
-                    << ColourName(point.Color) << "\n";
-            PrintEstimateLines(out, EstimateLdl(LipidValuesOf(panel)), fs);
+                lines << "BAR=" << FromAnsi(point.Label) << ";"
+                      << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs)) << ";"
+                      << ColourName(point.Color) << "\n";
+            PrintEstimateLines(lines, EstimateLdl(LipidValuesOf(panel)), fs);
+            lines.flush();
         }
-        out.flush();
+        // Success is the file written and its path printed: a caller that
+        // never sees the path has lost the sheet.
+        const QByteArray printed = path + '\n' + results.toUtf8();
+        if (out.write(printed) != printed.size()) {
+            err << "valorix-sheet : "
+                << QStringLiteral("la fiche %1 est écrite, mais son chemin n'a pas pu être affiché : %2.")
+                       .arg(QFile::decodeName(path), out.errorString())
+                << "\n";
+            err.flush();
+            return kSheetWriteFailed;
+        }
         return kSheetOk;
     } catch (const Exception& e) {
         err << "valorix-sheet : " << FromAnsi(e.Message()) << "\n";

@@ -3,13 +3,15 @@
 // same code as the main window's "Exporter" command (template, chart
 // drawing, JPEG picture, report engine).
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
+class QIODevice;
 class QTextStream;
 
 // Exit statuses.
@@ -25,12 +27,14 @@ struct TSheetRequest {
     QString Surname, FirstName;  // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;       // the four measured texts with a decimal comma, in g/l
     TUnit Unit = TUnit::GramsPerLitre;   // --unite: the unit the values were given in
-    QString Output;              // -o, empty for the proposed name
+    QByteArray Output;           // -o byte for byte as given (a file name need not be
+                                 // UTF-8), empty for the proposed name
 };
 
-// Reads the arguments (without the program name). A refused command line
-// throws EConvertError with a French message.
-TSheetRequest ParseSheetArguments(const QStringList& arguments, const FormatSettings& fs);
+// Reads the arguments as the program got them (without the program name):
+// texts are decoded from the locale, the -o path stays as bytes. A refused
+// command line throws EConvertError with a French message.
+TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const FormatSettings& fs);
 
 // A measured value as the sheet shows it: digits with at most two decimals
 // after a comma or a period, between 0,09 and 9,99; the period becomes the
@@ -44,8 +48,9 @@ QString SheetHelp();
 // `err`; returns kSheetUsage.
 int ReportUsageError(QTextStream& err, const QString& message);
 
-// Calculates, writes the sheet, prints the path of the file (and with
-// --resultats the results) on `out`, a write failure's message on `err`.
-// Needs a Qt GUI application object; returns the exit status.
-int RunSheetRequest(const TSheetRequest& request, QTextStream& out, QTextStream& err,
+// Calculates, writes the sheet, prints the path of the file (its bytes) and
+// with --resultats the results (UTF-8) on `out`, a failure's message on
+// `err`. A path that cannot be printed fails like the file. Needs a Qt GUI
+// application object; returns the exit status.
+int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err,
                     const FormatSettings& fs = DefaultFormatSettings());

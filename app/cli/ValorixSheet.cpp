@@ -1,9 +1,14 @@
 // valorix-sheet: writes the PDF result sheet of a lipid panel from the
 // command line, for scripts, laboratory systems and headless machines.
+// Its exit status is 0, 1 or 2 and nothing else (see SheetHelp).
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "app/cli/SheetCommand.h"
 #include "app/sheet/ScreenFonts.h"
@@ -13,22 +18,26 @@
 namespace {
 
 // Qt's own notes (a missing runtime folder and the like) are not the
-// command's output; real errors still show.
+// command's output; real errors still show. A fatal one would abort the
+// process: it ends as a failure to write the sheet instead.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "valorix-sheet : %s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg)
+        std::_Exit(kSheetWriteFailed);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    QTextStream out(stdout);
+        arguments << QByteArray(argv[i]);
     QTextStream err(stderr);
+    // Unbuffered: a failed write shows at once, where it can be reported.
+    QFile out;
+    if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return kSheetWriteFailed;
 
     TSheetRequest request;
     try {
@@ -37,14 +46,14 @@ int main(int argc, char** argv)
         return ReportUsageError(err, QString::fromStdString(cp1252::ToUtf8(e.Message())));
     }
     if (request.Help) {
-        out << SheetHelp();
-        out.flush();
-        return kSheetOk;
+        const QByteArray help = SheetHelp().toUtf8();
+        return out.write(help) == help.size() ? kSheetOk : kSheetWriteFailed;
     }
 
-    // The chart is drawn off screen: no display is needed, nor used.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The chart is drawn off screen: no display is needed, nor used, whatever
+    // platform the environment names (a desktop session's xcb or wayland
+    // would abort without a display).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     // Qt sees none of the command's arguments: a surname such as "-reverse"
     // stays a surname.
@@ -53,4 +62,19 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, qtArgv);
     RegisterFontSubstitutes();
     return RunSheetRequest(request, out, err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A reader that went away (a closed pipe) makes the write of the path
+    // fail, which is reported; it must not kill the process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return Run(argc, argv);
+    } catch (...) {
+        std::fputs("valorix-sheet : erreur interne.\n", stderr);
+        return kSheetWriteFailed;
+    }
 }

@@ -1,6 +1,34 @@
 #include "app/sheet/SheetName.h"
 
+#include <QFile>
+#include <QTextBoundaryFinder>
+
 #include "app/sheet/AnsiText.h"
+
+namespace {
+
+// The longest name a file can have: 255 bytes, as the file system stores it.
+constexpr qsizetype kNameMax = 255;
+
+// The longest start of `text` that takes at most `bytes` bytes in a file
+// name, ending at a character boundary (never inside a letter and its
+// accents, nor inside a character of several bytes).
+QString FittingStart(const QString& text, qsizetype bytes)
+{
+    if (QFile::encodeName(text).size() <= bytes)
+        return text;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0, used = 0;
+    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
+        used += QFile::encodeName(text.mid(fits, at - fits)).size();
+        if (used > bytes)
+            break;
+        fits = at;
+    }
+    return text.left(fits);
+}
+
+}  // namespace
 
 QString UpperCaseLetters(QString text)
 {
@@ -25,6 +53,8 @@ QString ProposedFileName(const QString& surname, const QString& firstName, TDate
 {
     FormatSettings blanks = fs;
     blanks.DateSeparator = ' ';
-    return SafeFileName(surname + u' ' + firstName + u'_' + FromAnsi(DateToStr(today, blanks)) +
-                        QStringLiteral(".pdf"));
+    // Long names give way: the date and the extension always stay whole.
+    const QString tail = SafeFileName(u'_' + FromAnsi(DateToStr(today, blanks)) + QStringLiteral(".pdf"));
+    const QString names = SafeFileName(surname + u' ' + firstName);
+    return FittingStart(names, kNameMax - QFile::encodeName(tail).size()) + tail;
 }

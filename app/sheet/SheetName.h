@@ -20,6 +20,8 @@ QString SafeFileName(QString name);
 // The proposed file name: surname, a blank, first name, "_", the date in
 // the short date format with blanks between its parts, ".pdf"
 // ("ABC Def_15 12 2025.pdf"). Built with a copy of the settings: nothing
-// process-wide changes. Characters no file name can hold are replaced.
+// process-wide changes. Characters no file name can hold are replaced, and
+// names too long for a file name (255 bytes) are cut at a character
+// boundary, keeping the date and ".pdf".
 QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
                          const FormatSettings& fs);

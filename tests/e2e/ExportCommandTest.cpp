@@ -240,6 +240,14 @@ private slots:
         Export();
         QCOMPARE(seen.ProposedName, QStringLiteral("..-..-ETC-A b-c_") + TodayWithBlanks() + QStringLiteral(".pdf"));
         QVERIFY(services->Errors.empty());
+
+        // A surname too long for a file name gives way to the date.
+        EditNOM(form)->setText(QString(300, u'É'));
+        EditPRENOM(form)->setText(QStringLiteral("b"));
+        Export();
+        QCOMPARE(seen.ProposedName, QString(120, u'É') + u'_' + TodayWithBlanks() + QStringLiteral(".pdf"));
+        QCOMPARE(QFile::encodeName(seen.ProposedName).size(), 255);
+        QVERIFY(services->Errors.empty());
     }
 
     void replacingAFileIsAskedFirst()

@@ -3,8 +3,14 @@
 // folders (also tiny file systems of their own when the tests run as root),
 // and the check of a written sheet by real PDF readers.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -41,6 +47,78 @@ inline ToolResult Run(const QString& program, const QStringList& arguments,
     r.Out = QString::fromUtf8(process.readAllStandardOutput());
     r.Err = QString::fromUtf8(process.readAllStandardError());
     return r;
+}
+
+struct RawResult {
+    int Status = -1;  // the exit status, or 128 + the signal that ended the program
+    QByteArray Out;
+    QByteArray Err;
+};
+
+// Runs a program with argument bytes as they are, none of them decoded or
+// encoded on the way, in `folder` and with `env`. Its standard output goes
+// to `stdoutFd` when given (the caller keeps and closes it), else it is
+// collected.
+inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
+                        const QProcessEnvironment& env, int stdoutFd = -1)
+{
+    RawResult r;
+    char outName[] = "/tmp/valorix-out-XXXXXX";
+    char errName[] = "/tmp/valorix-err-XXXXXX";
+    const int outFile = ::mkstemp(outName);
+    const int errFile = ::mkstemp(errName);
+    // Everything the child needs is made before it exists.
+    std::vector<QByteArray> keep{program};
+    for (const QByteArray& a : arguments)
+        keep.push_back(a);
+    const std::size_t argCount = keep.size();
+    for (const QString& e : env.toStringList())
+        keep.push_back(e.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (std::size_t i = 0; i < keep.size(); ++i)
+        (i < argCount ? argv : envp).push_back(keep[i].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.constData()) != 0)
+            ::_exit(126);
+        ::dup2(stdoutFd >= 0 ? stdoutFd : outFile, 1);
+        ::dup2(errFile, 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    auto slurp = [](int fd) {
+        QByteArray bytes;
+        char buffer[4096];
+        ::lseek(fd, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        ::close(fd);
+        return bytes;
+    };
+    r.Out = slurp(outFile);
+    r.Err = slurp(errFile);
+    ::unlink(outName);
+    ::unlink(errName);
+    return r;
+}
+
+// The names in a folder as the file system holds them, bytes, sorted.
+inline QList<QByteArray> RawEntries(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                names << QByteArray(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline QByteArray ReadAll(const QString& path)

@@ -199,6 +199,16 @@ private slots:
         QTest::newRow("folders") << "../x/y" << "a\\b" << "..-x-y a-b_15 12 2025.pdf";
         QTest::newRow("refused characters") << "A:B*C?" << "\"<d>|" << "A-B-C- --d--_15 12 2025.pdf";
         QTest::newRow("control characters") << "A\tB\nC" << Utf8("D\x7f") << "A-B-C D-_15 12 2025.pdf";
+        // Over 255 bytes the names are cut at a character boundary; the date
+        // and ".pdf" (15 bytes) stay.
+        QTest::newRow("long, one byte a letter") << QString(300, u'A') << "Def" << QString(240, u'A') + "_15 12 2025.pdf";
+        QTest::newRow("long, two bytes a letter")
+            << u'A' + QString(200, u'É') << "" << u'A' + QString(119, u'É') + "_15 12 2025.pdf";
+        QTest::newRow("long, letters with a combining accent")
+            << QString("E\u0301").repeated(100) << "" << QString("E\u0301").repeated(80) + "_15 12 2025.pdf";
+        QTest::newRow("long, four bytes a character")
+            << Utf8("AB") + Utf8("😀").repeated(100) << "x" << Utf8("AB") + Utf8("😀").repeated(59) + "_15 12 2025.pdf";
+        QTest::newRow("long first name") << "ABC" << QString(300, u'é') << "ABC " + QString(118, u'é') + "_15 12 2025.pdf";
     }
 
     void proposedFileNames()
@@ -208,6 +218,7 @@ private slots:
         QFETCH(QString, expected);
         const TDateTime day = EncodeDateTime({2025, 12, 15, 10, 30, 0, 0});
         QCOMPARE(ProposedFileName(surname, firstName, day, DefaultFormatSettings()), expected);
+        QVERIFY(QFile::encodeName(expected).size() <= 255);
         QCOMPARE(DefaultFormatSettings().DateSeparator, '/');
 
         // Whatever separator the settings use, the name has blanks.

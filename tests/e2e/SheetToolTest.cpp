@@ -22,14 +22,22 @@ QStringList Values(const char* ct, const char* hdl, const char* tg, const char* 
             QStringLiteral("--apob"), Utf8(apob)};
 }
 
-// Runs the tool in `folder` with no display and no platform chosen.
-ToolResult Sheet(const QStringList& arguments, const QString& folder)
+// No display and no platform chosen.
+QProcessEnvironment Headless()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
-    return Run(kTool, arguments, folder, env);
+    return env;
 }
+
+// Runs the tool in `folder` with no display and no platform chosen.
+ToolResult Sheet(const QStringList& arguments, const QString& folder)
+{
+    return Run(kTool, arguments, folder, Headless());
+}
+
+const QList<QByteArray> kValues = {"--ct", "2,15", "--hdl", "0,45", "--tg", "1,25", "--apob", "0,95"};
 
 }  // namespace
 
@@ -245,6 +253,14 @@ private slots:
                                              << Utf8("--apob : « 0,95 g/l » mmol/l n'est pas un nombre accepté");
         QTest::newRow("empty file name") << ok + QStringList{QStringLiteral("-o"), QString()}
                                          << Utf8("-o : le nom du fichier est vide.");
+        // A final newline is no part of a value or a date.
+        QTest::newRow("value and newline") << Values("2,1\n", "0,45", "1,25", "0,95") << Utf8("--ct : « 2,1\n »");
+        QTest::newRow("birth date and newline")
+            << ok + QStringList{QStringLiteral("--naissance"), QStringLiteral("01/01/2020\n")}
+            << Utf8("--naissance : « 01/01/2020\n » n'est pas une date JJ/MM/AAAA valide.");
+        QTest::newRow("exam date and newline")
+            << ok + QStringList{QStringLiteral("--examen"), QStringLiteral("15/12/2025\n")}
+            << Utf8("--examen : « 15/12/2025\n »");
     }
 
     void refusedCommandLines()
@@ -294,6 +310,83 @@ private slots:
                 QVERIFY2(r.Out.contains(Utf8(part)), part);
         }
         QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void anyPlatformInTheEnvironmentStillRendersOffscreen()
+    {
+        // Desktop sessions export a platform; cron and ssh inherit it without a display.
+        for (const char* platform : {"xcb", "wayland", "", "eglfs", "no-such-platform"}) {
+            QTemporaryDir dir;
+            QProcessEnvironment env = Headless();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(platform));
+            const ToolResult r = Run(kTool, Values("2,15", "0,45", "1,25", "0,95") +
+                                                QStringList{QStringLiteral("-o"), QStringLiteral("f.pdf")},
+                                     dir.path(), env);
+            QVERIFY2(r.Status == 0, platform);
+            QCOMPARE(r.Out, QStringLiteral("f.pdf\n"));
+            QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))}).Status, 0);
+        }
+    }
+
+    void theOutputPathIsUsedByteForByte()
+    {
+        // A Latin-1 name, not UTF-8: the file of exactly that name is replaced
+        // and its bytes are printed.
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray name = "fiche_\xe9t\xe9.pdf";
+        const int stale = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(stale >= 0 && ::write(stale, "stale", 5) == 5);
+        ::close(stale);
+        for (const QByteArray& path : {name, folder + '/' + name}) {
+            const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", path}, folder,
+                                       Headless());
+            QCOMPARE(r.Status, 0);
+            QCOMPARE(r.Out, path + '\n');
+            QCOMPARE(RawEntries(folder), QList<QByteArray>{name});
+            QFile written;
+            QVERIFY(written.open(::open((folder + '/' + name).constData(), O_RDONLY), QIODevice::ReadOnly,
+                                 QFileDevice::AutoCloseHandle));
+            QVERIFY(written.readAll().startsWith("%PDF-1.2"));
+        }
+    }
+
+    void aPathThatCannotBePrintedIsAFailure()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        int closedPipe[2];
+        QVERIFY(::pipe(closedPipe) == 0);
+        ::close(closedPipe[0]);
+        const int full = ::open("/dev/full", O_WRONLY);
+        QVERIFY(full >= 0);
+        for (const int out : {full, closedPipe[1]}) {
+            const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "f.pdf"}, folder,
+                                       Headless(), out);
+            QCOMPARE(r.Status, 1);
+            QVERIFY2(QString::fromUtf8(r.Err).startsWith(Utf8("valorix-sheet : la fiche f.pdf est écrite, mais son "
+                                                              "chemin n'a pas pu être affiché")),
+                     r.Err.constData());
+        }
+        ::close(full);
+        ::close(closedPipe[1]);
+    }
+
+    void aLongSurnameGivesWayToTheDate()
+    {
+        QTemporaryDir dir;
+        const ToolResult r = Sheet(Values("2,15", "0,45", "1,25", "0,95") +
+                                       QStringList{QStringLiteral("--nom"), QString(300, u'é'),
+                                                   QStringLiteral("--prenom"), QStringLiteral("Marie")},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        const QString tail = u'_' + Today().replace(u'/', u' ') + QStringLiteral(".pdf");
+        // 120 two-byte letters and the 15 bytes of the date and extension:
+        // 255 bytes, no letter cut in half.
+        const QString name = QString(120, u'É') + tail;
+        QCOMPARE(QFile::encodeName(name).size(), 255);
+        QCOMPARE(r.Out, name + QStringLiteral("\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{name});
     }
 };
 
