@@ -1,14 +1,21 @@
 #include "app/SheetExport.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
 
 #include "app/sheet/SheetName.h"
 #include "platform/DateTime.h"
@@ -35,6 +42,34 @@ protected:
 private:
     std::function<void()> onShow_;
 };
+
+// The detail list's columns: name, size, type, date of the last change. Qt
+// sizes them for short English headers; here every header shows in full
+// and the name takes what is left.
+constexpr int kNameWidth = 230;
+
+int ColumnsWidth(QTreeView& list)
+{
+    QHeaderView* header = list.header();
+    const QAbstractItemModel* model = header->model();
+    if (!model)
+        return 0;
+    const QFontMetrics fm(list.font());
+    // A long date as the list writes it, and the widest sizes and types.
+    const QString samples[] = {QString(), QStringLiteral("1023,99 Kio"),
+                               QStringLiteral("Fichier pdf"),
+                               QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+    int total = 0;
+    header->setStretchLastSection(false);
+    for (int column = 1; column < header->count(); ++column) {
+        const int width = std::max(header->sectionSizeHint(column),
+                                   fm.horizontalAdvance(column < 4 ? samples[column] : QString()) + 16);
+        header->resizeSection(column, width);
+        total += width;
+    }
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    return total;
+}
 
 }  // namespace
 
@@ -72,7 +107,12 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
         sidebar->hide();
     dialog->setSizeGripEnabled(false);
-    const QSize size = dialog->sizeHint().expandedTo(QSize(560, 380));
+    QSize size = dialog->sizeHint().expandedTo(QSize(560, 380));
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The list's frame, its scroll bar and the dialog's margins around it.
+        const int around = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
+        size.setWidth(std::max(size.width(), ColumnsWidth(*list) + kNameWidth + around));
+    }
     dialog->setFixedSize(size);
     return dialog;
 }
@@ -88,7 +128,21 @@ TSheetExport::~TSheetExport() = default;
 
 void TSheetExport::SaveDialogPDFShow(QFileDialog& dialog)
 {
-    dialog.move(owner_.pos() + QPoint(104, 130));
+    // A window's position is that of its frame. Once the dialog's window
+    // exists, Qt knows the frame only after the window manager has framed
+    // it once; the command therefore places the dialog also before the
+    // first opening, while a move still names the frame's place, and this
+    // handler then finds it where it belongs.
+    const QPoint at = owner_.pos() + QPoint(104, 130);
+    if (dialog.pos() != at)
+        dialog.move(at);
+}
+
+QString TSheetExport::DialogFolder() const
+{
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    return SheetInitialFolder();
 }
 
 void TSheetExport::Image12Click(const TSheetExportInput& input)
@@ -98,8 +152,10 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
     FillSheet(Sheet, input.Chart1, Chart2, ImageCopy, input.Identity, input.Texts, fs_);
 
     QFileDialog& dialog = *SaveDialogPDF;
-    dialog.setDirectory(SheetInitialFolder());
+    dialog.setDirectory(DialogFolder());
     dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_));
+    if (!dialog.isVisible())
+        SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;
     if (!chosen)
         return;
@@ -107,4 +163,5 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
     if (files.isEmpty() || files.front().isEmpty())
         return;
     Sheet.Write(QFile::encodeName(files.front()).toStdString());
+    lastFolder_ = QFileInfo(files.front()).absolutePath();
 }
