@@ -4,7 +4,6 @@
 #include <functional>
 #include <utility>
 
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -44,30 +43,28 @@ private:
 };
 
 // The detail list's columns: name, size, type, date of the last change. Qt
-// sizes them for short English headers; here every header shows in full
-// and the name takes what is left.
+// sizes them for short English headers; here every header and a long
+// value show in full, and the name takes what is left. Returns the width
+// of the columns after the name.
 constexpr int kNameWidth = 230;
 
-int ColumnsWidth(QTreeView& list)
+int SizeColumns(QTreeView& list)
 {
     QHeaderView* header = list.header();
-    const QAbstractItemModel* model = header->model();
-    if (!model)
-        return 0;
     const QFontMetrics fm(list.font());
-    // A long date as the list writes it, and the widest sizes and types.
-    const QString samples[] = {QString(), QStringLiteral("1023,99 Kio"),
-                               QStringLiteral("Fichier pdf"),
-                               QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+    const QString longest[] = {
+        QStringLiteral("1023,99 Kio"), QStringLiteral("Fichier pdf"),
+        QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
     int total = 0;
     header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < header->count(); ++column) {
-        const int width = std::max(header->sectionSizeHint(column),
-                                   fm.horizontalAdvance(column < 4 ? samples[column] : QString()) + 16);
+        int width = header->sectionSizeHint(column);
+        if (column <= 3)
+            width = std::max(width, fm.horizontalAdvance(longest[column - 1]) + 16);
         header->resizeSection(column, width);
         total += width;
     }
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
     return total;
 }
 
@@ -111,7 +108,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         // The list's frame, its scroll bar and the dialog's margins around it.
         const int around = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
-        size.setWidth(std::max(size.width(), ColumnsWidth(*list) + kNameWidth + around));
+        size.setWidth(std::max(size.width(), SizeColumns(*list) + kNameWidth + around));
     }
     dialog->setFixedSize(size);
     return dialog;
@@ -128,11 +125,12 @@ TSheetExport::~TSheetExport() = default;
 
 void TSheetExport::SaveDialogPDFShow(QFileDialog& dialog)
 {
-    // A window's position is that of its frame. Once the dialog's window
-    // exists, Qt knows the frame only after the window manager has framed
-    // it once; the command therefore places the dialog also before the
-    // first opening, while a move still names the frame's place, and this
-    // handler then finds it where it belongs.
+    // A window's position is that of its frame. But from the moment the
+    // dialog's window exists until the window manager has framed it once,
+    // Qt does not know the frame, and a move then places the inner window.
+    // The command therefore places the dialog also before it opens, while
+    // a move still names the frame's place; this handler then finds it
+    // there the first time, and moves the frame the later times.
     const QPoint at = owner_.pos() + QPoint(104, 130);
     if (dialog.pos() != at)
         dialog.move(at);
