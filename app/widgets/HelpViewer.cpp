@@ -122,6 +122,8 @@ void THelpViewer::MarkPage(const QUrl& source)
 
 void THelpViewer::FitToScreen(const QScreen& screen)
 {
+    if (isMaximized() || isFullScreen())
+        return;   // the window manager fits it already
     const QRect area = screen.availableGeometry();
     const QRect frameRect = frameGeometry();
     QMargins frame(geometry().left() - frameRect.left(), geometry().top() - frameRect.top(),
