@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLibraryInfo>
+#include <QSessionManager>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -51,6 +52,13 @@ TApplication::TApplication(int& argc, char** argv)
     if (qtTexts_->load(QStringLiteral("qtbase_fr"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts_.get());
+#if QT_CONFIG(sessionmanager)
+    // The program keeps nothing between runs: a desktop session that ends
+    // has nothing to save and need not start it again at the next login.
+    // Its order to end reaches the main window as the application's quit.
+    connect(this, &QGuiApplication::saveStateRequest, this,
+            [](QSessionManager& session) { session.setRestartHint(QSessionManager::RestartNever); });
+#endif
 }
 
 TApplication::~TApplication()

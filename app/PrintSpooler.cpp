@@ -1,5 +1,6 @@
 #include "app/PrintSpooler.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -30,18 +31,81 @@ struct OptionList {
     }
 };
 
-[[noreturn]] void Refused(const QString& reason)
+TPrintRefusal RefusalOf(ipp_status_t status)
 {
-    throw Exception(ToAnsi(QStringLiteral("L'impression a échoué : %1").arg(reason)));
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return TPrintRefusal::NotAccepting;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return TPrintRefusal::NotFound;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return TPrintRefusal::Unreachable;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return TPrintRefusal::NotAuthorised;
+    default:
+        return TPrintRefusal::Other;
+    }
 }
 
-QString CupsReason()
+[[noreturn]] void Refused(TPrintRefusal refusal, const QString& queue)
 {
     const char* reason = cupsLastErrorString();
-    return reason && *reason ? QString::fromUtf8(reason) : QStringLiteral("erreur inconnue");
+    const QString text = reason && *reason ? QString::fromUtf8(reason) : QString();
+    throw Exception(ToAnsi(PrintRefusalMessage(refusal, queue, text)));
+}
+
+// Whether the print server takes connections at all.
+bool ServerAnswers()
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
+                                nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+[[noreturn]] void Refused(const QString& queue)
+{
+    Refused(RefusalOf(cupsLastError()), queue);
 }
 
 }  // namespace
+
+QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const QString& spoolerText)
+{
+    QString sentence;
+    switch (refusal) {
+    case TPrintRefusal::NotAccepting:
+        sentence = QStringLiteral("l'imprimante « %1 » n'accepte pas de travaux pour le moment. "
+                                  "Faites-la remettre en service, puis imprimez à nouveau.");
+        break;
+    case TPrintRefusal::Stopped:
+        sentence = QStringLiteral("l'imprimante « %1 » est arrêtée. Relancez-la, puis imprimez à nouveau.");
+        break;
+    case TPrintRefusal::NotFound:
+        sentence = QStringLiteral("l'imprimante « %1 » est introuvable. Vérifiez l'imprimante par "
+                                  "défaut dans les réglages d'impression.");
+        break;
+    case TPrintRefusal::Unreachable:
+        sentence = QStringLiteral("le service d'impression ne répond pas (imprimante « %1 »). "
+                                  "Vérifiez que le service CUPS est démarré.");
+        break;
+    case TPrintRefusal::NotAuthorised:
+        sentence = QStringLiteral("vous n'êtes pas autorisé à imprimer sur l'imprimante « %1 ».");
+        break;
+    case TPrintRefusal::Other:
+        sentence = QStringLiteral("l'imprimante « %1 » a refusé le travail.");
+        break;
+    }
+    QString message = QStringLiteral("L'impression a échoué : ") + sentence.arg(queue);
+    if (refusal == TPrintRefusal::Other && !spoolerText.isEmpty())
+        message += QStringLiteral(" Réponse du service d'impression : ") + spoolerText;
+    return message;
+}
 
 QString TPrintSpooler::DefaultPrinter() const
 {
@@ -59,8 +123,17 @@ void TPrintSpooler::Submit(const QString& printer, const QString& pdfFile, const
     // commands of the desktop use it.
     const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(
         CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
-    if (!dest)
-        Refused(CupsReason());
+    if (!dest) {
+        // libcups says "not found" also when it could not ask the server.
+        if (!ServerAnswers())
+            Refused(TPrintRefusal::Unreachable, printer);
+        Refused(printer);
+    }
+    // A stopped queue would keep the job and print it whenever it is
+    // started again, maybe during another patient's visit.
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    if (state && std::atoi(state) == IPP_PSTATE_STOPPED)
+        Refused(TPrintRefusal::Stopped, printer);
 
     OptionList options;
     for (int i = 0; i < dest->num_options; ++i)
@@ -75,5 +148,5 @@ void TPrintSpooler::Submit(const QString& printer, const QString& pdfFile, const
     const std::string title = jobName.toStdString();
     if (cupsPrintFile2(CUPS_HTTP_DEFAULT, dest->name, file.c_str(), title.c_str(), options.count,
                        options.options) == 0)
-        Refused(CupsReason());
+        Refused(printer);
 }

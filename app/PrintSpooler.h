@@ -7,6 +7,19 @@
 
 #include <QString>
 
+// What the user reads when a queue refuses a job, by the refusal: a French
+// sentence naming the queue. For a refusal that has no sentence of its own,
+// the spooler's text follows the French one.
+enum class TPrintRefusal {
+    NotAccepting,   // the queue takes no new jobs (cupsreject)
+    Stopped,        // the queue is stopped or paused (cupsdisable)
+    NotFound,       // no queue of that name
+    Unreachable,    // the print server does not answer
+    NotAuthorised,  // the server does not let this user print there
+    Other,
+};
+QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const QString& spoolerText);
+
 class TPrintSpooler {
 public:
     virtual ~TPrintSpooler() = default;
@@ -17,8 +30,9 @@ public:
 
     // Queues a finished PDF file on `printer` under `jobName`: A4 portrait,
     // one-sided, `copies` copies, the printer's own paper bin. Throws
-    // Exception, in French with the spooler's reason, when the queue refuses
-    // the job or cannot be reached.
+    // Exception with PrintRefusalMessage when the queue refuses the job,
+    // is stopped, or cannot be reached; a stopped queue gets no job, which
+    // would otherwise come out whenever it is started again.
     virtual void Submit(const QString& printer, const QString& pdfFile, const QString& jobName,
                         int copies);
 };

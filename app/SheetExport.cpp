@@ -1,14 +1,20 @@
 #include "app/SheetExport.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
 
 #include "app/sheet/SheetName.h"
 #include "platform/DateTime.h"
@@ -35,6 +41,32 @@ protected:
 private:
     std::function<void()> onShow_;
 };
+
+// The detail list's columns: name, size, type, date of the last change. Qt
+// sizes them for short English headers; here every header and a long
+// value show in full, and the name takes what is left. Returns the width
+// of the columns after the name.
+constexpr int kNameWidth = 230;
+
+int SizeColumns(QTreeView& list)
+{
+    QHeaderView* header = list.header();
+    const QFontMetrics fm(list.font());
+    const QString longest[] = {
+        QStringLiteral("1023,99 Kio"), QStringLiteral("Fichier pdf"),
+        QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+    int total = 0;
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        int width = header->sectionSizeHint(column);
+        if (column <= 3)
+            width = std::max(width, fm.horizontalAdvance(longest[column - 1]) + 16);
+        header->resizeSection(column, width);
+        total += width;
+    }
+    return total;
+}
 
 }  // namespace
 
@@ -72,7 +104,12 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
         sidebar->hide();
     dialog->setSizeGripEnabled(false);
-    const QSize size = dialog->sizeHint().expandedTo(QSize(560, 380));
+    QSize size = dialog->sizeHint().expandedTo(QSize(560, 380));
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The list's frame, its scroll bar and the dialog's margins around it.
+        const int around = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
+        size.setWidth(std::max(size.width(), SizeColumns(*list) + kNameWidth + around));
+    }
     dialog->setFixedSize(size);
     return dialog;
 }
@@ -88,7 +125,22 @@ TSheetExport::~TSheetExport() = default;
 
 void TSheetExport::SaveDialogPDFShow(QFileDialog& dialog)
 {
-    dialog.move(owner_.pos() + QPoint(104, 130));
+    // A window's position is that of its frame. But from the moment the
+    // dialog's window exists until the window manager has framed it once,
+    // Qt does not know the frame, and a move then places the inner window.
+    // The command therefore places the dialog also before it opens, while
+    // a move still names the frame's place; this handler then finds it
+    // there the first time, and moves the frame the later times.
+    const QPoint at = owner_.pos() + QPoint(104, 130);
+    if (dialog.pos() != at)
+        dialog.move(at);
+}
+
+QString TSheetExport::DialogFolder() const
+{
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    return SheetInitialFolder();
 }
 
 void TSheetExport::Image12Click(const TSheetExportInput& input)
@@ -98,8 +150,10 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
     FillSheet(Sheet, input.Chart1, Chart2, ImageCopy, input.Identity, input.Texts, fs_);
 
     QFileDialog& dialog = *SaveDialogPDF;
-    dialog.setDirectory(SheetInitialFolder());
+    dialog.setDirectory(DialogFolder());
     dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_));
+    if (!dialog.isVisible())
+        SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;
     if (!chosen)
         return;
@@ -107,4 +161,5 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
     if (files.isEmpty() || files.front().isEmpty())
         return;
     Sheet.Write(QFile::encodeName(files.front()).toStdString());
+    lastFolder_ = QFileInfo(files.front()).absolutePath();
 }

@@ -25,6 +25,8 @@ QString SheetInitialFolder();
 // The save dialog of the sheet: title " Créer un document PDF", the one
 // filter " Fichiers Acrobat Format (*.PDF)", ".pdf" added to a name typed
 // without an extension, a question before an existing file is replaced.
+// Its list's columns are wide enough for their headers and a date, and the
+// dialog, of a size the user does not change, wide enough for them.
 std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner);
 
 // The examination as the main window shows it when the command runs.
@@ -47,10 +49,14 @@ public:
 
     // The command. Errors pass on to the application's error box; the
     // temporary pictures are freed whatever happens, and a cancelled dialog
-    // writes nothing.
+    // writes nothing. The dialog opens in the folder of the last sheet
+    // written in this run, at first in SheetInitialFolder().
     void Image12Click(const TSheetExportInput& input);
-    // Places the dialog at the owner's position + (104, 130).
+    // Places the dialog's outer frame at the owner's position + (104, 130),
+    // the first time as every later time.
     void SaveDialogPDFShow(QFileDialog& dialog);
+    // Where the dialog opens next.
+    QString DialogFolder() const;
 
     // The working chart and picture keep the last copy of the chart.
     ResultChart Chart2;
@@ -62,4 +68,5 @@ private:
     QWidget& owner_;
     Services& services_;
     const FormatSettings& fs_;
+    QString lastFolder_;   // of the last sheet written, empty before the first
 };

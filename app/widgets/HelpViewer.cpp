@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -24,9 +25,6 @@ const QString kIndexPage = QStringLiteral("index.html");
 // readable page.
 constexpr QSize kUsualSize(820, 560);
 constexpr QSize kLeastSize(480, 320);
-// The window manager's frame before the window has ever been shown, when
-// Qt cannot know it yet: a title bar and thin borders.
-constexpr QMargins kLikelyFrame(4, 30, 4, 4);
 
 std::vector<HelpTopic> ReadContents(const QString& book)
 {
@@ -122,21 +120,32 @@ void THelpViewer::MarkPage(const QUrl& source)
 
 void THelpViewer::FitToScreen(const QScreen& screen)
 {
+    if (isMaximized() || isFullScreen())
+        return;   // the window manager fits it already
     const QRect area = screen.availableGeometry();
-    const QRect frameRect = frameGeometry();
-    QMargins frame(geometry().left() - frameRect.left(), geometry().top() - frameRect.top(),
-                   frameRect.right() - geometry().right(), frameRect.bottom() - geometry().bottom());
-    if (frame.isNull() && !placed_)
-        frame = kLikelyFrame;
-    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    // Qt knows the frame only while the window manager has it framed; a
+    // hidden window keeps the frame it had.
+    const QRect frameRect = frameGeometry(), inner = geometry();
+    const QMargins frame(inner.left() - frameRect.left(), inner.top() - frameRect.top(),
+                         frameRect.right() - inner.right(), frameRect.bottom() - inner.bottom());
+    if (!frame.isNull())
+        frame_ = frame;
+    const QSize room(area.width() - frame_.left() - frame_.right(), area.height() - frame_.top() - frame_.bottom());
     const QSize size = (placed_ ? this->size() : kUsualSize).boundedTo(room).expandedTo(minimumSize());
-    const QSize outer(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
-    QPoint at = placed_ ? frameRect.topLeft() : area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    const QSize outer(size.width() + frame_.left() + frame_.right(), size.height() + frame_.top() + frame_.bottom());
+    QPoint at = placed_ ? inner.topLeft() - QPoint(frame_.left(), frame_.top())
+                        : area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     // The top-left corner wins when even the least size does not fit.
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
     resize(size);
-    move(at);   // a window's position is that of its frame
+    // A window's position is that of its frame. A shown window is placed
+    // through its platform window, which places the frame also while Qt
+    // has lost track of it after a move.
+    if (isVisible() && windowHandle())
+        windowHandle()->setFramePosition(at);
+    else
+        move(at);
     placed_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -53,6 +54,9 @@ private:
     QListWidget* list_;        // owned by this window
     QTextBrowser* browser_;    // owned by this window
     bool placed_ = false;      // FitToScreen has centred it once
+    // The window manager's frame as last seen; before the window is first
+    // shown, a title bar and thin borders.
+    QMargins frame_{4, 30, 4, 4};
 };
 
 // Opens help files and remembers the windows, so that all of them can be

@@ -15,13 +15,15 @@ class HelpScreenTest : public QObject {
 private:
     static QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+    // The whole window, frame included, within the screen's free area;
+    // the window system may take a moment to move a shown window.
     static void ExpectInside(const THelpViewer& viewer)
     {
-        const QRect frame = viewer.frameGeometry();
-        QVERIFY2(Area().contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                                        .arg(frame.x()).arg(frame.y())
-                                                        .arg(frame.width()).arg(frame.height())));
-        QVERIFY(frame != viewer.geometry());   // the frame is counted
+        QTRY_VERIFY2(Area().contains(viewer.frameGeometry()),
+                     qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                    .arg(viewer.frameGeometry().x()).arg(viewer.frameGeometry().y())
+                                    .arg(viewer.frameGeometry().width()).arg(viewer.frameGeometry().height())));
+        QVERIFY(viewer.frameGeometry() != viewer.geometry());   // the frame is counted
     }
 
 private slots:

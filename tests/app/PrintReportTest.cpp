@@ -389,8 +389,19 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("message");
         QTest::newRow("no default printer") << QString() << QString() << Utf8("Aucune imprimante n'est disponible.");
-        const QString refused = Utf8("L'impression a échoué : Destination \"Bureau\" is not accepting jobs.");
+        const QString refused = PrintRefusalMessage(TPrintRefusal::NotAccepting, Utf8("Bureau"), QString());
         QTest::newRow("queue refuses") << Utf8("Bureau") << refused << refused;
+    }
+
+    void aRefusalWithoutASentenceOfItsOwnKeepsTheSpoolersText()
+    {
+        // The sentences of the refusals are checked through a real CUPS
+        // server (cups-print.sh); the spooler's own words come only last.
+        QCOMPARE(PrintRefusalMessage(TPrintRefusal::Other, Utf8("Bureau"), Utf8("Quota limit reached.")),
+                 Utf8("L'impression a échoué : l'imprimante « Bureau » a refusé le travail. "
+                      "Réponse du service d'impression : Quota limit reached."));
+        QVERIFY(!PrintRefusalMessage(TPrintRefusal::NotAuthorised, Utf8("Bureau"), Utf8("Forbidden"))
+                     .contains(Utf8("Forbidden")));
     }
 
     void printingThatCannotHappenIsShown()

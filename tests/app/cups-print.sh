@@ -3,8 +3,8 @@
 # (its own configuration, spool, cache, logs and socket in a temporary
 # folder) with a cups-pdf queue as the default printer. The print command
 # of the real main window must then deliver one PDF; with the queue
-# refusing jobs, and with no server at all, it must say so and deliver
-# nothing. The machine's own CUPS set-up is not touched: cups-pdf only
+# refusing jobs, stopped, closed to the user, missing, and with no server
+# at all, it must say so in French, naming the queue, and deliver nothing. The machine's own CUPS set-up is not touched: cups-pdf only
 # reads its settings from /etc/cups, so the queue uses an instance of its
 # own there (cups-pdf-<name>.conf), removed at the end.
 #
@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd; do
   [ -e "$tool" ] || skip "$tool is missing (scripts/install-deps.sh installs it)"
 done
-for tool in lpadmin lpstat cupsreject pdftotext pdfinfo pdftoppm timeout; do
+for tool in lpadmin lpstat cupsreject cupsaccept cupsdisable cupsenable pdftotext pdfinfo pdftoppm timeout; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -169,21 +169,39 @@ if [ -n "${VALORIX_PRINTED_PAGE:-}" ]; then
   echo "picture: $VALORIX_PRINTED_PAGE"
 fi
 
-# 5. A queue that refuses jobs: the refusal is shown, nothing more arrives.
+# 5. The refusals, each with its French sentence naming the queue; no job
+# is queued and nothing more arrives.
+submit() { timeout 60 "$program" --submit "$1" 2>"$work/program.err" || { cat "$work/program.err" >&2; fail "the program did not finish"; }; }
+expect_refusal() {  # <what> <outcome> <expected sentence after the common start>
+  [ "$2" = "error: L'impression a échoué : $3" ] || fail "$1: $2"
+  echo "$1: $2"
+  [ -z "$(lpstat -o 2>/dev/null)" ] || fail "$1: a job was queued: $(lpstat -o)"
+  [ "$(pdf_count)" -eq 1 ] || fail "$1: a refused job arrived"
+}
 cupsreject "$queue"
-outcome=$(run_print)
-case $outcome in
-  "error: L'impression a échoué : "*) ;;
-  *) fail "with the queue refusing: $outcome";;
-esac
-echo "queue refusing: $outcome"
-sleep 1
-[ "$(pdf_count)" -eq 1 ] || fail "a refused job arrived"
+expect_refusal "queue refusing" "$(run_print)" \
+  "l'imprimante « $queue » n'accepte pas de travaux pour le moment. Faites-la remettre en service, puis imprimez à nouveau."
+cupsaccept "$queue"
+cupsdisable "$queue"
+expect_refusal "queue stopped" "$(run_print)" \
+  "l'imprimante « $queue » est arrêtée. Relancez-la, puis imprimez à nouveau."
+cupsenable "$queue"
+lpadmin -p "$queue" -u "deny:$(id -un)"
+expect_refusal "user not allowed" "$(run_print)" \
+  "vous n'êtes pas autorisé à imprimer sur l'imprimante « $queue »."
+lpadmin -p "$queue" -u allow:all
+expect_refusal "missing queue" "$(submit Absente)" \
+  "l'imprimante « Absente » est introuvable. Vérifiez l'imprimante par défaut dans les réglages d'impression."
 
-# 6. Stop the server by its PID: the queue is gone for the program too.
+# 6. Stop the server by its PID: the queue is gone for the window, and a
+# job handed to it finds no server.
 stop_cupsd
 outcome=$(run_print)
 [ "$outcome" = "error: Aucune imprimante n'est disponible." ] || fail "after the server stopped: $outcome"
 [ "$(pdf_count)" -eq 1 ] || fail "something arrived without a server"
 echo "server stopped: $outcome"
+outcome=$(submit "$queue")
+[ "$outcome" = "error: L'impression a échoué : le service d'impression ne répond pas (imprimante « $queue »). Vérifiez que le service CUPS est démarré." ] ||
+  fail "submitting without a server: $outcome"
+echo "submitting without a server: $outcome"
 echo "passed"

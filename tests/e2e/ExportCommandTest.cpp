@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QHeaderView>
 #include <QTimer>
+#include <QTreeView>
 
 #include "../app/AppTest.h"
 #include "../app/MainWindowParts.h"
@@ -62,6 +64,8 @@ struct DialogSeen {
     bool ConfirmsOverwrite = false;
     bool PlacesHidden = false;
     bool FixedSize = false;
+    QStringList Headers;
+    bool HeadersShow = false;   // every column header in full, all within the list
 };
 
 void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
@@ -147,6 +151,17 @@ private slots:
                 const QWidget* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
                 seen.PlacesHidden = places && !places->isVisible();
                 seen.FixedSize = dialog.minimumSize() == dialog.maximumSize();
+                if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                    const QHeaderView* header = list->header();
+                    seen.HeadersShow = header->count() == 4;
+                    for (int i = 0; i < header->count(); ++i) {
+                        seen.Headers << header->model()->headerData(i, Qt::Horizontal).toString();
+                        seen.HeadersShow = seen.HeadersShow && !header->isSectionHidden(i) &&
+                                           header->sectionSize(i) >= header->sectionSizeHint(i) &&
+                                           header->sectionViewportPosition(i) + header->sectionSize(i) <=
+                                               list->viewport()->width();
+                    }
+                }
                 if (user)
                     user(dialog);
                 if (dialog.isVisible())   // a test that forgot to end it
@@ -190,6 +205,8 @@ private slots:
         QCOMPARE(seen.Folder, QDir(Documents() + QStringLiteral("/Valorix")).absolutePath());
         QCOMPARE(seen.ProposedName, Utf8("LEFÈVRE Hélène_") + TodayWithBlanks() + QStringLiteral(".pdf"));
         QCOMPARE(seen.Position, form->pos() + QPoint(104, 130));
+        QCOMPARE(seen.Headers, (QStringList{Utf8("Nom"), Utf8("Taille"), Utf8("Type"), Utf8("Dernière modification")}));
+        QVERIFY(seen.HeadersShow);
 
         // ".pdf" was added to the typed name; nothing else is in the folder.
         const QString pdf = Typed(QStringLiteral("resultat.pdf"));
@@ -344,9 +361,13 @@ private slots:
         QTest::keyClicks(EditNAISSANCE(form), QStringLiteral("03052001"));
         QCOMPARE(EditNAISSANCE(form)->text(), QStringLiteral("03/05/2001"));
         EditSEXE(form)->SetItemIndex(0);
+        // The dialog opens where the first sheet went, in the same place.
+        form->move(90, 20);
         user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("second.pdf"))); };
         Export();
         QVERIFY(services->Errors.empty());
+        QCOMPARE(seen.Folder, QDir(work->path()).absolutePath());
+        QCOMPARE(seen.Position, form->pos() + QPoint(104, 130));
 
         CheckSheet(Typed(QStringLiteral("premier.pdf")),
                    {Utf8("12/09/1974"), Today(), Utf8("Féminin"), Utf8("2,15")}, Utf8("2,15"));
