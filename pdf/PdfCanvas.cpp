@@ -1,6 +1,7 @@
 #include "pdf/PdfCanvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfFonts.h"
@@ -84,8 +85,13 @@ TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TP
 
 void TPdfCanvas::SetPage(TPdfDictionary* page)
 {
+    // The finished page's content stays in memory until the file is saved:
+    // give back what its buffer holds beyond it.
+    if (contents_)
+        contents_->Data().ShrinkToFit();
     page_ = page;
-    contents_ = page ? dynamic_cast<TPdfStream*>(page->Find("Contents")) : nullptr;
+    linksValid_ = false;
+    contents_ = page ? PdfCast<TPdfStream>(page->Find("Contents")) : nullptr;
     attribute_->SetFont(nullptr);
     SetFont("Arial", 10);
     attribute_->SetCharSpace(0);
@@ -98,6 +104,7 @@ void TPdfCanvas::Unbind()
 {
     page_ = nullptr;
     contents_ = nullptr;
+    linksValid_ = false;
     *attribute_ = TPdfCanvasAttribute();
 }
 
@@ -108,19 +115,38 @@ TPdfDictionary* TPdfCanvas::GetPage() const
     return page_;
 }
 
-TPdfArray* TPdfCanvas::MediaBox() const { return GetPage()->FindArray("MediaBox"); }
+const TPdfCanvas::PageLinks& TPdfCanvas::Links() const
+{
+    TPdfDictionary* page = GetPage();
+    if (linksValid_ && links_.pageRevision == page->Revision() &&
+        (!links_.resources || links_.resourcesRevision == links_.resources->Revision()))
+        return links_;
+    links_ = PageLinks();
+    links_.pageRevision = page->Revision();
+    links_.mediaBox = page->FindArray("MediaBox");
+    links_.resources = page->FindDictionary("Resources");
+    if (links_.resources) {
+        links_.resourcesRevision = links_.resources->Revision();
+        links_.fonts = links_.resources->FindDictionary("Font");
+        links_.xobjects = links_.resources->FindDictionary("XObject");
+    }
+    linksValid_ = true;
+    return links_;
+}
+
+TPdfArray* TPdfCanvas::MediaBox() const { return Links().mediaBox; }
 
 void TPdfCanvas::SetPageWidth(std::int32_t width)
 {
     if (TPdfArray* box = MediaBox(); box && box->Count() > 3)
-        if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(2)))
+        if (auto* n = PdfCast<TPdfNumber>(box->Item(2)))
             n->SetValue(width);
 }
 
 void TPdfCanvas::SetPageHeight(std::int32_t height)
 {
     if (TPdfArray* box = MediaBox(); box && box->Count() > 3)
-        if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
+        if (auto* n = PdfCast<TPdfNumber>(box->Item(3)))
             n->SetValue(height);
 }
 
@@ -128,7 +154,7 @@ std::int32_t TPdfCanvas::GetPageHeight() const
 {
     if (TPdfArray* box = MediaBox())
         if (box->Count() > 3)
-            if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
+            if (auto* n = PdfCast<TPdfNumber>(box->Item(3)))
                 return n->Value();
     return doc_->PageHeight();
 }
@@ -149,12 +175,25 @@ void TPdfCanvas::Operator(std::initializer_list<float> operands, std::string_vie
     TPdfWriteStream* out = Out();
     if (!out)
         return;
+    // The whole line is assembled first and appended once.
+    char line[kMaxRealLength * 6 + 16];
+    std::size_t n = 0;
     for (float value : operands) {
-        WriteReal(value, *out);
-        out->Put(' ');
+        if (n + kMaxRealLength + 1 + op.size() + 1 > sizeof line) {
+            out->Write(line, n);
+            n = 0;
+        }
+        n += FormatRealInto(value, line + n);
+        line[n++] = ' ';
     }
-    out->Write(op);
-    out->Put('\n');
+    if (n + op.size() + 1 > sizeof line) {
+        out->Write(line, n);
+        n = 0;
+    }
+    std::memcpy(line + n, op.data(), op.size());
+    n += op.size();
+    line[n++] = '\n';
+    out->Write(line, n);
 }
 
 void TPdfCanvas::SaveState() { WriteString("q\n"); }
@@ -196,15 +235,25 @@ void TPdfCanvas::BeginText() { WriteString("BT\n"); }
 void TPdfCanvas::EndText() { WriteString("ET\n"); }
 void TPdfCanvas::MoveTextPosition(float tx, float ty) { Operator({tx, ty}, "Td"); }
 
+namespace {
+void WriteFontAndSize(TPdfWriteStream& out, std::string_view slash, std::string_view name, float size)
+{
+    char line[kMaxRealLength + 8];
+    std::size_t n = 0;
+    line[n++] = ' ';
+    n += FormatRealInto(size, line + n);
+    std::memcpy(line + n, " Tf\n", 4);
+    n += 4;
+    out.Write(slash);
+    out.Write(name);
+    out.Write(line, n);
+}
+}  // namespace
+
 void TPdfCanvas::SetFontAndSize(std::string_view name, float size)
 {
-    TPdfWriteStream* out = Out();
-    if (!out)
-        return;
-    out->Write(name);
-    out->Put(' ');
-    WriteReal(size, *out);
-    out->Write(" Tf\n");
+    if (TPdfWriteStream* out = Out())
+        WriteFontAndSize(*out, {}, name, size);
 }
 
 void TPdfCanvas::ShowText(std::string_view text)
@@ -231,7 +280,7 @@ void TPdfCanvas::PaintXObject(std::string_view name)
         return;
     // Escaped like the resource key it refers to.
     out->Put('/');
-    out->Write(EscapeName(name));
+    AppendEscapedName(name, *out);
     out->Write(" Do\n");
 }
 
@@ -270,13 +319,13 @@ void TPdfCanvas::SetFont(const std::string& name, float size)
     TPdfFont* font = doc_->GetFont(name);
     if (font == attribute_->Font() && size == attribute_->FontSize())
         return;
-    const TPdfName* resource = font->Dictionary()->FindName("Name");
-    const std::string resourceName = resource ? resource->Value() : std::string();
     if (page_) {
-        TPdfDictionary* fonts = doc_->PageResources(page_, "Font");
-        if (fonts && !fonts->Find(resourceName))
-            fonts->Add(resourceName, font->Dictionary());
-        SetFontAndSize("/" + resourceName, size);
+        const std::string& resource = font->ResourceName();
+        TPdfDictionary* fonts = Links().fonts;
+        if (fonts && !fonts->Find(resource))
+            fonts->Add(resource, font->Dictionary());
+        if (TPdfWriteStream* out = Out())
+            WriteFontAndSize(*out, "/", resource, size);
     }
     attribute_->SetFont(font);
     attribute_->SetFontSize(size);
@@ -316,17 +365,17 @@ TPdfXObject* TPdfCanvas::UseXObject(const std::string& name, const char* failure
     if (!xobject)
         throw EPdfInvalidValue(FormatMessage(failure, name));
     if (page_)
-        if (TPdfDictionary* resources = doc_->PageResources(page_, "XObject"))
+        if (TPdfDictionary* resources = Links().xobjects)
             if (!resources->Find(name))
                 resources->Add(name, xobject);
     return xobject;
 }
 
 namespace {
-std::string XObjectName(const TPdfXObject& xobject)
+std::string_view XObjectName(const TPdfXObject& xobject)
 {
     const TPdfName* name = xobject.Attributes().FindName("Name");
-    return name ? name->Value() : std::string();
+    return name ? std::string_view(name->Value()) : std::string_view();
 }
 }  // namespace
 

@@ -17,6 +17,8 @@ class TPdfFont : public TPdfDictionaryWrapper, public TPersistent {
 public:
     // The registration name ("Arial-Bold"), not the resource name (F0...).
     const std::string& Name() const { return name_; }
+    // The resource name: the "Name" entry of the dictionary ("" without one).
+    const std::string& ResourceName() const;
 
     // The virtual constructor: stores the registration name; each font class
     // adds its dictionary, registered with `xref` (not owned).
@@ -28,6 +30,10 @@ public:
 
 private:
     std::string name_;
+    // ResourceName's look-up, kept while the dictionary is unchanged.
+    mutable const TPdfName* resource_ = nullptr;
+    mutable const TPdfDictionary* resourceOf_ = nullptr;
+    mutable std::uint32_t resourceRevision_ = 0;
 };
 
 class TPdfType1Font : public TPdfFont {

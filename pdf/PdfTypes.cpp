@@ -51,6 +51,8 @@ bool NeedsNameEscape(unsigned char c)
     }
 }
 
+}  // namespace
+
 void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
 {
     std::size_t run = 0;
@@ -65,6 +67,8 @@ void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
     }
     stream.Write(text.data() + run, text.size() - run);
 }
+
+namespace {
 
 // Writes an integer count of hundredths as a decimal: 1235 -> 12.35, 250 -> 2.5.
 std::size_t FormatHundredths(std::int64_t hundredths, char* out)
@@ -188,6 +192,8 @@ TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& 
     for (std::int32_t n : numbers)
         Append(std::make_unique<TPdfNumber>(n));
 }
+
+TPdfArray::~TPdfArray() = default;
 
 bool TPdfArray::Contains(const TPdfObject* object) const
 {
@@ -326,6 +332,7 @@ TPdfObject* TPdfDictionary::Append(const std::string& key, std::unique_ptr<TPdfO
         elements_.reserve(elements_.size() < 4 ? elements_.size() + 2 : elements_.size() * 2);
     elements_.emplace_back(key, std::move(value), isInternal);
     ++live_;
+    ++revision_;
     if (index_ && !grows)
         index_->emplace(elements_.back().key_.Value(), elements_.size() - 1);
     else if (index_ || live_ > kDictionaryIndexThreshold)
@@ -350,6 +357,7 @@ std::unique_ptr<TPdfObject> TPdfDictionary::RemoveAt(std::size_t index)
         index_->erase(element.key_.Value());
     std::unique_ptr<TPdfObject> value = std::move(element.value_);
     --live_;
+    ++revision_;
     const std::size_t holes = elements_.size() - live_;
     if (holes > kDictionaryIndexThreshold && holes > live_)
         Compact();
@@ -581,17 +589,44 @@ std::string RealToString(double number)
     return out;
 }
 
+namespace {
+// floor(number * 100 + 0.5) as an integer when it has at most 15 digits
+// (exact in a double); false otherwise, and for NaN.
+bool RoundedHundredths(double number, std::int64_t& hundredths)
+{
+    const double scaled = number * 100 + 0.5;
+    if (!(std::fabs(scaled) < 1e15))
+        return false;
+    // floor without the library call: truncate, then step down below zero.
+    auto whole = static_cast<std::int64_t>(scaled);
+    if (static_cast<double>(whole) > scaled)
+        --whole;
+    hundredths = whole;
+    return true;
+}
+}  // namespace
+
 void WriteReal(double number, TPdfWriteStream& stream)
 {
-    const double hundredths = std::floor(number * 100 + 0.5);
     // Up to 15 digits the hundredths are exact in a double and print as an
     // integer; beyond that take the general route.
-    if (std::fabs(hundredths) < 1e15) {
+    std::int64_t hundredths;
+    if (RoundedHundredths(number, hundredths)) {
         char text[40];
-        stream.Write(text, FormatHundredths(static_cast<std::int64_t>(hundredths), text));
+        stream.Write(text, FormatHundredths(hundredths, text));
     } else {
-        stream.Write(RealToString(hundredths / 100));
+        stream.Write(RealToString(std::floor(number * 100 + 0.5) / 100));
     }
+}
+
+std::size_t FormatRealInto(float number, char* out)
+{
+    std::int64_t hundredths;
+    if (RoundedHundredths(number, hundredths))
+        return FormatHundredths(hundredths, out);
+    const std::string text = RealToString(std::floor(static_cast<double>(number) * 100 + 0.5) / 100);
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
 }
 
 std::string FormatReal(double number)
