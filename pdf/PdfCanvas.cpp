@@ -1,5 +1,6 @@
 #include "pdf/PdfCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -58,10 +59,14 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
 {
     // Every step is rounded to a 32-bit float, so that alignment and
     // justification come out exactly as measured before.
+    const std::array<std::uint16_t, 256>* table = font_ ? font_->WidthTable() : nullptr;
     float sum = 0;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const float w = static_cast<float>(font_ ? font_->GetCharWidth(text, i + 1) : 0);
+        const std::int32_t width = table   ? (*table)[static_cast<unsigned char>(text[i])]
+                                   : font_ ? font_->GetCharWidth(text, i + 1)
+                                           : 0;
+        const float w = static_cast<float>(width);
         float t = w * fontSize_;
         t = t / 1000;
         if (horizontalScaling_ != 100) {
@@ -91,6 +96,7 @@ void TPdfCanvas::SetPage(TPdfDictionary* page)
         contents_->Data().ShrinkToFit();
     page_ = page;
     linksValid_ = false;
+    listedFonts_.clear();
     contents_ = page ? PdfCast<TPdfStream>(page->Find("Contents")) : nullptr;
     attribute_->SetFont(nullptr);
     SetFont("Arial", 10);
@@ -105,6 +111,7 @@ void TPdfCanvas::Unbind()
     page_ = nullptr;
     contents_ = nullptr;
     linksValid_ = false;
+    listedFonts_.clear();
     *attribute_ = TPdfCanvasAttribute();
 }
 
@@ -236,17 +243,23 @@ void TPdfCanvas::EndText() { WriteString("ET\n"); }
 void TPdfCanvas::MoveTextPosition(float tx, float ty) { Operator({tx, ty}, "Td"); }
 
 namespace {
+// "<slash><name> <size> Tf", assembled first and appended once.
 void WriteFontAndSize(TPdfWriteStream& out, std::string_view slash, std::string_view name, float size)
 {
-    char line[kMaxRealLength + 8];
-    std::size_t n = 0;
+    char line[64 + kMaxRealLength];
+    const std::size_t prefix = slash.size() + name.size();
+    if (prefix > 64) {
+        out.Write(slash);
+        out.Write(name);
+    } else {
+        std::memcpy(line, slash.data(), slash.size());
+        std::memcpy(line + slash.size(), name.data(), name.size());
+    }
+    std::size_t n = prefix > 64 ? 0 : prefix;
     line[n++] = ' ';
     n += FormatRealInto(size, line + n);
     std::memcpy(line + n, " Tf\n", 4);
-    n += 4;
-    out.Write(slash);
-    out.Write(name);
-    out.Write(line, n);
+    out.Write(line, n + 4);
 }
 }  // namespace
 
@@ -321,9 +334,23 @@ void TPdfCanvas::SetFont(const std::string& name, float size)
         return;
     if (page_) {
         const std::string& resource = font->ResourceName();
-        TPdfDictionary* fonts = Links().fonts;
-        if (fonts && !fonts->Find(resource))
-            fonts->Add(resource, font->Dictionary());
+        const PageLinks& links = Links();
+        TPdfDictionary* fonts = links.fonts;
+        // The fonts already listed on this page are known while the Font
+        // dictionary is unchanged; each font is looked up there once.
+        if (fonts && fonts->Revision() != listedRevision_) {
+            listedFonts_.clear();
+            listedRevision_ = fonts->Revision();
+        }
+        const auto listed = std::find_if(listedFonts_.begin(), listedFonts_.end(), [&](const ListedFont& f) {
+            return f.font == font && f.resource == resource;
+        });
+        if (fonts && listed == listedFonts_.end()) {
+            if (!fonts->Find(resource))
+                fonts->Add(resource, font->Dictionary());
+            listedFonts_.push_back({font, resource});
+            listedRevision_ = fonts->Revision();
+        }
         if (TPdfWriteStream* out = Out())
             WriteFontAndSize(*out, "/", resource, size);
     }

@@ -143,6 +143,14 @@ private:
     bool measureOnly_ = false;
     mutable PageLinks links_;
     mutable bool linksValid_ = false;
+    // Fonts known to be in the bound page's Font dictionary, under that
+    // resource name, at listedRevision_.
+    struct ListedFont {
+        const TPdfFont* font;
+        std::string resource;
+    };
+    std::vector<ListedFont> listedFonts_;
+    std::uint32_t listedRevision_ = 0;
 };
 
 // Rounds to the nearest integer, a half going to the even neighbour.

@@ -27,6 +27,10 @@ public:
     // The width of the byte at a 1-based position, in thousandths of the
     // font size; 0 in the base class and for a position outside the text.
     virtual std::int32_t GetCharWidth(std::string_view text, std::size_t position) const;
+    // The width of every byte, when GetCharWidth is a look-up in such a
+    // table (so that measuring needs no call per byte); null otherwise. A
+    // class that measures otherwise returns null.
+    virtual const std::array<std::uint16_t, 256>* WidthTable() const { return nullptr; }
 
 private:
     std::string name_;
@@ -42,6 +46,7 @@ public:
     // MissingWidth and (internal) Widths entries.
     void SetDictionary(TPdfDictionary* dictionary) override;
     std::int32_t GetCharWidth(std::string_view text, std::size_t position) const override;
+    const std::array<std::uint16_t, 256>* WidthTable() const override { return &widths_; }
 
     std::uint8_t FirstChar() const { return firstChar_; }
     std::uint8_t LastChar() const { return lastChar_; }

@@ -1,5 +1,6 @@
 #include "pdf/PdfTypes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,38 @@ void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
 
 namespace {
 
+// The decimal digits of 0 to 99 in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a whole number; the page coordinates and sizes have at most four digits.
+char* WriteWhole(std::uint64_t value, char* p)
+{
+    if (value < 10) {
+        *p++ = static_cast<char>('0' + value);
+        return p;
+    }
+    if (value < 100) {
+        std::memcpy(p, kDigitPairs + 2 * value, 2);
+        return p + 2;
+    }
+    if (value < 10000) {
+        const auto high = static_cast<unsigned>(value / 100);
+        const auto low = static_cast<unsigned>(value % 100);
+        if (high < 10)
+            *p++ = static_cast<char>('0' + high);
+        else {
+            std::memcpy(p, kDigitPairs + 2 * high, 2);
+            p += 2;
+        }
+        std::memcpy(p, kDigitPairs + 2 * low, 2);
+        return p + 2;
+    }
+    return std::to_chars(p, p + 24, value).ptr;
+}
+
 // Writes an integer count of hundredths as a decimal: 1235 -> 12.35, 250 -> 2.5.
 std::size_t FormatHundredths(std::int64_t hundredths, char* out)
 {
@@ -85,7 +118,7 @@ std::size_t FormatHundredths(std::int64_t hundredths, char* out)
     const auto fraction = static_cast<unsigned>(magnitude % 100);
     if (whole == 0 && fraction == 0)
         p = out;  // no "-0"
-    p = std::to_chars(p, out + 32, whole).ptr;
+    p = WriteWhole(whole, p);
     if (fraction != 0) {
         *p++ = '.';
         *p++ = static_cast<char>('0' + fraction / 10);
@@ -463,19 +496,48 @@ void TPdfStream::WriteValue(TPdfWriteStream& stream)
 
 // --- shared functions ---
 
+namespace {
+// Whether one of eight bytes may need escaping: below 0x0E (the five control
+// escapes and bytes near them), or ( ) and \. A true answer is checked byte
+// by byte; a false one lets the eight bytes through at once.
+bool MayNeedEscape(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    const bool low = (((bytes - kOnes * 0x0E) & ~bytes) & kHigh) != 0;
+    const bool parenthesis = hasZero((bytes & (kOnes * 0xFE)) ^ (kOnes * 0x28));
+    const bool backslash = hasZero(bytes ^ (kOnes * 0x5C));
+    return low || parenthesis || backslash;
+}
+}  // namespace
+
 void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
 {
     std::size_t run = 0;  // start of the bytes not yet written
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
-        if (letter == 0)
-            continue;
-        stream.Write(text.data() + run, i - run);
-        const char escape[2] = {'\\', letter};
-        stream.Write(escape, 2);
-        run = i + 1;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, text.data() + i, 8);
+            if (!MayNeedEscape(bytes)) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = std::min(n, i + 8);
+        for (; i < end; ++i) {
+            const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
+            if (letter == 0)
+                continue;
+            stream.Write(text.data() + run, i - run);
+            const char escape[2] = {'\\', letter};
+            stream.Write(escape, 2);
+            run = i + 1;
+        }
     }
-    stream.Write(text.data() + run, text.size() - run);
+    stream.Write(text.data() + run, n - run);
 }
 
 void WriteRaw(std::string_view text, TPdfWriteStream& stream) { stream.Write(text); }
