@@ -91,13 +91,19 @@ TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TP
 void TPdfCanvas::SetPage(TPdfDictionary* page)
 {
     // The finished page's content stays in memory until the file is saved:
-    // give back what its buffer holds beyond it.
-    if (contents_)
+    // give back what its buffer holds beyond it. The pages of a document are
+    // much alike, so the next one starts with room for as much.
+    std::size_t expected = 0;
+    if (contents_) {
         contents_->Data().ShrinkToFit();
+        expected = contents_->Data().Size() + 64;
+    }
     page_ = page;
     linksValid_ = false;
     listedFonts_.clear();
     contents_ = page ? PdfCast<TPdfStream>(page->Find("Contents")) : nullptr;
+    if (contents_ && !measureOnly_ && contents_->Data().Empty())
+        contents_->Data().Reserve(expected);
     attribute_->SetFont(nullptr);
     SetFont("Arial", 10);
     attribute_->SetCharSpace(0);

@@ -226,6 +226,14 @@ TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& 
         Append(std::make_unique<TPdfNumber>(n));
 }
 
+TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, std::initializer_list<std::int32_t> numbers)
+    : TPdfObject(kValueType), mgr_(objectMgr)
+{
+    items_.reserve(numbers.size());
+    for (std::int32_t n : numbers)
+        Append(std::make_unique<TPdfNumber>(n));
+}
+
 TPdfArray::~TPdfArray() = default;
 
 bool TPdfArray::Contains(const TPdfObject* object) const

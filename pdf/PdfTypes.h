@@ -4,6 +4,7 @@
 // writer. Texts are Windows-1252 byte strings.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -228,6 +229,7 @@ public:
     explicit TPdfArray(TPdfObjectMgr* objectMgr = nullptr) : TPdfObject(kValueType), mgr_(objectMgr) {}
     ~TPdfArray() override;
     TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& numbers);
+    TPdfArray(TPdfObjectMgr* objectMgr, std::initializer_list<std::int32_t> numbers);
 
     // A non-owning link: an indirect object (or a reference) adds a new
     // reference with its number; an item of this array (that very object)
