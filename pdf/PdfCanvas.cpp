@@ -118,6 +118,7 @@ void TPdfCanvas::Unbind()
     contents_ = nullptr;
     linksValid_ = false;
     listedFonts_.clear();
+    resolvedFont_ = nullptr;
     *attribute_ = TPdfCanvasAttribute();
 }
 
@@ -335,30 +336,47 @@ void TPdfCanvas::SetWordSpace(float value)
 
 void TPdfCanvas::SetFont(const std::string& name, float size)
 {
-    TPdfFont* font = doc_->GetFont(name);
-    if (font == attribute_->Font() && size == attribute_->FontSize())
+    // Most labels ask again for the font they already have: the document's
+    // answer is kept while the selected font is still the one it gave.
+    TPdfFont* current = attribute_->Font();
+    TPdfFont* font = current && current == resolvedFont_ && current->Name() == name ? current : doc_->GetFont(name);
+    resolvedFont_ = font;
+    if (font == current && size == attribute_->FontSize())
         return;
     if (page_) {
         const std::string& resource = font->ResourceName();
-        const PageLinks& links = Links();
-        TPdfDictionary* fonts = links.fonts;
-        // The fonts already listed on this page are known while the Font
-        // dictionary is unchanged; each font is looked up there once.
-        if (fonts && fonts->Revision() != listedRevision_) {
-            listedFonts_.clear();
+        TPdfDictionary* fonts = Links().fonts;
+        ListedFont* listed = nullptr;
+        if (fonts) {
+            // The fonts already listed on this page are known while the Font
+            // dictionary is unchanged; each font is looked up there once.
+            if (fonts != listedIn_ || fonts->Revision() != listedRevision_)
+                listedFonts_.clear();
+            for (ListedFont& f : listedFonts_)
+                if (f.font == font && f.resource == resource)
+                    listed = &f;
+            if (!listed) {
+                if (!fonts->Find(resource))
+                    fonts->Add(resource, font->Dictionary());
+                listed = &listedFonts_.emplace_back(ListedFont{font, resource, -1, {}});
+            }
+            listedIn_ = fonts;
             listedRevision_ = fonts->Revision();
         }
-        const auto listed = std::find_if(listedFonts_.begin(), listedFonts_.end(), [&](const ListedFont& f) {
-            return f.font == font && f.resource == resource;
-        });
-        if (fonts && listed == listedFonts_.end()) {
-            if (!fonts->Find(resource))
-                fonts->Add(resource, font->Dictionary());
-            listedFonts_.push_back({font, resource});
-            listedRevision_ = fonts->Revision();
+        if (TPdfWriteStream* out = Out()) {
+            if (!listed) {
+                WriteFontAndSize(*out, "/", resource, size);
+            } else {
+                // The Tf line of a font at a size is the same every time.
+                if (listed->size != size || listed->line.empty()) {
+                    TPdfWriteStream line;
+                    WriteFontAndSize(line, "/", resource, size);
+                    listed->line = line.Bytes();
+                    listed->size = size;
+                }
+                out->Write(listed->line);
+            }
         }
-        if (TPdfWriteStream* out = Out())
-            WriteFontAndSize(*out, "/", resource, size);
     }
     attribute_->SetFont(font);
     attribute_->SetFontSize(size);

@@ -143,14 +143,19 @@ private:
     bool measureOnly_ = false;
     mutable PageLinks links_;
     mutable bool linksValid_ = false;
-    // Fonts known to be in the bound page's Font dictionary, under that
-    // resource name, at listedRevision_.
+    // Fonts known to be in the Font dictionary listedIn_, under that resource
+    // name, at listedRevision_.
     struct ListedFont {
         const TPdfFont* font;
         std::string resource;
+        float size;        // of `line`
+        std::string line;  // the Tf line last written for the font
     };
     std::vector<ListedFont> listedFonts_;
+    const TPdfDictionary* listedIn_ = nullptr;
     std::uint32_t listedRevision_ = 0;
+    // The document's last answer to GetFont: the first font of its name.
+    const TPdfFont* resolvedFont_ = nullptr;
 };
 
 // Rounds to the nearest integer, a half going to the even neighbour.
