@@ -1,6 +1,8 @@
 #include "pdf/PdfCanvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfFonts.h"
@@ -57,10 +59,14 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
 {
     // Every step is rounded to a 32-bit float, so that alignment and
     // justification come out exactly as measured before.
+    const std::array<std::uint16_t, 256>* table = font_ ? font_->WidthTable() : nullptr;
     float sum = 0;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const float w = static_cast<float>(font_ ? font_->GetCharWidth(text, i + 1) : 0);
+        const std::int32_t width = table   ? (*table)[static_cast<unsigned char>(text[i])]
+                                   : font_ ? font_->GetCharWidth(text, i + 1)
+                                           : 0;
+        const float w = static_cast<float>(width);
         float t = w * fontSize_;
         t = t / 1000;
         if (horizontalScaling_ != 100) {
@@ -84,8 +90,20 @@ TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TP
 
 void TPdfCanvas::SetPage(TPdfDictionary* page)
 {
+    // The finished page's content stays in memory until the file is saved:
+    // give back what its buffer holds beyond it. The pages of a document are
+    // much alike, so the next one starts with room for as much.
+    std::size_t expected = 0;
+    if (contents_) {
+        contents_->Data().ShrinkToFit();
+        expected = contents_->Data().Size() + 64;
+    }
     page_ = page;
-    contents_ = page ? dynamic_cast<TPdfStream*>(page->Find("Contents")) : nullptr;
+    linksValid_ = false;
+    listedFonts_.clear();
+    contents_ = page ? PdfCast<TPdfStream>(page->Find("Contents")) : nullptr;
+    if (contents_ && !measureOnly_ && contents_->Data().Empty())
+        contents_->Data().Reserve(expected);
     attribute_->SetFont(nullptr);
     SetFont("Arial", 10);
     attribute_->SetCharSpace(0);
@@ -98,6 +116,9 @@ void TPdfCanvas::Unbind()
 {
     page_ = nullptr;
     contents_ = nullptr;
+    linksValid_ = false;
+    listedFonts_.clear();
+    resolvedFont_ = nullptr;
     *attribute_ = TPdfCanvasAttribute();
 }
 
@@ -108,19 +129,38 @@ TPdfDictionary* TPdfCanvas::GetPage() const
     return page_;
 }
 
-TPdfArray* TPdfCanvas::MediaBox() const { return GetPage()->FindArray("MediaBox"); }
+const TPdfCanvas::PageLinks& TPdfCanvas::Links() const
+{
+    TPdfDictionary* page = GetPage();
+    if (linksValid_ && links_.pageRevision == page->Revision() &&
+        (!links_.resources || links_.resourcesRevision == links_.resources->Revision()))
+        return links_;
+    links_ = PageLinks();
+    links_.pageRevision = page->Revision();
+    links_.mediaBox = page->FindArray("MediaBox");
+    links_.resources = page->FindDictionary("Resources");
+    if (links_.resources) {
+        links_.resourcesRevision = links_.resources->Revision();
+        links_.fonts = links_.resources->FindDictionary("Font");
+        links_.xobjects = links_.resources->FindDictionary("XObject");
+    }
+    linksValid_ = true;
+    return links_;
+}
+
+TPdfArray* TPdfCanvas::MediaBox() const { return Links().mediaBox; }
 
 void TPdfCanvas::SetPageWidth(std::int32_t width)
 {
     if (TPdfArray* box = MediaBox(); box && box->Count() > 3)
-        if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(2)))
+        if (auto* n = PdfCast<TPdfNumber>(box->Item(2)))
             n->SetValue(width);
 }
 
 void TPdfCanvas::SetPageHeight(std::int32_t height)
 {
     if (TPdfArray* box = MediaBox(); box && box->Count() > 3)
-        if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
+        if (auto* n = PdfCast<TPdfNumber>(box->Item(3)))
             n->SetValue(height);
 }
 
@@ -128,7 +168,7 @@ std::int32_t TPdfCanvas::GetPageHeight() const
 {
     if (TPdfArray* box = MediaBox())
         if (box->Count() > 3)
-            if (auto* n = dynamic_cast<TPdfNumber*>(box->Item(3)))
+            if (auto* n = PdfCast<TPdfNumber>(box->Item(3)))
                 return n->Value();
     return doc_->PageHeight();
 }
@@ -149,12 +189,25 @@ void TPdfCanvas::Operator(std::initializer_list<float> operands, std::string_vie
     TPdfWriteStream* out = Out();
     if (!out)
         return;
+    // The whole line is assembled first and appended once.
+    char line[kMaxRealLength * 6 + 16];
+    std::size_t n = 0;
     for (float value : operands) {
-        WriteReal(value, *out);
-        out->Put(' ');
+        if (n + kMaxRealLength + 1 + op.size() + 1 > sizeof line) {
+            out->Write(line, n);
+            n = 0;
+        }
+        n += FormatRealInto(value, line + n);
+        line[n++] = ' ';
     }
-    out->Write(op);
-    out->Put('\n');
+    if (n + op.size() + 1 > sizeof line) {
+        out->Write(line, n);
+        n = 0;
+    }
+    std::memcpy(line + n, op.data(), op.size());
+    n += op.size();
+    line[n++] = '\n';
+    out->Write(line, n);
 }
 
 void TPdfCanvas::SaveState() { WriteString("q\n"); }
@@ -196,15 +249,31 @@ void TPdfCanvas::BeginText() { WriteString("BT\n"); }
 void TPdfCanvas::EndText() { WriteString("ET\n"); }
 void TPdfCanvas::MoveTextPosition(float tx, float ty) { Operator({tx, ty}, "Td"); }
 
+namespace {
+// "<slash><name> <size> Tf", assembled first and appended once.
+void WriteFontAndSize(TPdfWriteStream& out, std::string_view slash, std::string_view name, float size)
+{
+    char line[64 + kMaxRealLength];
+    const std::size_t prefix = slash.size() + name.size();
+    if (prefix > 64) {
+        out.Write(slash);
+        out.Write(name);
+    } else {
+        std::memcpy(line, slash.data(), slash.size());
+        std::memcpy(line + slash.size(), name.data(), name.size());
+    }
+    std::size_t n = prefix > 64 ? 0 : prefix;
+    line[n++] = ' ';
+    n += FormatRealInto(size, line + n);
+    std::memcpy(line + n, " Tf\n", 4);
+    out.Write(line, n + 4);
+}
+}  // namespace
+
 void TPdfCanvas::SetFontAndSize(std::string_view name, float size)
 {
-    TPdfWriteStream* out = Out();
-    if (!out)
-        return;
-    out->Write(name);
-    out->Put(' ');
-    WriteReal(size, *out);
-    out->Write(" Tf\n");
+    if (TPdfWriteStream* out = Out())
+        WriteFontAndSize(*out, {}, name, size);
 }
 
 void TPdfCanvas::ShowText(std::string_view text)
@@ -231,7 +300,7 @@ void TPdfCanvas::PaintXObject(std::string_view name)
         return;
     // Escaped like the resource key it refers to.
     out->Put('/');
-    out->Write(EscapeName(name));
+    AppendEscapedName(name, *out);
     out->Write(" Do\n");
 }
 
@@ -267,16 +336,47 @@ void TPdfCanvas::SetWordSpace(float value)
 
 void TPdfCanvas::SetFont(const std::string& name, float size)
 {
-    TPdfFont* font = doc_->GetFont(name);
-    if (font == attribute_->Font() && size == attribute_->FontSize())
+    // Most labels ask again for the font they already have: the document's
+    // answer is kept while the selected font is still the one it gave.
+    TPdfFont* current = attribute_->Font();
+    TPdfFont* font = current && current == resolvedFont_ && current->Name() == name ? current : doc_->GetFont(name);
+    resolvedFont_ = font;
+    if (font == current && size == attribute_->FontSize())
         return;
-    const TPdfName* resource = font->Dictionary()->FindName("Name");
-    const std::string resourceName = resource ? resource->Value() : std::string();
     if (page_) {
-        TPdfDictionary* fonts = doc_->PageResources(page_, "Font");
-        if (fonts && !fonts->Find(resourceName))
-            fonts->Add(resourceName, font->Dictionary());
-        SetFontAndSize("/" + resourceName, size);
+        const std::string& resource = font->ResourceName();
+        TPdfDictionary* fonts = Links().fonts;
+        ListedFont* listed = nullptr;
+        if (fonts) {
+            // The fonts already listed on this page are known while the Font
+            // dictionary is unchanged; each font is looked up there once.
+            if (fonts != listedIn_ || fonts->Revision() != listedRevision_)
+                listedFonts_.clear();
+            for (ListedFont& f : listedFonts_)
+                if (f.font == font && f.resource == resource)
+                    listed = &f;
+            if (!listed) {
+                if (!fonts->Find(resource))
+                    fonts->Add(resource, font->Dictionary());
+                listed = &listedFonts_.emplace_back(ListedFont{font, resource, -1, {}});
+            }
+            listedIn_ = fonts;
+            listedRevision_ = fonts->Revision();
+        }
+        if (TPdfWriteStream* out = Out()) {
+            if (!listed) {
+                WriteFontAndSize(*out, "/", resource, size);
+            } else {
+                // The Tf line of a font at a size is the same every time.
+                if (listed->size != size || listed->line.empty()) {
+                    TPdfWriteStream line;
+                    WriteFontAndSize(line, "/", resource, size);
+                    listed->line = line.Bytes();
+                    listed->size = size;
+                }
+                out->Write(listed->line);
+            }
+        }
     }
     attribute_->SetFont(font);
     attribute_->SetFontSize(size);
@@ -316,17 +416,17 @@ TPdfXObject* TPdfCanvas::UseXObject(const std::string& name, const char* failure
     if (!xobject)
         throw EPdfInvalidValue(FormatMessage(failure, name));
     if (page_)
-        if (TPdfDictionary* resources = doc_->PageResources(page_, "XObject"))
+        if (TPdfDictionary* resources = Links().xobjects)
             if (!resources->Find(name))
                 resources->Add(name, xobject);
     return xobject;
 }
 
 namespace {
-std::string XObjectName(const TPdfXObject& xobject)
+std::string_view XObjectName(const TPdfXObject& xobject)
 {
     const TPdfName* name = xobject.Attributes().FindName("Name");
-    return name ? name->Value() : std::string();
+    return name ? std::string_view(name->Value()) : std::string_view();
 }
 }  // namespace
 

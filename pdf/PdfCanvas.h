@@ -116,10 +116,22 @@ public:
     float TextWidth(std::string_view text) const { return attribute_->TextWidth(text); }
 
 private:
+    // The page's MediaBox and resource dictionaries, looked up again only
+    // when the page or its Resources dictionary has changed since.
+    struct PageLinks {
+        std::uint32_t pageRevision = 0;
+        std::uint32_t resourcesRevision = 0;
+        TPdfDictionary* resources = nullptr;
+        TPdfDictionary* fonts = nullptr;
+        TPdfDictionary* xobjects = nullptr;
+        TPdfArray* mediaBox = nullptr;
+    };
+
     // The buffer to write into, or null when nothing may be written.
     TPdfWriteStream* Out();
     void Operator(std::initializer_list<float> operands, std::string_view op);
     void Color(TColor color, std::string_view op);
+    const PageLinks& Links() const;
     TPdfArray* MediaBox() const;
     // Finds the XObject and lists it in the page's resources.
     TPdfXObject* UseXObject(const std::string& name, const char* failure);
@@ -129,6 +141,21 @@ private:
     TPdfDoc* doc_;
     std::unique_ptr<TPdfCanvasAttribute> attribute_;
     bool measureOnly_ = false;
+    mutable PageLinks links_;
+    mutable bool linksValid_ = false;
+    // Fonts known to be in the Font dictionary listedIn_, under that resource
+    // name, at listedRevision_.
+    struct ListedFont {
+        const TPdfFont* font;
+        std::string resource;
+        float size;        // of `line`
+        std::string line;  // the Tf line last written for the font
+    };
+    std::vector<ListedFont> listedFonts_;
+    const TPdfDictionary* listedIn_ = nullptr;
+    std::uint32_t listedRevision_ = 0;
+    // The document's last answer to GetFont: the first font of its name.
+    const TPdfFont* resolvedFont_ = nullptr;
 };
 
 // Rounds to the nearest integer, a half going to the even neighbour.

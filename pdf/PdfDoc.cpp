@@ -115,7 +115,7 @@ void TPdfDoc::AddPage()
     AppendKid(pagesNode_, page);
     page->Add("Type", std::make_unique<TPdfName>("Page"));
     page->Add("Parent", pagesNode_);
-    page->Add("MediaBox", std::make_unique<TPdfArray>(xref, std::vector<std::int32_t>{0, 0, pageWidth_, pageHeight_}));
+    page->Add("MediaBox", std::make_unique<TPdfArray>(xref, std::initializer_list<std::int32_t>{0, 0, pageWidth_, pageHeight_}));
     auto* resources = page->Add("Resources", std::make_unique<TPdfDictionary>(xref));
     resources->Reserve(3);
     resources->Add("Font", std::make_unique<TPdfDictionary>(xref));

@@ -23,6 +23,20 @@ void TPdfFont::Create(TPdfXref*, const std::string& name) { name_ = name; }
 
 std::int32_t TPdfFont::GetCharWidth(std::string_view, std::size_t) const { return 0; }
 
+const std::string& TPdfFont::ResourceName() const
+{
+    static const std::string kNone;
+    const TPdfDictionary* dictionary = Dictionary();
+    if (!dictionary)
+        return kNone;
+    if (dictionary != resourceOf_ || dictionary->Revision() != resourceRevision_) {
+        resource_ = dictionary->FindName("Name");
+        resourceOf_ = dictionary;
+        resourceRevision_ = dictionary->Revision();
+    }
+    return resource_ ? resource_->Value() : kNone;
+}
+
 // --- TPdfType1Font ---
 
 void TPdfType1Font::Build(TPdfXref* xref, const std::string& name, const char* baseFont)
@@ -55,7 +69,7 @@ void TPdfType1Font::SetDictionary(TPdfDictionary* dictionary)
     if (!widths)
         return;
     for (std::size_t i = 0; i < widths->Count() && firstChar_ + i < widths_.size(); ++i)
-        if (const auto* w = dynamic_cast<const TPdfNumber*>(widths->Item(i)))
+        if (const auto* w = PdfCast<TPdfNumber>(widths->Item(i)))
             widths_[firstChar_ + i] = static_cast<std::uint16_t>(w->Value());
 }
 

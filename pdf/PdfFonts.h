@@ -17,6 +17,8 @@ class TPdfFont : public TPdfDictionaryWrapper, public TPersistent {
 public:
     // The registration name ("Arial-Bold"), not the resource name (F0...).
     const std::string& Name() const { return name_; }
+    // The resource name: the "Name" entry of the dictionary ("" without one).
+    const std::string& ResourceName() const;
 
     // The virtual constructor: stores the registration name; each font class
     // adds its dictionary, registered with `xref` (not owned).
@@ -25,9 +27,17 @@ public:
     // The width of the byte at a 1-based position, in thousandths of the
     // font size; 0 in the base class and for a position outside the text.
     virtual std::int32_t GetCharWidth(std::string_view text, std::size_t position) const;
+    // The width of every byte, when GetCharWidth is a look-up in such a
+    // table (so that measuring needs no call per byte); null otherwise. A
+    // class that measures otherwise returns null.
+    virtual const std::array<std::uint16_t, 256>* WidthTable() const { return nullptr; }
 
 private:
     std::string name_;
+    // ResourceName's look-up, kept while the dictionary is unchanged.
+    mutable const TPdfName* resource_ = nullptr;
+    mutable const TPdfDictionary* resourceOf_ = nullptr;
+    mutable std::uint32_t resourceRevision_ = 0;
 };
 
 class TPdfType1Font : public TPdfFont {
@@ -36,6 +46,7 @@ public:
     // MissingWidth and (internal) Widths entries.
     void SetDictionary(TPdfDictionary* dictionary) override;
     std::int32_t GetCharWidth(std::string_view text, std::size_t position) const override;
+    const std::array<std::uint16_t, 256>* WidthTable() const override { return &widths_; }
 
     std::uint8_t FirstChar() const { return firstChar_; }
     std::uint8_t LastChar() const { return lastChar_; }

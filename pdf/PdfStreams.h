@@ -73,7 +73,7 @@ class TPdfWriteStream {
 public:
     TPdfWriteStream() = default;
     // `sink` is not owned and must outlive the buffer's last Flush().
-    explicit TPdfWriteStream(TPdfByteStream& sink, std::size_t blockSize = std::size_t{1} << 20);
+    explicit TPdfWriteStream(TPdfByteStream& sink, std::size_t blockSize = std::size_t{256} << 10);
     TPdfWriteStream(const TPdfWriteStream&) = delete;
     TPdfWriteStream& operator=(const TPdfWriteStream&) = delete;
 
@@ -105,6 +105,12 @@ public:
     std::size_t Size() const { return buffer_.size(); }
     bool Empty() const { return buffer_.empty(); }
     void Reserve(std::size_t size) { buffer_.reserve(size); }
+    // Gives back the room reserved beyond the bytes held, when it is worth a copy.
+    void ShrinkToFit()
+    {
+        if (buffer_.capacity() - buffer_.size() > buffer_.size() / 8 + 64)
+            buffer_.shrink_to_fit();
+    }
     // Drops the buffered bytes (and, for a buffer without sink, starts again at 0).
     void Clear();
     // Hands the buffered bytes to the sink; nothing without one.

@@ -1,5 +1,6 @@
 #include "pdf/PdfTypes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,8 @@ bool NeedsNameEscape(unsigned char c)
     }
 }
 
+}  // namespace
+
 void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
 {
     std::size_t run = 0;
@@ -64,6 +67,40 @@ void AppendEscapedName(std::string_view text, TPdfWriteStream& stream)
         run = i + 1;
     }
     stream.Write(text.data() + run, text.size() - run);
+}
+
+namespace {
+
+// The decimal digits of 0 to 99 in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a whole number; the page coordinates and sizes have at most four digits.
+char* WriteWhole(std::uint64_t value, char* p)
+{
+    if (value < 10) {
+        *p++ = static_cast<char>('0' + value);
+        return p;
+    }
+    if (value < 100) {
+        std::memcpy(p, kDigitPairs + 2 * value, 2);
+        return p + 2;
+    }
+    if (value < 10000) {
+        const auto high = static_cast<unsigned>(value / 100);
+        const auto low = static_cast<unsigned>(value % 100);
+        if (high < 10)
+            *p++ = static_cast<char>('0' + high);
+        else {
+            std::memcpy(p, kDigitPairs + 2 * high, 2);
+            p += 2;
+        }
+        std::memcpy(p, kDigitPairs + 2 * low, 2);
+        return p + 2;
+    }
+    return std::to_chars(p, p + 24, value).ptr;
 }
 
 // Writes an integer count of hundredths as a decimal: 1235 -> 12.35, 250 -> 2.5.
@@ -81,7 +118,7 @@ std::size_t FormatHundredths(std::int64_t hundredths, char* out)
     const auto fraction = static_cast<unsigned>(magnitude % 100);
     if (whole == 0 && fraction == 0)
         p = out;  // no "-0"
-    p = std::to_chars(p, out + 32, whole).ptr;
+    p = WriteWhole(whole, p);
     if (fraction != 0) {
         *p++ = '.';
         *p++ = static_cast<char>('0' + fraction / 10);
@@ -188,6 +225,16 @@ TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& 
     for (std::int32_t n : numbers)
         Append(std::make_unique<TPdfNumber>(n));
 }
+
+TPdfArray::TPdfArray(TPdfObjectMgr* objectMgr, std::initializer_list<std::int32_t> numbers)
+    : TPdfObject(kValueType), mgr_(objectMgr)
+{
+    items_.reserve(numbers.size());
+    for (std::int32_t n : numbers)
+        Append(std::make_unique<TPdfNumber>(n));
+}
+
+TPdfArray::~TPdfArray() = default;
 
 bool TPdfArray::Contains(const TPdfObject* object) const
 {
@@ -326,6 +373,7 @@ TPdfObject* TPdfDictionary::Append(const std::string& key, std::unique_ptr<TPdfO
         elements_.reserve(elements_.size() < 4 ? elements_.size() + 2 : elements_.size() * 2);
     elements_.emplace_back(key, std::move(value), isInternal);
     ++live_;
+    ++revision_;
     if (index_ && !grows)
         index_->emplace(elements_.back().key_.Value(), elements_.size() - 1);
     else if (index_ || live_ > kDictionaryIndexThreshold)
@@ -350,6 +398,7 @@ std::unique_ptr<TPdfObject> TPdfDictionary::RemoveAt(std::size_t index)
         index_->erase(element.key_.Value());
     std::unique_ptr<TPdfObject> value = std::move(element.value_);
     --live_;
+    ++revision_;
     const std::size_t holes = elements_.size() - live_;
     if (holes > kDictionaryIndexThreshold && holes > live_)
         Compact();
@@ -455,19 +504,48 @@ void TPdfStream::WriteValue(TPdfWriteStream& stream)
 
 // --- shared functions ---
 
+namespace {
+// Whether one of eight bytes may need escaping: below 0x0E (the five control
+// escapes and bytes near them), or ( ) and \. A true answer is checked byte
+// by byte; a false one lets the eight bytes through at once.
+bool MayNeedEscape(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    const bool low = (((bytes - kOnes * 0x0E) & ~bytes) & kHigh) != 0;
+    const bool parenthesis = hasZero((bytes & (kOnes * 0xFE)) ^ (kOnes * 0x28));
+    const bool backslash = hasZero(bytes ^ (kOnes * 0x5C));
+    return low || parenthesis || backslash;
+}
+}  // namespace
+
 void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
 {
     std::size_t run = 0;  // start of the bytes not yet written
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
-        if (letter == 0)
-            continue;
-        stream.Write(text.data() + run, i - run);
-        const char escape[2] = {'\\', letter};
-        stream.Write(escape, 2);
-        run = i + 1;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, text.data() + i, 8);
+            if (!MayNeedEscape(bytes)) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = std::min(n, i + 8);
+        for (; i < end; ++i) {
+            const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
+            if (letter == 0)
+                continue;
+            stream.Write(text.data() + run, i - run);
+            const char escape[2] = {'\\', letter};
+            stream.Write(escape, 2);
+            run = i + 1;
+        }
     }
-    stream.Write(text.data() + run, text.size() - run);
+    stream.Write(text.data() + run, n - run);
 }
 
 void WriteRaw(std::string_view text, TPdfWriteStream& stream) { stream.Write(text); }
@@ -581,17 +659,44 @@ std::string RealToString(double number)
     return out;
 }
 
+namespace {
+// floor(number * 100 + 0.5) as an integer when it has at most 15 digits
+// (exact in a double); false otherwise, and for NaN.
+bool RoundedHundredths(double number, std::int64_t& hundredths)
+{
+    const double scaled = number * 100 + 0.5;
+    if (!(std::fabs(scaled) < 1e15))
+        return false;
+    // floor without the library call: truncate, then step down below zero.
+    auto whole = static_cast<std::int64_t>(scaled);
+    if (static_cast<double>(whole) > scaled)
+        --whole;
+    hundredths = whole;
+    return true;
+}
+}  // namespace
+
 void WriteReal(double number, TPdfWriteStream& stream)
 {
-    const double hundredths = std::floor(number * 100 + 0.5);
     // Up to 15 digits the hundredths are exact in a double and print as an
     // integer; beyond that take the general route.
-    if (std::fabs(hundredths) < 1e15) {
+    std::int64_t hundredths;
+    if (RoundedHundredths(number, hundredths)) {
         char text[40];
-        stream.Write(text, FormatHundredths(static_cast<std::int64_t>(hundredths), text));
+        stream.Write(text, FormatHundredths(hundredths, text));
     } else {
-        stream.Write(RealToString(hundredths / 100));
+        stream.Write(RealToString(std::floor(number * 100 + 0.5) / 100));
     }
+}
+
+std::size_t FormatRealInto(float number, char* out)
+{
+    std::int64_t hundredths;
+    if (RoundedHundredths(number, hundredths))
+        return FormatHundredths(hundredths, out);
+    const std::string text = RealToString(std::floor(static_cast<double>(number) * 100 + 0.5) / 100);
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
 }
 
 std::string FormatReal(double number)

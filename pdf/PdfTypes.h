@@ -4,6 +4,7 @@
 // writer. Texts are Windows-1252 byte strings.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ public:
     using Exception::Exception;
 };
 
-enum TPdfObjectKind { okDirect, okIndirect, okVirtual };
+// One byte, so that the small objects fit in fewer bytes.
+enum TPdfObjectKind : std::uint8_t { okDirect, okIndirect, okVirtual };
 
 // The class of an object's value, so that typed look-ups need no
 // dynamic_cast. The stream classes share one value: all of them are streams.
@@ -225,7 +227,9 @@ public:
     static constexpr TPdfValueType kValueType = TPdfValueType::Array;
     // `objectMgr` (not owned, may be null) resolves references.
     explicit TPdfArray(TPdfObjectMgr* objectMgr = nullptr) : TPdfObject(kValueType), mgr_(objectMgr) {}
+    ~TPdfArray() override;
     TPdfArray(TPdfObjectMgr* objectMgr, const std::vector<std::int32_t>& numbers);
+    TPdfArray(TPdfObjectMgr* objectMgr, std::initializer_list<std::int32_t> numbers);
 
     // A non-owning link: an indirect object (or a reference) adds a new
     // reference with its number; an item of this array (that very object)
@@ -258,13 +262,13 @@ private:
     TPdfObject* Resolve(TPdfObject* item) const;
     std::size_t FindNameIndex(std::string_view name) const;
 
+    std::uint32_t directCount_ = 0;  // first: it fits in the padding of TPdfObject
     TPdfObjectMgr* mgr_;
     std::vector<std::unique_ptr<TPdfObject>> items_;
     // The direct items, kept once there are enough of them for a scan to
     // cost. Only direct items need it: an indirect object is never an item
     // itself, and the array's own references are never handed out.
     std::unique_ptr<std::unordered_set<const TPdfObject*>> identities_;
-    std::size_t directCount_ = 0;
 };
 
 // One key and value of a dictionary; not a PDF object.
@@ -321,6 +325,9 @@ public:
 
     // Number of elements, internal ones included.
     std::size_t Count() const { return live_; }
+    // Changes with every element added or removed, so that a caller may keep
+    // what it found in the dictionary while the revision stays the same.
+    std::uint32_t Revision() const { return revision_; }
     // Room for that many elements without growing.
     void Reserve(std::size_t count) { elements_.reserve(count); }
     TPdfObjectMgr* ObjectMgr() const { return mgr_; }
@@ -341,12 +348,13 @@ private:
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    std::uint32_t revision_ = 0;  // first: it fits in the padding of TPdfObject
     TPdfObjectMgr* mgr_;
     // Element order; removed elements leave an empty slot until Compact.
     std::vector<TPdfDictionaryElement> elements_;
-    std::size_t live_ = 0;
     // Key -> slot, kept once the dictionary is large enough for a scan to cost.
     std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> index_;
+    std::size_t live_ = 0;
 };
 
 // A dictionary of attributes followed by raw data. Attributes start with
@@ -417,7 +425,14 @@ int CharCount(std::string_view text);
 
 // Appends EscapeLiteral(text) without building a string.
 void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream);
+// Appends EscapeName(text) without building a string.
+void AppendEscapedName(std::string_view text, TPdfWriteStream& stream);
 // Appends FormatReal(number) without building a string.
 void WriteReal(double number, TPdfWriteStream& stream);
+// The longest text FormatRealInto writes (the largest float has 39 digits).
+inline constexpr std::size_t kMaxRealLength = 48;
+// Writes FormatReal(number) of a 32-bit float, as every canvas operand is,
+// into `out` (room for kMaxRealLength bytes); returns the length.
+std::size_t FormatRealInto(float number, char* out);
 // The shortest form of at most 15 significant digits, as TPdfReal writes.
 std::string RealToString(double number);

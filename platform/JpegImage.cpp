@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -155,11 +154,24 @@ public:
     // Reads the header and prepares decoding to RGB.
     void Start()
     {
+        ReadHeader();
         auto body = [this] {
-            jpeg_create_decompress(&cinfo_);
-            cinfo_.src = &source_;
-            jpeg_read_header(&cinfo_, TRUE);
             cinfo_.out_color_space = JCS_RGB;
+            jpeg_start_decompress(&cinfo_);
+        };
+        Run(body);
+    }
+
+    // After ReadHeader: prepares a decoding that reads every coded value as
+    // a full one does (so it fails where that fails) but reconstructs only
+    // one pixel of each 8 x 8 block, for checking.
+    void StartChecking()
+    {
+        auto body = [this] {
+            cinfo_.out_color_space = JCS_RGB;
+            cinfo_.scale_num = 1;
+            cinfo_.scale_denom = 8;
+            cinfo_.do_fancy_upsampling = FALSE;
             jpeg_start_decompress(&cinfo_);
         };
         Run(body);
@@ -167,6 +179,20 @@ public:
 
     int Width() const { return static_cast<int>(cinfo_.output_width); }
     int Height() const { return static_cast<int>(cinfo_.output_height); }
+    int ImageWidth() const { return static_cast<int>(cinfo_.image_width); }
+    int ImageHeight() const { return static_cast<int>(cinfo_.image_height); }
+
+    // Reads the header: every marker up to the first scan, checked as
+    // decoding checks it.
+    void ReadHeader()
+    {
+        auto body = [this] {
+            jpeg_create_decompress(&cinfo_);
+            cinfo_.src = &source_;
+            jpeg_read_header(&cinfo_, TRUE);
+        };
+        Run(body);
+    }
 
     // Decodes every row to the end of the image; with a target (a 24-bit
     // bitmap of the picture's size) the pixels go into it.
@@ -324,22 +350,27 @@ void TJPEGImage::AssignTo(TBitmap& target) const
 void TJPEGImage::LoadFromBytes(const std::uint8_t* data, std::size_t size)
 {
     Decoder decoder(data, size);
-    decoder.Start();
+    decoder.ReadHeader();
+    decoder.StartChecking();
     decoder.ReadRows(nullptr);
     std::vector<std::uint8_t> bytes(data, data + size);
-    width_ = decoder.Width();
-    height_ = decoder.Height();
+    width_ = decoder.ImageWidth();
+    height_ = decoder.ImageHeight();
     data_ = std::move(bytes);
     bitmap_.reset();
 }
 
 void TJPEGImage::LoadFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw EFileError(FormatMessage("Impossible d'ouvrir le fichier %s", path));
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty())
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || (size > 0 && in.gcount() != size))
         throw EFileError(FormatMessage("Impossible de lire le fichier %s", path));
     LoadFromBytes(bytes);
 }

@@ -31,9 +31,15 @@ public:
     // Gives the bitmap the decoded pixels, 24 bits per pixel.
     void AssignTo(TBitmap& target) const override;
 
-    // Takes a complete JPEG file after checking that all of it decodes. A
-    // damaged or truncated file throws Exception and leaves the picture as
-    // it was.
+    // Takes a complete JPEG file after checking that all of it decodes: every
+    // marker and table, and every coded value of every scan up to the end
+    // marker, exactly as a full decoding reads them. Only the pixels are not
+    // reconstructed (one per 8 x 8 block is, which costs next to nothing),
+    // so what decoding refuses is refused here and nothing else.
+    // A refused file (damaged, truncated, no JPEG at all; any bytes, of any
+    // length, may be given) throws Exception "Image JPEG incorrecte : "
+    // followed by libjpeg's reason, writes nothing to stderr, and leaves the
+    // picture as it was. The bytes are copied; `data` is not kept.
     void LoadFromBytes(const std::uint8_t* data, std::size_t size);
     void LoadFromBytes(const std::vector<std::uint8_t>& data) { LoadFromBytes(data.data(), data.size()); }
     // As LoadFromBytes; a file that cannot be read throws EFileError.
