@@ -259,8 +259,11 @@ void WriteFontAndSize(TPdfWriteStream& out, std::string_view slash, std::string_
         out.Write(slash);
         out.Write(name);
     } else {
-        std::memcpy(line, slash.data(), slash.size());
-        std::memcpy(line + slash.size(), name.data(), name.size());
+        // An empty view may have no storage: memcpy must not see its null.
+        if (!slash.empty())
+            std::memcpy(line, slash.data(), slash.size());
+        if (!name.empty())
+            std::memcpy(line + slash.size(), name.data(), name.size());
     }
     std::size_t n = prefix > 64 ? 0 : prefix;
     line[n++] = ' ';
