@@ -106,7 +106,7 @@ std::string ConvertedValueText(std::string_view option, std::string_view text, T
         throw EConvertError(given + cp1252::FromUtf8(" n'est pas un nombre accepté : au plus six chiffres, puis "
                                                      "au plus six décimales après une virgule ou un point."));
     const std::int64_t hundredths = ToHundredthsOfGramsPerLitre(*value, analyte, unit);
-    const std::string converted = HundredthsText(hundredths, fs);
+    std::string converted = HundredthsText(hundredths, fs);
     if (hundredths < kMinHundredths || hundredths > kMaxHundredths)
         throw EConvertError(given + " donne " + converted +
                             cp1252::FromUtf8(" g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l)."));

@@ -37,8 +37,12 @@ std::optional<TDecimal> ParseDecimal(std::string_view text);
 // The value in g/l, in hundredths, rounded half away from zero.
 std::int64_t ToHundredthsOfGramsPerLitre(TDecimal value, TAnalyte analyte, TUnit unit);
 
-// The value limits of the measured fields, in hundredths of g/l.
+// The value limits of the measured fields, in hundredths of g/l. Both are
+// positive, so adding one half rounds them to the nearest hundredth (lround
+// is not constexpr).
+// NOLINTNEXTLINE(bugprone-incorrect-roundings)
 inline constexpr std::int64_t kMinHundredths = static_cast<std::int64_t>(spin::kMinValue * 100 + 0.5);
+// NOLINTNEXTLINE(bugprone-incorrect-roundings)
 inline constexpr std::int64_t kMaxHundredths = static_cast<std::int64_t>(spin::kMaxValue * 100 + 0.5);
 
 // The text a measured field gets from `text` given in `unit` (not g/l):

@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -186,17 +187,19 @@ void TBitmap::CheckPixel(int x, int y) const
 std::uint32_t TBitmap::RawPixel(int x, int y) const
 {
     const std::uint8_t* row = ScanLine(y);
+    // Byte offsets computed in size_t, so that a wide row cannot overflow an int.
+    const auto i = static_cast<std::size_t>(x);
     switch (BitsPerPixel()) {
     case 1: return (row[x / 8] >> (7 - x % 8)) & 1u;
     case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
     case 8: return row[x];
-    case 16: return row[2 * x] | (row[2 * x + 1] << 8);
+    case 16: return row[2 * i] | (row[2 * i + 1] << 8);
     case 24: {
-        const std::uint8_t* p = row + 3 * x;
+        const std::uint8_t* p = row + 3 * i;
         return p[0] | (p[1] << 8) | (p[2] << 16);
     }
     default: {
-        const std::uint8_t* p = row + 4 * x;
+        const std::uint8_t* p = row + 4 * i;
         return p[0] | (p[1] << 8) | (p[2] << 16);
     }
     }
@@ -205,6 +208,7 @@ std::uint32_t TBitmap::RawPixel(int x, int y) const
 void TBitmap::SetRawPixel(int x, int y, std::uint32_t value)
 {
     std::uint8_t* row = ScanLine(y);
+    const auto i = static_cast<std::size_t>(x);
     switch (BitsPerPixel()) {
     case 1: {
         const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
@@ -218,19 +222,19 @@ void TBitmap::SetRawPixel(int x, int y, std::uint32_t value)
     }
     case 8: row[x] = static_cast<std::uint8_t>(value); break;
     case 16:
-        row[2 * x] = static_cast<std::uint8_t>(value);
-        row[2 * x + 1] = static_cast<std::uint8_t>(value >> 8);
+        row[2 * i] = static_cast<std::uint8_t>(value);
+        row[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
         break;
     case 24:
-        row[3 * x] = static_cast<std::uint8_t>(value);
-        row[3 * x + 1] = static_cast<std::uint8_t>(value >> 8);
-        row[3 * x + 2] = static_cast<std::uint8_t>(value >> 16);
+        row[3 * i] = static_cast<std::uint8_t>(value);
+        row[3 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+        row[3 * i + 2] = static_cast<std::uint8_t>(value >> 16);
         break;
     default:
-        row[4 * x] = static_cast<std::uint8_t>(value);
-        row[4 * x + 1] = static_cast<std::uint8_t>(value >> 8);
-        row[4 * x + 2] = static_cast<std::uint8_t>(value >> 16);
-        row[4 * x + 3] = 0;
+        row[4 * i] = static_cast<std::uint8_t>(value);
+        row[4 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+        row[4 * i + 2] = static_cast<std::uint8_t>(value >> 16);
+        row[4 * i + 3] = 0;
         break;
     }
 }

@@ -17,6 +17,8 @@ packages=(
   xvfb xauth x11-apps
   # checking the desktop entry, the AppStream data and the manual pages
   desktop-file-utils appstream groff-base
+  # static checks: scripts/tidy.sh, and the style of .clang-format
+  clang-tidy-14 clang-format-14
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # the fuzz targets: clang, with libFuzzer and the sanitizer runtimes of clang 14

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs clang-tidy-14 with the repository's .clang-tidy over the core layers
+# (platform, assessment, pdf, report) and fails on any finding that is not
+# in scripts/tidy-baseline.txt, the findings accepted for now. A finding
+# is compared without its line and column, so edits elsewhere in a file do
+# not disturb the baseline.
+#
+#   scripts/tidy.sh                 check
+#   scripts/tidy.sh --update        write today's findings as the baseline
+#
+# Uses $VALORIX_BUILD_DIR (default build) for compile_commands.json and
+# configures it when the file is missing. The tests are not looked at.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${VALORIX_BUILD_DIR:-build}
+baseline=scripts/tidy-baseline.txt
+jobs=${VALORIX_TIDY_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
+
+scripts/apt-install.sh clang-tidy-14
+if [ ! -f "$build/compile_commands.json" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+# run-clang-tidy keeps each file's output together (in colour, taken off
+# here); its own exit status only says that some file had findings.
+run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p "$build" -j "$jobs" -quiet \
+  "^$root/(platform|assessment|pdf|report)/[^/]+\.cpp$" 2>/dev/null \
+  | sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true
+
+# path: message [check], once per place (a header's finding can come from
+# several files), sorted; the same message twice in a file counts twice.
+findings=$(grep -E '^/.*: (warning|error): ' "$out" | LC_ALL=C sort -u \
+  | sed -E "s|^$root/||; s#^([^:]+):[0-9]+:[0-9]+: (warning|error): #\1: #" \
+  | LC_ALL=C sort || true)
+
+if [ "${1:-}" = "--update" ]; then
+  printf '%s\n' "$findings" | sed '/^$/d' >"$baseline"
+  echo "tidy: $(grep -c . "$baseline" || true) findings written to $baseline"
+  exit 0
+fi
+
+new=$(LC_ALL=C comm -23 <(printf '%s\n' "$findings" | sed '/^$/d') <(LC_ALL=C sort "$baseline"))
+gone=$(LC_ALL=C comm -13 <(printf '%s\n' "$findings" | sed '/^$/d') <(LC_ALL=C sort "$baseline"))
+if [ -n "$gone" ]; then
+  echo "tidy: fixed, can leave $baseline:"
+  printf '%s\n' "$gone" | sed 's/^/  /'
+fi
+if [ -n "$new" ]; then
+  echo "tidy: new findings (fix them, or NOLINT with a reason):"
+  printf '%s\n' "$new" | sed 's/^/  /'
+  echo "  at:"
+  grep -E '^/.*: (warning|error): ' "$out" | sed "s|^$root/||" | while IFS= read -r line; do
+    key=$(printf '%s' "$line" | sed -E 's#^([^:]+):[0-9]+:[0-9]+: (warning|error): #\1: #')
+    if printf '%s\n' "$new" | grep -qxF -- "$key"; then printf '    %s\n' "$line"; fi
+  done | LC_ALL=C sort -u
+  exit 1
+fi
+echo "tidy: no new findings ($(printf '%s\n' "$findings" | grep -c . || true) accepted in $baseline)"
