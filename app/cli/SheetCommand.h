@@ -36,11 +36,6 @@ struct TSheetRequest {
 // command line throws EConvertError with a French message.
 TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const FormatSettings& fs);
 
-// A measured value as the sheet shows it: digits with at most two decimals
-// after a comma or a period, between 0,09 and 9,99; the period becomes the
-// comma. Anything else throws EConvertError naming the option.
-QString CheckedValueText(const QString& option, const QString& text);
-
 // The French help text.
 QString SheetHelp();
 

@@ -1,10 +1,37 @@
 #include "app/cli/SheetUnits.h"
 
+#include <cmath>
+
+#include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/cli/SheetCommand.h"
 #include "app/sheet/AnsiText.h"
+#include "assessment/LipidPanel.h"
 #include "platform/Exception.h"
+
+QString CheckedValueText(const QString& option, const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A(\\d+)(?:[.,](\\d{1,2}))?\\z"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    bool inRange = false;
+    if (m.hasMatch() && m.captured(1).size() <= 3) {
+        // In hundredths, so that the limits of the value fields are
+        // compared exactly.
+        const QString decimals = m.captured(2).leftJustified(2, u'0');
+        const long hundredths = m.captured(1).toInt() * 100 + decimals.toInt();
+        inRange = hundredths >= std::lround(spin::kMinValue * 100) &&
+                  hundredths <= std::lround(spin::kMaxValue * 100);
+    }
+    if (!inRange) {
+        const QString message =
+            QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, "
+                           "avec au plus deux décimales après une virgule ou un point.");
+        throw EConvertError(ToAnsi(message.arg(option, text)));
+    }
+    QString shown = text;
+    shown.replace(u'.', u',');
+    return shown;
+}
 
 TUnit CheckedUnit(const QString& option, const QString& text)
 {

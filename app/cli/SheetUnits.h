@@ -11,6 +11,11 @@
 
 class QTextStream;
 
+// A measured value in g/l as the sheet shows it: digits with at most two
+// decimals after a comma or a period, between 0,09 and 9,99; the period
+// becomes the comma. Anything else throws EConvertError naming the option.
+QString CheckedValueText(const QString& option, const QString& text);
+
 // "g/l", "mmol/l" or "mg/dl"; anything else throws EConvertError naming
 // `option`.
 TUnit CheckedUnit(const QString& option, const QString& text);

@@ -8,9 +8,11 @@
 #include <QColor>
 #include <QLineEdit>
 
+#include "app/sheet/ChartPainter.h"
+
 // The border of every flat field, and the mark of the focused one.
 inline const QColor kFlatBorder(122, 61, 0);
-inline const QColor kFocusMark(255, 128, 0);
+inline const QColor kFocusMark = ToQColor(clOrange);
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
