@@ -47,7 +47,12 @@ int Run(int argc, char** argv)
     }
     if (request.Help) {
         const QByteArray help = SheetHelp().toUtf8();
-        return out.write(help) == help.size() ? kSheetOk : kSheetWriteFailed;
+        if (out.write(help) == help.size())
+            return kSheetOk;
+        err << "valorix-sheet : " << QStringLiteral("l'aide n'a pas pu être affichée : %1.").arg(out.errorString())
+            << "\n";
+        err.flush();
+        return kSheetWriteFailed;
     }
 
     // The chart is drawn off screen: no display is needed, nor used, whatever
