@@ -5,6 +5,10 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +80,13 @@ int main(int argc, char** argv)
     // A reader that went away (a closed pipe) makes the write of the path
     // fail, which is reported; it must not kill the process with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    // A standard stream the caller closed stays unusable: a file opened later
+    // would otherwise take its number and get the output. Nothing can be
+    // written to an O_PATH descriptor, so printing the path then fails, as
+    // it must; open() takes the lowest free number, the one being filled.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            (void)::open("/dev/null", O_PATH);
     try {
         return Run(argc, argv);
     } catch (...) {

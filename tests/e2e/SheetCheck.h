@@ -57,7 +57,7 @@ struct RawResult {
 
 // Starts a program with argument bytes as they are, none of them decoded or
 // encoded on the way, in `folder` and with `env`, its standard output and
-// error going to `out` and `err`. Returns its process id.
+// error going to `out` (closed when negative) and `err`. Returns its process id.
 inline pid_t SpawnRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
                       const QProcessEnvironment& env, int out, int err)
 {
@@ -77,7 +77,10 @@ inline pid_t SpawnRaw(const QByteArray& program, const QList<QByteArray>& argume
     if (child == 0) {
         if (::chdir(folder.constData()) != 0)
             ::_exit(126);
-        ::dup2(out, 1);
+        if (out >= 0)
+            ::dup2(out, 1);
+        else
+            ::close(1);
         ::dup2(err, 2);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
@@ -92,8 +95,8 @@ inline int StatusOf(int wait)
 }
 
 // Runs a program as SpawnRaw starts it and waits for it. Its standard
-// output goes to `stdoutFd` when given (the caller keeps and closes it),
-// else it is collected.
+// output goes to `stdoutFd` when given (the caller keeps and closes it; -2:
+// closed), else it is collected.
 inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
                         const QProcessEnvironment& env, int stdoutFd = -1)
 {
@@ -102,7 +105,7 @@ inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& argu
     char errName[] = "/tmp/valorix-err-XXXXXX";
     const int outFile = ::mkstemp(outName);
     const int errFile = ::mkstemp(errName);
-    const pid_t child = SpawnRaw(program, arguments, folder, env, stdoutFd >= 0 ? stdoutFd : outFile, errFile);
+    const pid_t child = SpawnRaw(program, arguments, folder, env, stdoutFd == -1 ? outFile : stdoutFd, errFile);
     int status = 0;
     ::waitpid(child, &status, 0);
     r.Status = StatusOf(status);

@@ -364,7 +364,8 @@ private slots:
         ::close(closedPipe[0]);
         const int full = ::open("/dev/full", O_WRONLY);
         QVERIFY(full >= 0);
-        for (const int out : {full, closedPipe[1]}) {
+        constexpr int kClosed = -2;
+        for (const int out : {full, closedPipe[1], kClosed}) {
             const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "f.pdf"}, folder,
                                        Headless(), out);
             QCOMPARE(r.Status, 1);
