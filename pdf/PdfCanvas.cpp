@@ -259,8 +259,11 @@ void WriteFontAndSize(TPdfWriteStream& out, std::string_view slash, std::string_
         out.Write(slash);
         out.Write(name);
     } else {
-        std::memcpy(line, slash.data(), slash.size());
-        std::memcpy(line + slash.size(), name.data(), name.size());
+        // An empty view may have no data at all: memcpy must not see it.
+        if (!slash.empty())
+            std::memcpy(line, slash.data(), slash.size());
+        if (!name.empty())
+            std::memcpy(line + slash.size(), name.data(), name.size());
     }
     std::size_t n = prefix > 64 ? 0 : prefix;
     line[n++] = ' ';
