@@ -5,6 +5,10 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +51,12 @@ int Run(int argc, char** argv)
     }
     if (request.Help) {
         const QByteArray help = SheetHelp().toUtf8();
-        return out.write(help) == help.size() ? kSheetOk : kSheetWriteFailed;
+        if (out.write(help) == help.size())
+            return kSheetOk;
+        err << "valorix-sheet : " << QStringLiteral("l'aide n'a pas pu être affichée : %1.").arg(out.errorString())
+            << "\n";
+        err.flush();
+        return kSheetWriteFailed;
     }
 
     // The chart is drawn off screen: no display is needed, nor used, whatever
@@ -71,6 +80,13 @@ int main(int argc, char** argv)
     // A reader that went away (a closed pipe) makes the write of the path
     // fail, which is reported; it must not kill the process with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    // A standard stream the caller closed stays unusable: a file opened later
+    // would otherwise take its number and get the output. Nothing can be
+    // written to an O_PATH descriptor, so printing the path then fails, as
+    // it must; open() takes the lowest free number, the one being filled.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            (void)::open("/dev/null", O_PATH);
     try {
         return Run(argc, argv);
     } catch (...) {

@@ -55,18 +55,12 @@ struct RawResult {
     QByteArray Err;
 };
 
-// Runs a program with argument bytes as they are, none of them decoded or
-// encoded on the way, in `folder` and with `env`. Its standard output goes
-// to `stdoutFd` when given (the caller keeps and closes it), else it is
-// collected.
-inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
-                        const QProcessEnvironment& env, int stdoutFd = -1)
+// Starts a program with argument bytes as they are, none of them decoded or
+// encoded on the way, in `folder` and with `env`, its standard output and
+// error going to `out` (closed when negative) and `err`. Returns its process id.
+inline pid_t SpawnRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
+                      const QProcessEnvironment& env, int out, int err)
 {
-    RawResult r;
-    char outName[] = "/tmp/valorix-out-XXXXXX";
-    char errName[] = "/tmp/valorix-err-XXXXXX";
-    const int outFile = ::mkstemp(outName);
-    const int errFile = ::mkstemp(errName);
     // Everything the child needs is made before it exists.
     std::vector<QByteArray> keep{program};
     for (const QByteArray& a : arguments)
@@ -83,14 +77,38 @@ inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& argu
     if (child == 0) {
         if (::chdir(folder.constData()) != 0)
             ::_exit(126);
-        ::dup2(stdoutFd >= 0 ? stdoutFd : outFile, 1);
-        ::dup2(errFile, 2);
+        if (out >= 0)
+            ::dup2(out, 1);
+        else
+            ::close(1);
+        ::dup2(err, 2);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// The exit status of a wait, or 128 + the signal that ended the program.
+inline int StatusOf(int wait)
+{
+    return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+}
+
+// Runs a program as SpawnRaw starts it and waits for it. Its standard
+// output goes to `stdoutFd` when given (the caller keeps and closes it; -2:
+// closed), else it is collected.
+inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
+                        const QProcessEnvironment& env, int stdoutFd = -1)
+{
+    RawResult r;
+    char outName[] = "/tmp/valorix-out-XXXXXX";
+    char errName[] = "/tmp/valorix-err-XXXXXX";
+    const int outFile = ::mkstemp(outName);
+    const int errFile = ::mkstemp(errName);
+    const pid_t child = SpawnRaw(program, arguments, folder, env, stdoutFd == -1 ? outFile : stdoutFd, errFile);
     int status = 0;
     ::waitpid(child, &status, 0);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.Status = StatusOf(status);
     auto slurp = [](int fd) {
         QByteArray bytes;
         char buffer[4096];

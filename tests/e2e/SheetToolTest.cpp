@@ -2,6 +2,10 @@
 // display, and the sheet it writes as real PDF readers see it.
 #include <QProcessEnvironment>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+
 #include "SheetCheck.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
@@ -360,7 +364,8 @@ private slots:
         ::close(closedPipe[0]);
         const int full = ::open("/dev/full", O_WRONLY);
         QVERIFY(full >= 0);
-        for (const int out : {full, closedPipe[1]}) {
+        constexpr int kClosed = -2;
+        for (const int out : {full, closedPipe[1], kClosed}) {
             const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "f.pdf"}, folder,
                                        Headless(), out);
             QCOMPARE(r.Status, 1);
@@ -387,6 +392,67 @@ private slots:
         QCOMPARE(QFile::encodeName(name).size(), 255);
         QCOMPARE(r.Out, name + QStringLiteral("\n"));
         QCOMPARE(Entries(dir.path()), QStringList{name});
+    }
+
+    void aSignalDuringTheSaveLeavesNoCopyOfTheSheet()
+    {
+        // The tool is stopped as soon as its temporary file appears, and
+        // ended by SIGTERM while the file exists; a save faster than that
+        // is run again.
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QString target = dir.filePath(QStringLiteral("sheet.pdf"));
+        const QByteArray temporaryStart = ".sheet.pdf.";
+        auto temporaryExists = [&] {
+            const QList<QByteArray> names = RawEntries(folder);
+            return std::any_of(names.begin(), names.end(),
+                               [&](const QByteArray& n) { return n.startsWith(temporaryStart); });
+        };
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        bool caught = false;
+        for (int attempt = 0; attempt < 30 && !caught; ++attempt) {
+            QVERIFY(WriteAll(target, "earlier sheet"));
+            const int events = ::inotify_init1(IN_CLOEXEC);
+            QVERIFY(::inotify_add_watch(events, folder.constData(), IN_CREATE) >= 0);
+            const pid_t tool = SpawnRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "sheet.pdf"},
+                                        folder, Headless(), quiet, quiet);
+            bool created = false;
+            while (!created) {
+                pollfd ready{events, POLLIN, 0};
+                if (::poll(&ready, 1, 60000) != 1)
+                    break;
+                alignas(inotify_event) char buffer[4096];
+                const ssize_t n = ::read(events, buffer, sizeof buffer);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    created = created || (event->len > 0 && QByteArray(event->name).startsWith(temporaryStart));
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+            ::kill(tool, SIGSTOP);
+            int status = 0;
+            ::waitpid(tool, &status, WUNTRACED);
+            caught = created && WIFSTOPPED(status) && temporaryExists();
+            if (caught)
+                ::kill(tool, SIGTERM);
+            ::kill(tool, SIGCONT);
+            if (WIFSTOPPED(status))
+                ::waitpid(tool, &status, 0);
+            ::close(events);
+            QVERIFY(created);
+            // No copy of the patient's data is left, and the target is the
+            // earlier sheet or the new one, whole: another thread of the
+            // tool may finish the rename while the signal is handled.
+            const QByteArray now = ReadAll(target);
+            QVERIFY2(now == "earlier sheet" || (now.startsWith("%PDF-1.2") && now.trimmed().endsWith("%%EOF")),
+                     now.left(40).constData());
+            QCOMPARE(RawEntries(folder), QList<QByteArray>{"sheet.pdf"});
+            // The tool still dies of the signal.
+            QCOMPARE(StatusOf(status), caught ? 128 + SIGTERM : 0);
+        }
+        ::close(quiet);
+        if (!caught)
+            QSKIP("every save ended before the signal could reach it");
     }
 };
 

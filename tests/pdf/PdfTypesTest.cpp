@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <ctime>
 
@@ -329,9 +330,11 @@ TEST(PdfFunctions, FormatRealRoundsToHundredthsHalfUp)
 
 TEST(PdfFunctions, DateStringIsTheLocalTimeOfTheCall)
 {
-    const std::time_t before = std::time(nullptr);
+    // The clock DateString reads: time() may lag it by a tick (a coarse clock).
+    auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const std::time_t before = now();
     const std::string text = DateString(1000.0);  // a date of 1902 is ignored
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = now();
     ASSERT_EQ(text.size(), 16u);
     EXPECT_EQ(text.substr(0, 2), "D:");
     char expected[2][32];
