@@ -15,9 +15,10 @@
 namespace prrandom {
 
 namespace {
+// One per thread: several sheets may be laid out at once.
 std::mt19937& Generator()
 {
-    static std::mt19937 generator;
+    thread_local std::mt19937 generator;
     return generator;
 }
 }  // namespace

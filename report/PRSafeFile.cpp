@@ -20,10 +20,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
-namespace {
-
-// What went wrong, in words a reader of the French messages understands.
-std::string Reason(int error)
+std::string FileErrorReason(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -54,6 +51,10 @@ std::string Reason(int error)
     }
 }
 
+namespace {
+
+std::string Reason(int error) { return FileErrorReason(error); }
+
 // The message as Windows-1252 text. The path is a file-system path (UTF-8).
 EFileError FileError(const char* pattern, const std::string& path, const std::string& reason)
 {
@@ -66,7 +67,8 @@ EFileError FileError(const char* pattern, const std::string& path, const std::st
 std::string RandomSuffix()
 {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 generator{std::random_device{}()};
+    // One per thread: several files may be saved at once.
+    thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
     std::string suffix(8, 'x');
     for (char& c : suffix)

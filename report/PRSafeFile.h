@@ -19,6 +19,10 @@
 
 #include "pdf/PdfStreams.h"
 
+// What a failed file operation's errno means, in words a reader of the
+// French messages understands (UTF-8).
+std::string FileErrorReason(int error);
+
 class TPRSafeFile final : public TPdfByteStream {
 public:
     // Refuses a target that exists but is not a regular file (a folder, a

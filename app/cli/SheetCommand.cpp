@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "app/cli/SheetBatch.h"
 #include "app/cli/SheetUnits.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
@@ -21,17 +22,6 @@ namespace {
     throw EConvertError(ToAnsi(message));
 }
 
-// JJ/MM/AAAA, a real calendar date.
-QString CheckedDate(const QString& option, const QString& text)
-{
-    // \A and \z: "$" would let a final newline through.
-    static const QRegularExpression pattern(QStringLiteral("\\A(\\d{2})/(\\d{2})/(\\d{4})\\z"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
-        Refuse(QStringLiteral("%1 : « %2 » n'est pas une date JJ/MM/AAAA valide.").arg(option, text));
-    return text;
-}
-
 QString ColourName(TColor color)
 {
     if (color == clOrange)
@@ -42,6 +32,46 @@ QString ColourName(TColor color)
 }
 
 }  // namespace
+
+QString CheckedDate(const QString& option, const QString& text)
+{
+    // \A and \z: "$" would let a final newline through.
+    static const QRegularExpression pattern(QStringLiteral("\\A(\\d{2})/(\\d{2})/(\\d{4})\\z"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
+        Refuse(QStringLiteral("%1 : « %2 » n'est pas une date JJ/MM/AAAA valide.").arg(option, text));
+    return text;
+}
+
+void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs)
+{
+    const auto measured = [&](const TSheetFieldText& field, TAnalyte analyte) {
+        return ToAnsi(MeasuredValueText(field.Name, field.Text, analyte, request.Unit, fs));
+    };
+    request.Texts.CT = measured(fields.CT, TAnalyte::Cholesterol);
+    request.Texts.HDL = measured(fields.HDL, TAnalyte::Cholesterol);
+    request.Texts.TG = measured(fields.TG, TAnalyte::Triglycerides);
+    request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
+
+    PatientIdentity& id = request.Identity;
+    // The name fields' texts: Unicode for the proposed file name, Windows-1252
+    // for the sheet.
+    request.Surname = UpperCaseLetters(fields.Nom.Text);
+    request.FirstName = fields.Prenom.Text;
+    id.Surname = ToAnsi(request.Surname);
+    id.FirstName = ToAnsi(request.FirstName);
+    // An empty date field reads as blanks around its separators.
+    id.BirthDate = fields.Naissance.Given ? ToAnsi(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
+                                          : std::string("  /  /    ");
+    id.ExamDate = fields.Examen.Given ? ToAnsi(CheckedDate(fields.Examen.Name, fields.Examen.Text))
+                                      : DateToStr(Date(), fs);
+    if (fields.Sexe.Given) {
+        if (fields.Sexe.Text != QLatin1String("Masculin") && fields.Sexe.Text != QStringLiteral("Féminin"))
+            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin ».")
+                       .arg(fields.Sexe.Name, fields.Sexe.Text));
+        id.Sex = ToAnsi(fields.Sexe.Text);
+    }
+}
 
 TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const FormatSettings& fs)
 {
@@ -96,31 +126,10 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     request.Results = results;
     if (unite.given)
         request.Unit = CheckedUnit(QLatin1String(unite.option), unite.text);
-    const auto measured = [&](const Value& v, TAnalyte analyte) {
-        return ToAnsi(MeasuredValueText(QLatin1String(v.option), v.text, analyte, request.Unit, fs));
-    };
-    request.Texts.CT = measured(ct, TAnalyte::Cholesterol);
-    request.Texts.HDL = measured(hdl, TAnalyte::Cholesterol);
-    request.Texts.TG = measured(tg, TAnalyte::Triglycerides);
-    request.Texts.APOB = measured(apob, TAnalyte::ApoB);
-
-    PatientIdentity& id = request.Identity;
-    // The name fields' texts: Unicode for the proposed file name, Windows-1252
-    // for the sheet.
-    request.Surname = UpperCaseLetters(nom.text);
-    request.FirstName = prenom.text;
-    id.Surname = ToAnsi(request.Surname);
-    id.FirstName = ToAnsi(request.FirstName);
-    // An empty date field reads as blanks around its separators.
-    id.BirthDate = naissance.given ? ToAnsi(CheckedDate(QLatin1String(naissance.option), naissance.text))
-                                   : std::string("  /  /    ");
-    id.ExamDate = examen.given ? ToAnsi(CheckedDate(QLatin1String(examen.option), examen.text))
-                               : DateToStr(Date(), fs);
-    if (sexe.given) {
-        if (sexe.text != QLatin1String("Masculin") && sexe.text != QStringLiteral("Féminin"))
-            Refuse(QStringLiteral("--sexe : « %1 » n'est ni « Masculin » ni « Féminin ».").arg(sexe.text));
-        id.Sex = ToAnsi(sexe.text);
-    }
+    const auto field = [](const Value& v) { return TSheetFieldText{QLatin1String(v.option), v.text, v.given}; };
+    CheckSheetFields({field(ct), field(hdl), field(tg), field(apob), field(nom), field(prenom), field(naissance),
+                      field(sexe), field(examen)},
+                     request, fs);
     if (output.given && output.bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
     // The path is the file system's, byte for byte: decoding it through the
@@ -137,42 +146,50 @@ int ReportUsageError(QTextStream& err, const QString& message)
     return kSheetUsage;
 }
 
+QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
+{
+    LipidFieldTexts texts = request.Texts;
+    LipidPanel panel;
+    ResultChart chart1;
+    Calculate(texts, panel, chart1, fs);
+
+    TResultSheet sheet;
+    ResultChart chart2;
+    QImage imageCopy;
+    FillSheet(sheet, chart1, chart2, imageCopy, request.Identity, texts, fs);
+    sheet.Write(path.toStdString());
+
+    QString results;
+    QTextStream lines(&results);
+    PrintValueLines(lines, LipidValuesOf(panel), fs);
+    lines << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
+          << "LDL=" << FromAnsi(texts.LDL) << "\n"
+          << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
+          << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
+    const BarSeries& bars = chart1.Bars();
+    for (const ChartPoint& point : bars.Points)
+        lines << "BAR=" << FromAnsi(point.Label) << ";" << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs))
+              << ";" << ColourName(point.Color) << "\n";
+    PrintEstimateLines(lines, EstimateLdl(LipidValuesOf(panel)), fs);
+    lines.flush();
+    QStringList list = results.split(u'\n');
+    list.removeLast();   // after the last line's end
+    return list;
+}
+
 int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)
 {
     try {
-        LipidFieldTexts texts = request.Texts;
-        LipidPanel panel;
-        ResultChart chart1;
-        Calculate(texts, panel, chart1, fs);
-
         const QByteArray path = request.Output.isEmpty()
                                     ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
                                     : request.Output;
-        TResultSheet sheet;
-        ResultChart chart2;
-        QImage imageCopy;
-        FillSheet(sheet, chart1, chart2, imageCopy, request.Identity, texts, fs);
-        sheet.Write(path.toStdString());
-
-        QString results;
-        if (request.Results) {
-            QTextStream lines(&results);
-            PrintValueLines(lines, LipidValuesOf(panel), fs);
-            lines << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
-                  << "LDL=" << FromAnsi(texts.LDL) << "\n"
-                  << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
-                  << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
-            const BarSeries& bars = chart1.Bars();
-            for (const ChartPoint& point : bars.Points)
-                lines << "BAR=" << FromAnsi(point.Label) << ";"
-                      << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs)) << ";"
-                      << ColourName(point.Color) << "\n";
-            PrintEstimateLines(lines, EstimateLdl(LipidValuesOf(panel)), fs);
-            lines.flush();
-        }
+        const QStringList results = WriteSheet(request, path, fs);
         // Success is the file written and its path printed: a caller that
         // never sees the path has lost the sheet.
-        const QByteArray printed = path + '\n' + results.toUtf8();
+        QByteArray printed = path + '\n';
+        if (request.Results)
+            for (const QString& line : results)
+                printed += line.toUtf8() + '\n';
         if (out.write(printed) != printed.size()) {
             err << "valorix-sheet : "
                 << QStringLiteral("la fiche %1 est écrite, mais son chemin n'a pas pu être affiché : %2.")
@@ -198,6 +215,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
+        "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
@@ -265,13 +283,18 @@ QString SheetHelp()
         "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
         "\n"
         "Codes de retour :\n"
-        "  0  la fiche est écrite\n"
+        "  0  la fiche est écrite ; en lot, chaque ligne a donné sa fiche\n"
         "  1  la fiche n'a pas pu être écrite, ou son chemin n'a pas pu être affiché\n"
-        "     (le message dit pourquoi)\n"
-        "  2  ligne de commande refusée ; rien n'est écrit\n"
+        "     (le message dit pourquoi) ; en lot, le dossier ne peut pas être écrit\n"
+        "     et rien n'est écrit\n"
+        "  2  ligne de commande refusée ; rien n'est écrit ; en lot aussi un fichier\n"
+        "     refusé (illisible, sans en-tête, colonne obligatoire absente)\n"
+        "  3  en lot : des lignes sont en erreur, ou le lot a été interrompu ; les\n"
+        "     autres fiches sont écrites\n"
         "\n"
         "Exemple :\n"
         "  valorix-sheet --ct 2,15 --hdl 0,45 --tg 1,25 --apob 0,95 --nom Dupont \\\n"
         "                --prenom Marie --sexe Féminin -o fiche.pdf --resultats\n"
-        "  valorix-sheet --unite mmol/l --ct 5,56 --hdl 1,16 --tg 1,41 --apob 0,95\n");
+        "  valorix-sheet --unite mmol/l --ct 5,56 --hdl 1,16 --tg 1,41 --apob 0,95\n") +
+           SheetBatchHelp();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
@@ -31,10 +32,32 @@ struct TSheetRequest {
                                  // UTF-8), empty for the proposed name
 };
 
+// The panel of one sheet as given, option by option or column by column:
+// each text with the name the messages give it ("--ct"), and whether the
+// optional ones were given at all.
+struct TSheetFieldText {
+    QString Name;
+    QString Text;
+    bool Given = false;
+};
+struct TSheetFields {
+    TSheetFieldText CT, HDL, TG, APOB, Nom, Prenom, Naissance, Sexe, Examen;
+};
+
+// Checks the fields as the command line's options are checked (the four
+// values always, in request.Unit, the others when given) and fills the
+// request's identity, names and texts. The first refused field throws
+// EConvertError, its French message beginning with the field's name.
+void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
+
 // Reads the arguments as the program got them (without the program name):
 // texts are decoded from the locale, the -o path stays as bytes. A refused
 // command line throws EConvertError with a French message.
 TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const FormatSettings& fs);
+
+// A date JJ/MM/AAAA that is a real calendar date, else EConvertError
+// naming the option.
+QString CheckedDate(const QString& option, const QString& text);
 
 // The French help text.
 QString SheetHelp();
@@ -42,6 +65,12 @@ QString SheetHelp();
 // Prints a refused command line's message and the hint to --help on
 // `err`; returns kSheetUsage.
 int ReportUsageError(QTextStream& err, const QString& message);
+
+// Calculates the panel and writes its sheet to `path` (file-system bytes);
+// returns the results as --resultats prints them, one line each. A failure
+// throws the platform's exception with its French message. Needs a Qt GUI
+// application object; safe to run in several threads at once.
+QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs);
 
 // Calculates, writes the sheet, prints the path of the file (its bytes) and
 // with --resultats the results (UTF-8) on `out`, a failure's message on

@@ -1,6 +1,7 @@
 // valorix-sheet: writes the PDF result sheet of a lipid panel from the
 // command line, for scripts, laboratory systems and headless machines.
-// Its exit status is 0, 1 or 2 and nothing else (see SheetHelp).
+// Its exit status is 0, 1 or 2, or 3 for the batch, and nothing else (see
+// SheetHelp).
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/cli/SheetBatch.h"
 #include "app/cli/SheetCommand.h"
 #include "app/sheet/ScreenFonts.h"
 #include "platform/Cp1252.h"
@@ -43,13 +45,18 @@ int Run(int argc, char** argv)
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return kSheetWriteFailed;
 
+    const bool batch = IsSheetBatch(arguments);
     TSheetRequest request;
+    TSheetBatchRequest batchRequest;
     try {
-        request = ParseSheetArguments(arguments, DefaultFormatSettings());
+        if (batch)
+            batchRequest = ParseSheetBatchArguments(arguments);
+        else
+            request = ParseSheetArguments(arguments, DefaultFormatSettings());
     } catch (const Exception& e) {
         return ReportUsageError(err, QString::fromStdString(cp1252::ToUtf8(e.Message())));
     }
-    if (request.Help) {
+    if (request.Help || batchRequest.Help) {
         const QByteArray help = SheetHelp().toUtf8();
         if (out.write(help) == help.size())
             return kSheetOk;
@@ -70,7 +77,7 @@ int Run(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
     RegisterFontSubstitutes();
-    return RunSheetRequest(request, out, err);
+    return batch ? RunSheetBatch(batchRequest, err) : RunSheetRequest(request, out, err);
 }
 
 }  // namespace
