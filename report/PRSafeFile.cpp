@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
 
 #include <dirent.h>
@@ -161,6 +163,24 @@ void SweepLeftovers(int folder)
             (void)::unlinkat(fd, entry->d_name, 0);
     }
     ::closedir(dir);
+}
+
+std::atomic<bool> gSweepOnce{false};
+
+// Sweeps the folder, or with gSweepOnce only at the first save into it.
+void SweepLeftoversOf(int folder)
+{
+    if (gSweepOnce.load()) {
+        struct stat st{};
+        if (::fstat(folder, &st) != 0)
+            return;
+        static std::mutex lock;
+        static std::set<std::pair<dev_t, ino_t>> swept;
+        std::lock_guard<std::mutex> guard(lock);
+        if (!swept.insert({st.st_dev, st.st_ino}).second)
+            return;
+    }
+    SweepLeftovers(folder);
 }
 
 // The temporary files a signal must remove. A fixed table, set up before
@@ -318,7 +338,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         throw FileError(kCreate, target, Reason(errno));
-    SweepLeftovers(folder_);
+    SweepLeftoversOf(folder_);
 
     InstallSignalCleanup();
     slot_ = ClaimEntry();
@@ -352,6 +372,8 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
     lock.l_whence = SEEK_SET;
     (void)::fcntl(fd_, F_OFD_SETLK, &lock);
 }
+
+void TPRSafeFile::SweepEachFolderOnce() { gSweepOnce.store(true); }
 
 TPRSafeFile::~TPRSafeFile() { Discard(); }
 

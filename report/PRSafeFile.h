@@ -40,6 +40,11 @@ public:
     std::int64_t Position() const override { return position_; }
     std::int64_t Size() const override { return size_; }
 
+    // From now on a folder is swept of leftovers only at the first save into
+    // it in this process, for a program that saves thousands of files into
+    // one folder, which it would otherwise read again at every save.
+    static void SweepEachFolderOnce();
+
     // Flushes and closes the temporary file and renames it over the target.
     void Commit();
 

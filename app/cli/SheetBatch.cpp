@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,7 +303,8 @@ bool TBatchRun::OpenInput()
         errno = EISDIR;
     }
     if (input_ < 0) {
-        Say(QStringLiteral("impossible de lire le fichier %1 : %2.").arg(inputName_, Reason(errno)));
+        const QString reason = errno == ENOENT ? QStringLiteral("le fichier n'existe pas") : Reason(errno);
+        Say(QStringLiteral("impossible de lire le fichier %1 : %2.").arg(inputName_, reason));
         return false;
     }
     if (S_ISREG(st.st_mode))
@@ -610,6 +612,13 @@ int TBatchRun::Run()
     // The PDF writer's class registry is filled here, before any thread
     // reads it.
     RegisterPdfClasses();
+    TPRSafeFile::SweepEachFolderOnce();
+    // Every sheet allocates and frees the same large buffers (the chart's
+    // images, the JPEG, the file's bytes): kept in the heap instead of being
+    // mapped and unmapped each time, they cost no page faults and the
+    // threads do not queue on the process's memory map.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     const int tasks = request_.Tasks > 0 ? request_.Tasks : std::max(1, QThread::idealThreadCount());
     window_ = 4L * tasks + 4;
     progress_ = ::isatty(STDERR_FILENO) == 1;
@@ -658,9 +667,9 @@ int TBatchRun::Run()
         Say(QStringLiteral("interrompu ; les lignes traitées sont dans la synthèse."));
     Say(QStringLiteral("%1 %2, %3 %4 en erreur ; synthèse : %5")
             .arg(sheets_)
-            .arg(sheets_ == 1 ? QStringLiteral("fiche écrite") : QStringLiteral("fiches écrites"))
+            .arg(sheets_ > 1 ? QStringLiteral("fiches écrites") : QStringLiteral("fiche écrite"))
             .arg(failures_)
-            .arg(failures_ == 1 ? QStringLiteral("ligne") : QStringLiteral("lignes"), summaryPath_));
+            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"), summaryPath_));
     return failed ? kSheetSomeRowsFailed : kSheetOk;
 }
 
@@ -794,13 +803,5 @@ QString SheetBatchHelp()
         "\n"
         "  Sur un terminal, une barre montre l'avancement. SIGINT ou SIGTERM arrête\n"
         "  proprement : les fiches finies restent, la synthèse tient les lignes\n"
-        "  traitées.\n"
-        "\n"
-        "  Codes de retour en lot :\n"
-        "    0  chaque ligne a donné sa fiche\n"
-        "    1  le dossier ne peut pas être écrit ; rien n'est écrit\n"
-        "    2  ligne de commande ou fichier refusé (illisible, sans en-tête, colonne\n"
-        "       obligatoire absente) ; rien n'est écrit\n"
-        "    3  des lignes sont en erreur (ou le lot a été interrompu) ; les autres\n"
-        "       fiches sont écrites\n");
+        "  traitées.\n");
 }
