@@ -30,6 +30,7 @@
 
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
+#include "app/cli/SheetUnits.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetName.h"
 #include "pdf/PdfRegistry.h"
@@ -68,7 +69,8 @@ QString ColumnKey(const QString& name)
 // The keys of the --resultats lines, in their order, each a column of the
 // summary. A key given on several lines (one BAR per bar) keeps them in its
 // one cell, a line each; lines of any other key go to the last column.
-constexpr const char* kResultKeys[] = {"VLDL", "LDL", "PLANELLA", "VERDICT", "BAR"};
+constexpr const char* kResultKeys[] = {"CT",      "HDL", "TG",     "APOB",   "VLDL",    "LDL",   "PLANELLA",
+                                       "VERDICT", "BAR", "NONHDL", "MARTIN", "SAMPSON", "ALERTE"};
 constexpr const char* kOtherResults = "autres";
 
 QByteArray CsvField(const QString& text, char separator)
@@ -436,6 +438,7 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
     }
     for (int c = 0; c < kRequiredColumns; ++c)
         fields[c]->Given = true;
+    job.Request.Unit = request_.Unit;
     try {
         CheckSheetFields(given, job.Request, fs_);
     } catch (const Exception& e) {
@@ -700,8 +703,9 @@ TSheetBatchRequest ParseSheetBatchArguments(const QStringList& arguments)
         QString text;
         bool given = false;
     };
-    Value lot{"--lot", {}}, dossier{"--dossier", {}}, synthese{"--synthese", {}}, taches{"--taches", {}};
-    Value* valued[] = {&lot, &dossier, &synthese, &taches};
+    Value lot{"--lot", {}}, dossier{"--dossier", {}}, synthese{"--synthese", {}}, taches{"--taches", {}},
+        unite{"--unite", {}};
+    Value* valued[] = {&lot, &dossier, &synthese, &taches, &unite};
     bool replace = false;
     static const QStringList single{QStringLiteral("--ct"),     QStringLiteral("--hdl"),
                                     QStringLiteral("--tg"),     QStringLiteral("--apob"),
@@ -753,6 +757,8 @@ TSheetBatchRequest ParseSheetBatchArguments(const QStringList& arguments)
             Refuse(QStringLiteral("--taches : « %1 » n'est pas un nombre de tâches de 1 à 256.").arg(taches.text));
         request.Tasks = n;
     }
+    if (unite.given)
+        request.Unit = CheckedUnit(QLatin1String(unite.option), unite.text);
     request.Input = lot.text;
     request.Folder = dossier.text;
     request.Summary = synthese.text;
@@ -771,8 +777,8 @@ QString SheetBatchHelp()
     return QStringLiteral(
         "\n"
         "Fiches en lot :\n"
-        "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--remplacer]\n"
-        "                [--taches N] [--synthese FICHIER.csv]\n"
+        "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
+        "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -790,6 +796,8 @@ QString SheetBatchHelp()
         "  d'erreur et dans la synthèse.\n"
         "\n"
         "  --dossier DOSSIER   où écrire les fiches ; par défaut le dossier courant\n"
+        "  --unite UNITÉ       l'unité des valeurs de toutes les lignes, comme pour une\n"
+        "                      fiche seule\n"
         "  --remplacer         remplace les fichiers existants ; sans cette option,\n"
         "                      une ligne dont le fichier existe déjà est en erreur\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
@@ -798,8 +806,9 @@ QString SheetBatchHelp()
         "                      ligne par ligne lue, dans l'ordre du fichier, avec le\n"
         "                      même séparateur : ligne;fichier;etat (ok ou erreur);\n"
         "                      message, puis les résultats de --resultats, une\n"
-        "                      colonne par nom (VLDL, LDL, PLANELLA, VERDICT, BAR :\n"
-        "                      les cinq barres dans une cellule, une par ligne)\n"
+        "                      colonne par nom, de CT à ALERTE ; les lignes d'un même\n"
+        "                      nom (les cinq BAR, les alertes) dans une cellule, une\n"
+        "                      par ligne\n"
         "\n"
         "  Sur un terminal, une barre montre l'avancement. SIGINT ou SIGTERM arrête\n"
         "  proprement : les fiches finies restent, la synthèse tient les lignes\n"

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
 class QTextStream;
@@ -20,6 +21,7 @@ struct TSheetBatchRequest {
     QString Input;          // --lot; "-" for the standard input
     QString Folder;         // --dossier; empty for the current folder
     QString Summary;        // --synthese; empty for synthese.csv in the folder
+    TUnit Unit = TUnit::GramsPerLitre;   // --unite, for every row
     bool Replace = false;   // --remplacer
     int Tasks = 0;          // --taches; 0 for one per processor core
 };

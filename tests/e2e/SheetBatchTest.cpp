@@ -205,27 +205,35 @@ private slots:
         QCOMPARE(firstSummary.startsWith("\xEF\xBB\xBF"), !start.isEmpty());
         const QList<QStringList> summary = ParseCsv(firstSummary, separator);
         QCOMPARE(summary.size(), 6);
-        QCOMPARE(summary[0], (QStringList{QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
-                                          QStringLiteral("message"), QStringLiteral("VLDL"), QStringLiteral("LDL"),
-                                          QStringLiteral("PLANELLA"), QStringLiteral("VERDICT"), QStringLiteral("BAR"),
-                                          QStringLiteral("autres")}));
+        const QStringList keys{QStringLiteral("CT"),      QStringLiteral("HDL"),     QStringLiteral("TG"),
+                               QStringLiteral("APOB"),    QStringLiteral("VLDL"),    QStringLiteral("LDL"),
+                               QStringLiteral("PLANELLA"), QStringLiteral("VERDICT"), QStringLiteral("BAR"),
+                               QStringLiteral("NONHDL"),  QStringLiteral("MARTIN"),  QStringLiteral("SAMPSON"),
+                               QStringLiteral("ALERTE")};
+        QCOMPARE(summary[0], QStringList({QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
+                                          QStringLiteral("message")}) +
+                                 keys + QStringList{QStringLiteral("autres")});
         const QStringList lines{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
                                 QStringLiteral("8")};
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(summary[i + 1].mid(0, 4),
                      (QStringList{lines[i], QStringLiteral("out1/") + names[i], QStringLiteral("ok"), QString()}));
+            // What --resultats prints, a column per key, lines of one key
+            // together in its cell.
             const ToolResult single = Sheet(Options(options, rows[i]) +
                                                 QStringList{QStringLiteral("-o"), QStringLiteral("r.pdf"),
                                                             QStringLiteral("--resultats")},
                                             dir.path());
-            QStringList results = single.Out.split(u'\n', Qt::SkipEmptyParts).mid(1);
-            QStringList bars;
-            for (const QString& line : results)
-                if (line.startsWith(QStringLiteral("BAR=")))
-                    bars << line.mid(4);
-            QCOMPARE(summary[i + 1].mid(4), (QStringList{results[0].mid(5), results[1].mid(4), results[2].mid(9),
-                                                         results[3].mid(8), bars.join(u'\n'), QString()}));
+            QStringList cells(keys.size());
+            for (const QString& line : single.Out.split(u'\n', Qt::SkipEmptyParts).mid(1)) {
+                const qsizetype at = keys.indexOf(line.left(line.indexOf(u'=')));
+                QVERIFY2(at >= 0, qPrintable(line));
+                cells[at] += (cells[at].isEmpty() ? QString() : QStringLiteral("\n")) + line.mid(line.indexOf(u'=') + 1);
+            }
+            QCOMPARE(summary[i + 1].mid(4), cells + QStringList{QString()});
         }
+        // The second row's alert reaches its cell.
+        QVERIFY2(summary[2][16].startsWith(QStringLiteral("friedewald-tg;")), qPrintable(summary[2][16]));
     }
 
     void aBadRowNeverStopsTheOthers()
@@ -286,16 +294,45 @@ private slots:
         const QList<QStringList> summary = ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
         QCOMPARE(summary.size(), 14);
         QCOMPARE(summary[1].mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("out/") + durand,
-                                                    QStringLiteral("ok"), QString(), QStringLiteral("0,25")}));
+                                                    QStringLiteral("ok"), QString(), QStringLiteral("2,15")}));
         QCOMPARE(summary[12].mid(0, 4), (QStringList{QStringLiteral("13"), QStringLiteral("out/") + martin,
                                                      QStringLiteral("ok"), QString()}));
         for (const Refused& e : refused) {
             const QString message =
                 (*e.Column ? QStringLiteral("colonne %1 : ").arg(QLatin1String(e.Column)) : QString()) + e.Message;
-            QCOMPARE(summary[e.Line - 1], (QStringList{QString::number(e.Line), QString(), QStringLiteral("erreur"),
-                                                       message, QString(), QString(), QString(), QString(), QString(),
-                                                       QString()}));
+            QCOMPARE(summary[e.Line - 1], QStringList({QString::number(e.Line), QString(), QStringLiteral("erreur"),
+                                                        message}) +
+                                              QStringList(14));
         }
+    }
+
+    void theUnitAppliesToEveryRow()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), "nom;ct;hdl;tg;apob\nMartin;215;45;125;95\nRoux;1500;45;125;95\n"));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--unite"),
+                                    QStringLiteral("mg/dl")},
+                                   dir.path());
+        QCOMPARE(r.Status, 3);
+        // The message the single command gives for that value, the column in
+        // place of the option.
+        const QStringList unit{QStringLiteral("--unite"), QStringLiteral("mg/dl")};
+        const ToolResult refused = Sheet(unit + QStringList{QStringLiteral("--ct"), QStringLiteral("1500"), QStringLiteral("--hdl"),
+                                                            QStringLiteral("45"), QStringLiteral("--tg"), QStringLiteral("125"),
+                                                            QStringLiteral("--apob"), QStringLiteral("95")},
+                                         dir.path());
+        QCOMPARE(refused.Status, 2);
+        const QString message = refused.Err.split(u'\n').first().mid(QStringLiteral("valorix-sheet : --ct").size());
+        QVERIFY2(r.Err.startsWith(QStringLiteral("valorix-sheet : ligne 3, colonne ct") + message + u'\n'), qPrintable(r.Err));
+
+        const ToolResult single = Sheet(unit + QStringList{QStringLiteral("--nom"), QStringLiteral("Martin"), QStringLiteral("--ct"),
+                                                           QStringLiteral("215"), QStringLiteral("--hdl"), QStringLiteral("45"),
+                                                           QStringLiteral("--tg"), QStringLiteral("125"), QStringLiteral("--apob"),
+                                                           QStringLiteral("95"), QStringLiteral("-o"), QStringLiteral("ref.pdf")},
+                                        dir.path());
+        QCOMPARE(single.Status, 0);
+        QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("MARTIN _") + TodayInName() + QStringLiteral(".pdf")))),
+                 WithoutDates(ReadAll(dir.filePath(QStringLiteral("ref.pdf")))));
     }
 
     void anExistingFileIsReplacedOnlyWhenAsked()
@@ -447,7 +484,8 @@ private slots:
         const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("x.csv"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(r.Status, 0);
         for (const char* part : {"--lot FICHIER.csv", "--dossier DOSSIER", "--remplacer", "--taches N",
-                                 "--synthese FICHIER", "3  en lot :", "1  la fiche n'a pas pu être écrite"})
+                                 "--synthese FICHIER", "--unite g/l|mmol/l|mg/dl", "3  en lot :",
+                                 "1  la fiche n'a pas pu être écrite"})
             QVERIFY2(r.Out.contains(Utf8(part)), part);
         QCOMPARE(Entries(dir.path()), QStringList());
     }
