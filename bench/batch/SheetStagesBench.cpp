@@ -1,0 +1,149 @@
+// Where the time of one result sheet goes: each step of the sheet road on
+// its own, then the whole sheet as valorix-sheet --lot writes it, one
+// thread. Run by bench/batch/bench.sh; Google Benchmark options apply.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "app/cli/SheetCommand.h"
+#include "app/sheet/ChartPicture.h"
+#include "app/sheet/ResultSheet.h"
+#include "app/sheet/ScreenFonts.h"
+#include "assessment/Calculation.h"
+#include "pdf/PdfRegistry.h"
+
+namespace {
+
+const FormatSettings& Fs() { return DefaultFormatSettings(); }
+
+TSheetRequest Request()
+{
+    TSheetRequest request;
+    CheckSheetFields({{QStringLiteral("--ct"), QStringLiteral("2,15"), true},
+                      {QStringLiteral("--hdl"), QStringLiteral("0,45"), true},
+                      {QStringLiteral("--tg"), QStringLiteral("1,25"), true},
+                      {QStringLiteral("--apob"), QStringLiteral("0,95"), true},
+                      {QStringLiteral("--nom"), QStringLiteral("Dupont"), true},
+                      {QStringLiteral("--prenom"), QStringLiteral("Marie"), true},
+                      {QStringLiteral("--naissance"), QStringLiteral("03/05/1961"), true},
+                      {QStringLiteral("--sexe"), QString::fromUtf8("Féminin"), true},
+                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true}},
+                     request, Fs());
+    return request;
+}
+
+// The folder the sheets go to: BENCH_DIR, else /tmp.
+std::string Folder()
+{
+    const char* dir = std::getenv("BENCH_DIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+void Calculation(benchmark::State& state)
+{
+    const TSheetRequest request = Request();
+    for (auto _ : state) {
+        LipidFieldTexts texts = request.Texts;
+        LipidPanel panel;
+        ResultChart chart;
+        Calculate(texts, panel, chart, Fs());
+        benchmark::DoNotOptimize(chart);
+    }
+}
+
+struct Calculated {
+    Calculated()
+    {
+        LipidFieldTexts texts = Request().Texts;
+        LipidPanel panel;
+        Calculate(texts, panel, chart1, Fs());
+        CopyToWorkingChart(chart1, chart2);
+    }
+    ResultChart chart1, chart2;
+};
+
+void ChartDrawing(benchmark::State& state)
+{
+    const Calculated c;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RenderChartImage(c.chart2, kSheetChartSize, Fs()));
+}
+
+void ChartToBitmap(benchmark::State& state)
+{
+    const Calculated c;
+    const QImage image = RenderChartImage(c.chart2, kSheetChartSize, Fs());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ToBitmap24(image));
+}
+
+void ChartJpeg(benchmark::State& state)
+{
+    const Calculated c;
+    const TBitmap bitmap = ToBitmap24(RenderChartImage(c.chart2, kSheetChartSize, Fs()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompressChartPicture(bitmap));
+}
+
+void TemplateBuilding(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TResultSheet sheet;
+        benchmark::DoNotOptimize(sheet.PRPage1);
+    }
+}
+
+void PdfWriting(benchmark::State& state)
+{
+    const Calculated c;
+    const TSheetRequest request = Request();
+    LipidFieldTexts texts = request.Texts;
+    LipidPanel panel;
+    ResultChart chart;
+    Calculate(texts, panel, chart, Fs());
+    TResultSheet sheet;
+    ResultChart chart2;
+    QImage imageCopy;
+    FillSheet(sheet, chart, chart2, imageCopy, request.Identity, texts, Fs());
+    const std::string path = Folder() + "/valorix-stages-write.pdf";
+    for (auto _ : state)
+        sheet.Write(path);
+    std::remove(path.c_str());
+}
+
+void WholeSheet(benchmark::State& state)
+{
+    const TSheetRequest request = Request();
+    const QString path = QString::fromStdString(Folder() + "/valorix-stages-sheet.pdf");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteSheet(request, path, Fs()));
+    std::remove(path.toStdString().c_str());
+}
+
+BENCHMARK(Calculation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChartDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChartToBitmap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChartJpeg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TemplateBuilding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PdfWriting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WholeSheet)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    RegisterFontSubstitutes();
+    RegisterPdfClasses();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
