@@ -165,12 +165,12 @@ void SweepLeftovers(int folder)
     ::closedir(dir);
 }
 
-std::atomic<bool> gSweepOnce{false};
+std::atomic<bool> gManyFiles{false};
 
-// Sweeps the folder, or with gSweepOnce only at the first save into it.
+// Sweeps the folder, or for many files only at the first save into it.
 void SweepLeftoversOf(int folder)
 {
-    if (gSweepOnce.load()) {
+    if (gManyFiles.load()) {
         struct stat st{};
         if (::fstat(folder, &st) != 0)
             return;
@@ -287,6 +287,14 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Read once for many files: /proc/self/status is not free, and a program
+// saving thousands of files does not change its mask between them.
+mode_t UmaskAtFirstSave()
+{
+    static const mode_t mask = CurrentUmask();
+    return mask;
+}
+
 constexpr const char* kCreate = "Impossible de créer le fichier %s";
 constexpr const char* kWrite = "Impossible d'écrire le fichier %s";
 constexpr const char* kReplace = "Impossible de remplacer le fichier %s";
@@ -323,7 +331,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
         throw FileError(kCreate, target, Reason(errno));
     } else {
         // What creating the file directly would have given it.
-        mode_ = 0666 & ~CurrentUmask();
+        mode_ = 0666 & ~(gManyFiles.load() ? UmaskAtFirstSave() : CurrentUmask());
     }
 
     const fs::path finalPath(final_);
@@ -373,7 +381,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
     (void)::fcntl(fd_, F_OFD_SETLK, &lock);
 }
 
-void TPRSafeFile::SweepEachFolderOnce() { gSweepOnce.store(true); }
+void TPRSafeFile::SaveManyFiles() { gManyFiles.store(true); }
 
 TPRSafeFile::~TPRSafeFile() { Discard(); }
 
@@ -454,8 +462,9 @@ void TPRSafeFile::Commit()
     slot_ = -1;
 
     // Make the new name itself durable; a folder that cannot be synced
-    // (some file systems refuse) still holds the complete file.
-    const int dir = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // (some file systems refuse) still holds the complete file. A program
+    // saving many files syncs their folder once, when it is done.
+    const int dir = gManyFiles.load() ? -1 : ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);

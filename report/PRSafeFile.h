@@ -40,10 +40,12 @@ public:
     std::int64_t Position() const override { return position_; }
     std::int64_t Size() const override { return size_; }
 
-    // From now on a folder is swept of leftovers only at the first save into
-    // it in this process, for a program that saves thousands of files into
-    // one folder, which it would otherwise read again at every save.
-    static void SweepEachFolderOnce();
+    // For a program that saves thousands of files into one folder, from now
+    // on: a folder is swept of leftovers only at the first save into it in
+    // this process (not read again at every save), and Commit leaves the
+    // folder unsynced: each file's data still reach the disk before its name,
+    // and the program syncs the folder itself when it is done.
+    static void SaveManyFiles();
 
     // Flushes and closes the temporary file and renames it over the target.
     void Commit();

@@ -247,6 +247,7 @@ private:
     void Emit(const TResult& result);
     void DrawProgress(bool force);
     void ClearProgress();
+    void SyncFolder();
 
     const TSheetBatchRequest& request_;
     QTextStream& err_;
@@ -590,6 +591,18 @@ void TBatchRun::ClearProgress()
     progressShown_ = false;
 }
 
+// The sheets' names made durable at once (each sheet's own save leaves
+// the folder unsynced, see TPRSafeFile::SaveManyFiles).
+void TBatchRun::SyncFolder()
+{
+    const QString folder = folder_.isEmpty() ? QStringLiteral(".") : folder_;
+    const int fd = ::open(FsPath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
 int TBatchRun::Run()
 {
     if (!OpenInput())
@@ -615,7 +628,7 @@ int TBatchRun::Run()
     // The PDF writer's class registry is filled here, before any thread
     // reads it.
     RegisterPdfClasses();
-    TPRSafeFile::SweepEachFolderOnce();
+    TPRSafeFile::SaveManyFiles();
     // Every sheet allocates and frees the same large buffers (the chart's
     // images, the JPEG, the file's bytes): kept in the heap instead of being
     // mapped and unmapped each time, they cost no page faults and the
@@ -650,6 +663,7 @@ int TBatchRun::Run()
     }
     queueChanged_.notify_all();
     pool->waitForDone();
+    SyncFolder();
     stopSignals.reset();
 
     DrawProgress(true);
@@ -659,6 +673,8 @@ int TBatchRun::Run()
         Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.").arg(inputName_, Reason(reader.Error())));
         failed = true;
     }
+    if (summaryError_ == 0 && ::fsync(fileno(summary_)) != 0 && errno != EINVAL)
+        summaryError_ = errno;
     if (std::fclose(summary_) != 0 && summaryError_ == 0)
         summaryError_ = errno ? errno : EIO;
     summary_ = nullptr;

@@ -83,7 +83,7 @@ echo "== 10,000 rows ($runs runs each, mean)"
 awk -F, 'NR > 1 { n = $1; sub(/.*--taches /, "", n); printf "  --taches %-3s %7.2f s  %6.0f sheets/s\n", n, $2, 10000 / $2 }' rates.csv
 per_row=$(awk -F, 'NR == 2 { print $2 }' per-row.csv)
 echo
-echo "== one process per row: $sample rows in $per_row s, $(awk -v t="$per_row" -v s="$sample" 'BEGIN { printf "%.1f ms a sheet, %.0f s for 10,000 rows", 1000 * t / s, 10000 * t / s }')"
+echo "== one process per row: $sample rows in $(printf %.2f "$per_row") s, $(awk -v t="$per_row" -v s="$sample" 'BEGIN { printf "%.1f ms a sheet, %.0f s for 10,000 rows", 1000 * t / s, 10000 * t / s }')"
 awk -F, -v t="$per_row" -v s="$sample" 'NR > 1 { n = $1; sub(/.*--taches /, "", n);
     printf "  --taches %-3s %5.0f times faster\n", n, (10000 * t / s) / $2 }' rates.csv
 echo
