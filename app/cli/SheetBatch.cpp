@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -166,6 +165,43 @@ std::uint64_t NameHash(const QString& name)
     return h;
 }
 
+// A set of 64-bit hashes in one open-addressed table: sixteen bytes a
+// name at most, whatever its length.
+class THashSet {
+public:
+    // False when `hash` was there already.
+    bool Insert(std::uint64_t hash)
+    {
+        hash = hash ? hash : 1;   // 0 marks a free slot
+        if (2 * (count_ + 1) > slots_.size())
+            Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == hash)
+                return false;
+            if (slots_[i] == 0) {
+                slots_[i] = hash;
+                ++count_;
+                return true;
+            }
+        }
+    }
+
+private:
+    void Grow()
+    {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+        old.swap(slots_);
+        count_ = 0;
+        for (const std::uint64_t hash : old)
+            if (hash)
+                Insert(hash);
+    }
+
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+};
+
 // The names given so far, so that two rows never get the same one. Only
 // hashes are kept: memory stays small for any number of rows.
 class TNames {
@@ -173,12 +209,12 @@ public:
     QString Take(const QString& proposed)
     {
         const std::uint64_t base = NameHash(proposed);
-        if (used_.insert(base).second)
+        if (used_.Insert(base))
             return proposed;
         int& next = next_.try_emplace(base, 2).first->second;
         for (;; ++next) {
             const QString candidate = NumberedFileName(proposed, next);
-            if (used_.insert(NameHash(candidate)).second) {
+            if (used_.Insert(NameHash(candidate))) {
                 ++next;
                 return candidate;
             }
@@ -186,8 +222,8 @@ public:
     }
 
 private:
-    std::unordered_set<std::uint64_t> used_;
-    std::unordered_map<std::uint64_t, int> next_;
+    THashSet used_;
+    std::unordered_map<std::uint64_t, int> next_;   // only names given more than once
 };
 
 // --- the run ---
@@ -574,9 +610,11 @@ void TBatchRun::DrawProgress(bool force)
             text += QStringLiteral("reste %1:%2 ").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
         }
     }
-    text += QStringLiteral("%1 fiches, %2 erreurs, %3 lignes/s")
+    text += QStringLiteral("%1 %2, %3 %4, %5 lignes/s")
                 .arg(sheets_)
+                .arg(sheets_ > 1 ? QStringLiteral("fiches") : QStringLiteral("fiche"))
                 .arg(failures_)
+                .arg(failures_ > 1 ? QStringLiteral("erreurs") : QStringLiteral("erreur"))
                 .arg(static_cast<long>(std::lround(rate)));
     const QByteArray bytes = "\r" + text.toUtf8() + "\033[K";
     (void)!::write(STDERR_FILENO, bytes.constData(), static_cast<std::size_t>(bytes.size()));
