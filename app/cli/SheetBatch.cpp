@@ -43,7 +43,16 @@ namespace {
 
 QString Reason(int error) { return QString::fromStdString(FileErrorReason(error)); }
 
-QByteArray FsPath(const QString& path) { return QFile::encodeName(path); }
+// Paths stay the file system's bytes (a name need not be UTF-8); messages
+// and the summary show them decoded.
+QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
+
+QByteArray InFolder(const QByteArray& folder, const QByteArray& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
 
 // --- the columns ---
 
@@ -202,18 +211,20 @@ private:
     std::size_t count_ = 0;
 };
 
-// The names given so far, so that two rows never get the same one. Only
-// hashes are kept: memory stays small for any number of rows.
+// The names given so far, so that two rows never get the same one: the
+// second row proposing a name gets " (2)" before ".pdf", the third " (3)"...
+// Only hashes are kept: memory stays small for any number of rows.
 class TNames {
 public:
-    QString Take(const QString& proposed)
+    QString Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
     {
+        const QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
         const std::uint64_t base = NameHash(proposed);
         if (used_.Insert(base))
             return proposed;
         int& next = next_.try_emplace(base, 2).first->second;
         for (;; ++next) {
-            const QString candidate = NumberedFileName(proposed, next);
+            const QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
             if (used_.Insert(NameHash(candidate))) {
                 ++next;
                 return candidate;
@@ -235,7 +246,7 @@ struct TJob {
     QString Error;            // the row was refused before its sheet
     bool ColumnError = false; // Error begins with "colonne ..."
     TSheetRequest Request;
-    QString Path;             // the sheet's path
+    QByteArray Path;          // the sheet's path
 };
 
 struct TResult {
@@ -297,8 +308,8 @@ private:
     char separator_ = ';';
     bool bom_ = false;
 
-    QString folder_;       // where the sheets go, as given ("" for the current folder)
-    QString summaryPath_;
+    QByteArray folder_;    // where the sheets go, as given ("" for the current folder)
+    QByteArray summaryPath_;
     std::FILE* summary_ = nullptr;
     int summaryError_ = 0;
     TNames names_;
@@ -328,12 +339,12 @@ private:
 
 bool TBatchRun::OpenInput()
 {
-    if (request_.Input == QLatin1String("-")) {
+    if (request_.Input == "-") {
         inputName_ = QStringLiteral("l'entrée standard");
         input_ = ::dup(STDIN_FILENO);
     } else {
-        inputName_ = request_.Input;
-        input_ = ::open(FsPath(request_.Input).constData(), O_RDONLY | O_CLOEXEC);
+        inputName_ = Shown(request_.Input);
+        input_ = ::open(request_.Input.constData(), O_RDONLY | O_CLOEXEC);
     }
     struct stat st{};
     if (input_ >= 0 && ::fstat(input_, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -395,35 +406,33 @@ bool TBatchRun::ReadColumns(TCsvReader& reader)
 int TBatchRun::PrepareFolder()
 {
     folder_ = request_.Folder;
-    const QString folder = folder_.isEmpty() ? QStringLiteral(".") : folder_;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        Say(QStringLiteral("Impossible de créer le dossier %1.").arg(folder));
+    const QByteArray folder = folder_.isEmpty() ? QByteArray(".") : folder_;
+    if (!QFileInfo(Shown(folder)).isDir() && !QDir().mkpath(Shown(folder))) {
+        Say(QStringLiteral("Impossible de créer le dossier %1.").arg(Shown(folder)));
         return kSheetWriteFailed;
     }
     // A file made and removed at once: the folder takes new files or the
     // batch writes nothing at all.
-    const QByteArray probe = FsPath(QDir(folder).filePath(QStringLiteral(".valorix-sheet-%1.tmp").arg(::getpid())));
+    const QByteArray probe = InFolder(folder, ".valorix-sheet-" + QByteArray::number(::getpid()) + ".tmp");
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Say(QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.").arg(folder, Reason(errno)));
+        Say(QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.").arg(Shown(folder), Reason(errno)));
         return kSheetWriteFailed;
     }
     ::close(fd);
     ::unlink(probe.constData());
 
-    summaryPath_ = request_.Summary.isEmpty() ? QDir(folder).filePath(QStringLiteral("synthese.csv")) : request_.Summary;
-    if (folder_.isEmpty() && request_.Summary.isEmpty())
-        summaryPath_ = QStringLiteral("synthese.csv");
+    summaryPath_ = request_.Summary.isEmpty() ? InFolder(folder_, "synthese.csv") : request_.Summary;
     // The summary never overwrites the file being read.
     struct stat in{}, out{};
-    if (::fstat(input_, &in) == 0 && ::stat(FsPath(summaryPath_).constData(), &out) == 0 &&
+    if (::fstat(input_, &in) == 0 && ::stat(summaryPath_.constData(), &out) == 0 &&
         in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-        Say(QStringLiteral("la synthèse %1 est le fichier lu.").arg(summaryPath_));
+        Say(QStringLiteral("la synthèse %1 est le fichier lu.").arg(Shown(summaryPath_)));
         return kSheetUsage;
     }
-    summary_ = std::fopen(FsPath(summaryPath_).constData(), "wbe");
+    summary_ = std::fopen(summaryPath_.constData(), "wbe");
     if (!summary_) {
-        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.").arg(summaryPath_, Reason(errno)));
+        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.").arg(Shown(summaryPath_), Reason(errno)));
         return kSheetWriteFailed;
     }
     QByteArray head = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
@@ -431,7 +440,7 @@ int TBatchRun::PrepareFolder()
     if (std::fwrite(head.constData(), 1, static_cast<std::size_t>(head.size()), summary_) !=
             static_cast<std::size_t>(head.size()) ||
         std::fflush(summary_) != 0) {
-        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2.").arg(summaryPath_, Reason(errno)));
+        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2.").arg(Shown(summaryPath_), Reason(errno)));
         return kSheetWriteFailed;
     }
     return kSheetOk;
@@ -483,8 +492,8 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         job.ColumnError = true;
         return job;
     }
-    const QString name = names_.Take(ProposedFileName(job.Request.Surname, job.Request.FirstName, Date(), fs_));
-    job.Path = folder_.isEmpty() ? name : QDir(folder_).filePath(name);
+    const QString name = names_.Take(job.Request, Date(), fs_);
+    job.Path = InFolder(folder_, QFile::encodeName(name));
     return job;
 }
 
@@ -529,14 +538,14 @@ void TBatchRun::Work()
         result.Message = job.Error;
         if (job.Error.isEmpty()) {
             struct stat st{};
-            if (!request_.Replace && ::lstat(FsPath(job.Path).constData(), &st) == 0) {
+            if (!request_.Replace && ::lstat(job.Path.constData(), &st) == 0) {
                 result.Message =
-                    QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(job.Path);
+                    QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(job.Path));
             } else {
                 try {
                     result.Results = WriteSheet(job.Request, job.Path, fs_);
                     result.Ok = true;
-                    result.File = job.Path;
+                    result.File = Shown(job.Path);
                 } catch (const Exception& e) {
                     result.Message = FromAnsi(e.Message());
                 } catch (const std::exception& e) {
@@ -633,8 +642,7 @@ void TBatchRun::ClearProgress()
 // the folder unsynced, see TPRSafeFile::SaveManyFiles).
 void TBatchRun::SyncFolder()
 {
-    const QString folder = folder_.isEmpty() ? QStringLiteral(".") : folder_;
-    const int fd = ::open(FsPath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder_.isEmpty() ? "." : folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         (void)::fsync(fd);
         ::close(fd);
@@ -717,7 +725,7 @@ int TBatchRun::Run()
         summaryError_ = errno ? errno : EIO;
     summary_ = nullptr;
     if (summaryError_) {
-        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2.").arg(summaryPath_, Reason(summaryError_)));
+        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2.").arg(Shown(summaryPath_), Reason(summaryError_)));
         failed = true;
     }
     if (interrupted)
@@ -726,36 +734,22 @@ int TBatchRun::Run()
             .arg(sheets_)
             .arg(sheets_ > 1 ? QStringLiteral("fiches écrites") : QStringLiteral("fiche écrite"))
             .arg(failures_)
-            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"), summaryPath_));
+            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"), Shown(summaryPath_)));
     return failed ? kSheetSomeRowsFailed : kSheetOk;
 }
 
 }  // namespace
 
-QString NumberedFileName(const QString& name, int n)
-{
-    const QString extension = QStringLiteral(".pdf");
-    QString stem = name.endsWith(extension, Qt::CaseInsensitive) ? name.chopped(extension.size()) : name;
-    const QString tail = QStringLiteral(" (%1)").arg(n) + name.right(name.size() - stem.size());
-    constexpr qsizetype kMaxBytes = 255;
-    while (!stem.isEmpty() && (stem + tail).toUtf8().size() > kMaxBytes) {
-        stem.chop(1);
-        // Never cut a character in two.
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return stem + tail;
-}
+bool IsSheetBatch(const QList<QByteArray>& arguments) { return arguments.contains("--lot"); }
 
-bool IsSheetBatch(const QStringList& arguments) { return arguments.contains(QStringLiteral("--lot")); }
-
-TSheetBatchRequest ParseSheetBatchArguments(const QStringList& arguments)
+TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
 {
     TSheetBatchRequest request;
     struct Value {
         const char* option;
-        QString text;
+        QByteArray bytes;   // as given: the paths are the file system's
         bool given = false;
+        QString Text() const { return QString::fromLocal8Bit(bytes); }
     };
     Value lot{"--lot", {}}, dossier{"--dossier", {}}, synthese{"--synthese", {}}, taches{"--taches", {}},
         unite{"--unite", {}};
@@ -767,13 +761,13 @@ TSheetBatchRequest ParseSheetBatchArguments(const QStringList& arguments)
                                     QStringLiteral("--naissance"), QStringLiteral("--sexe"),
                                     QStringLiteral("--examen"), QStringLiteral("-o"),
                                     QStringLiteral("--resultats")};
-    for (const QString& arg : arguments)
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+    for (const QByteArray& arg : arguments)
+        if (arg == "--help" || arg == "-h") {
             request.Help = true;
             return request;
         }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
+        const QString arg = QString::fromLocal8Bit(arguments[i]);
         if (arg == QLatin1String("--remplacer")) {
             if (replace)
                 Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
@@ -795,27 +789,28 @@ TSheetBatchRequest ParseSheetBatchArguments(const QStringList& arguments)
             Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
         if (i + 1 >= arguments.size())
             Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(arg));
-        target->text = arguments[++i];
+        target->bytes = arguments[++i];
         target->given = true;
     }
-    if (lot.text.isEmpty())
+    if (lot.bytes.isEmpty())
         Refuse(QStringLiteral("--lot : le nom du fichier est vide."));
-    if (dossier.given && dossier.text.isEmpty())
+    if (dossier.given && dossier.bytes.isEmpty())
         Refuse(QStringLiteral("--dossier : le nom du dossier est vide."));
-    if (synthese.given && synthese.text.isEmpty())
+    if (synthese.given && synthese.bytes.isEmpty())
         Refuse(QStringLiteral("--synthese : le nom du fichier est vide."));
     if (taches.given) {
         static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));
-        const int n = digits.match(taches.text).hasMatch() ? taches.text.toInt() : 0;
+        const QString text = taches.Text();
+        const int n = digits.match(text).hasMatch() ? text.toInt() : 0;
         if (n < 1 || n > 256)
-            Refuse(QStringLiteral("--taches : « %1 » n'est pas un nombre de tâches de 1 à 256.").arg(taches.text));
+            Refuse(QStringLiteral("--taches : « %1 » n'est pas un nombre de tâches de 1 à 256.").arg(text));
         request.Tasks = n;
     }
     if (unite.given)
-        request.Unit = CheckedUnit(QLatin1String(unite.option), unite.text);
-    request.Input = lot.text;
-    request.Folder = dossier.text;
-    request.Summary = synthese.text;
+        request.Unit = CheckedUnit(QLatin1String(unite.option), unite.Text());
+    request.Input = lot.bytes;
+    request.Folder = dossier.bytes;
+    request.Summary = synthese.bytes;
     request.Replace = replace;
     return request;
 }

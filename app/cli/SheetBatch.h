@@ -4,6 +4,8 @@
 // summary that a laboratory system can read back. Each row is checked and
 // written by the same code as a single sheet.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,20 +20,22 @@ inline constexpr int kSheetSomeRowsFailed = 3;
 
 struct TSheetBatchRequest {
     bool Help = false;
-    QString Input;          // --lot; "-" for the standard input
-    QString Folder;         // --dossier; empty for the current folder
-    QString Summary;        // --synthese; empty for synthese.csv in the folder
+    // Paths byte for byte as given: a file name need not be UTF-8.
+    QByteArray Input;       // --lot; "-" for the standard input
+    QByteArray Folder;      // --dossier; empty for the current folder
+    QByteArray Summary;     // --synthese; empty for synthese.csv in the folder
     TUnit Unit = TUnit::GramsPerLitre;   // --unite, for every row
     bool Replace = false;   // --remplacer
     int Tasks = 0;          // --taches; 0 for one per processor core
 };
 
 // Whether the arguments ask for the batch (--lot among them).
-bool IsSheetBatch(const QStringList& arguments);
+bool IsSheetBatch(const QList<QByteArray>& arguments);
 
-// Reads the batch's arguments (without the program name). A refused command
-// line throws EConvertError with a French message.
-TSheetBatchRequest ParseSheetBatchArguments(const QStringList& arguments);
+// Reads the batch's arguments as the program got them (without the program
+// name): texts decoded from the locale, paths kept as bytes. A refused
+// command line throws EConvertError with a French message.
+TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments);
 
 // Runs the batch; row errors and the closing count go to `err`. Needs a Qt
 // GUI application object. Returns the exit status: kSheetOk when every row
@@ -42,7 +46,3 @@ int RunSheetBatch(const TSheetBatchRequest& request, QTextStream& err,
 
 // The part of the help that describes the batch.
 QString SheetBatchHelp();
-
-// `name` (ending in ".pdf") with " (n)" before its extension, shortened
-// where needed so that it stays within 255 bytes of UTF-8.
-QString NumberedFileName(const QString& name, int n);

@@ -49,12 +49,15 @@ QString SafeFileName(QString name)
 }
 
 QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
-                         const FormatSettings& fs)
+                         const FormatSettings& fs, int number)
 {
     FormatSettings blanks = fs;
     blanks.DateSeparator = ' ';
-    // Long names give way: the date and the extension always stay whole.
-    const QString tail = SafeFileName(u'_' + FromAnsi(DateToStr(today, blanks)) + QStringLiteral(".pdf"));
+    // Long names give way: the date, the number and the extension always
+    // stay whole.
+    const QString numbered = number > 1 ? QStringLiteral(" (%1)").arg(number) : QString();
+    const QString tail =
+        SafeFileName(u'_' + FromAnsi(DateToStr(today, blanks)) + numbered + QStringLiteral(".pdf"));
     const QString names = SafeFileName(surname + u' ' + firstName);
     return FittingStart(names, kNameMax - QFile::encodeName(tail).size()) + tail;
 }

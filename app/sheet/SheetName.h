@@ -23,5 +23,7 @@ QString SafeFileName(QString name);
 // process-wide changes. Characters no file name can hold are replaced, and
 // names too long for a file name (255 bytes) are cut at a character
 // boundary, keeping the date and ".pdf".
+// With `number` above 1, " (number)" comes before ".pdf" ("ABC Def_15 12
+// 2025 (2).pdf"): the later sheets of one name in a batch.
 QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
-                         const FormatSettings& fs);
+                         const FormatSettings& fs, int number = 1);

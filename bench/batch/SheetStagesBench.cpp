@@ -118,10 +118,10 @@ void PdfWriting(benchmark::State& state)
 void WholeSheet(benchmark::State& state)
 {
     const TSheetRequest request = Request();
-    const QString path = QString::fromStdString(Folder() + "/valorix-stages-sheet.pdf");
+    const QByteArray path = QByteArray::fromStdString(Folder() + "/valorix-stages-sheet.pdf");
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteSheet(request, path, Fs()));
-    std::remove(path.toStdString().c_str());
+    std::remove(path.constData());
 }
 
 BENCHMARK(Calculation)->Unit(benchmark::kMicrosecond);

@@ -306,6 +306,23 @@ private slots:
         }
     }
 
+    void aLongNameKeepsItsDateAndNumber()
+    {
+        QTemporaryDir dir;
+        const QByteArray surname = QString(200, QChar(0xC9)).toUtf8();   // 400 bytes
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
+                         "nom;ct;hdl;tg;apob\n" + surname + ";2;0,5;1;1\n" + surname + ";2;0,5;1;1\n"));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv")}, dir.path());
+        QCOMPARE(r.Status, 0);
+        const QStringList sheets = PdfFiles(dir.path());
+        QCOMPARE(sheets.size(), 2);
+        const QString day = TodayInName();
+        QVERIFY2(sheets[0].endsWith(u'_' + day + QStringLiteral(" (2).pdf")), qPrintable(sheets[0]));
+        QVERIFY2(sheets[1].endsWith(u'_' + day + QStringLiteral(".pdf")), qPrintable(sheets[1]));
+        for (const QString& sheet : sheets)
+            QVERIFY(QFile::encodeName(sheet).size() <= 255 && sheet.startsWith(QString(50, QChar(0xC9))));
+    }
+
     void theUnitAppliesToEveryRow()
     {
         QTemporaryDir dir;
