@@ -168,14 +168,14 @@ std::uint64_t NameHash(const QString& name)
 {
     // FNV-1a over the UTF-16 units: eight bytes a name, whatever its length.
     std::uint64_t h = 14695981039346656037ull;
-    for (const QChar c : name) {
+    for (const QChar c : name)
         h = (h ^ c.unicode()) * 1099511628211ull;
-    }
     return h;
 }
 
-// A set of 64-bit hashes in one open-addressed table: sixteen bytes a
-// name at most, whatever its length.
+// A set of 64-bit hashes in one open-addressed table, never more than half
+// full: 16 to 32 bytes a name, whatever its length. (Two names of one hash
+// would take a number they need not; with 64 bits that is out of reach.)
 class THashSet {
 public:
     // False when `hash` was there already.
@@ -267,7 +267,7 @@ public:
     }
     ~TBatchRun()
     {
-        if (input_ > 0)
+        if (input_ >= 0)
             ::close(input_);
         if (summary_)
             std::fclose(summary_);
@@ -407,7 +407,10 @@ int TBatchRun::PrepareFolder()
 {
     folder_ = request_.Folder;
     const QByteArray folder = folder_.isEmpty() ? QByteArray(".") : folder_;
-    if (!QFileInfo(Shown(folder)).isDir() && !QDir().mkpath(Shown(folder))) {
+    // A missing folder is made, the last one by its own bytes.
+    struct stat st{};
+    if (::stat(folder.constData(), &st) != 0 && ::mkdir(folder.constData(), 0777) != 0 &&
+        !(QDir().mkpath(Shown(folder)) && ::stat(folder.constData(), &st) == 0)) {
         Say(QStringLiteral("Impossible de créer le dossier %1.").arg(Shown(folder)));
         return kSheetWriteFailed;
     }

@@ -28,18 +28,39 @@ QImage RenderChartImage(const ResultChart& chart, QSize size, const FormatSettin
 
 TBitmap ToBitmap24(const QImage& image)
 {
+    if (image.format() == QImage::Format_RGB32) {
+        // Opaque pixels, as the chart is drawn: laid over white they stay
+        // as they are, so they are copied straight.
+        const int width = image.width();
+        const int height = image.height();
+        TBitmap bitmap(width, height, pf24bit);
+        for (int y = 0; y < height; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            std::uint8_t* to = bitmap.ScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                to[3 * x] = static_cast<std::uint8_t>(qBlue(from[x]));
+                to[3 * x + 1] = static_cast<std::uint8_t>(qGreen(from[x]));
+                to[3 * x + 2] = static_cast<std::uint8_t>(qRed(from[x]));
+            }
+        }
+        return bitmap;
+    }
     QImage rgb(image.size(), QImage::Format_RGB888);
     rgb.fill(Qt::white);
     {
         QPainter p(&rgb);
         p.drawImage(0, 0, image);
     }
-    TBitmap bitmap(rgb.width(), rgb.height(), pf24bit);
-    for (int y = 0; y < rgb.height(); ++y) {
+    // The sizes read once: QImage's accessors are calls into Qt, too dear
+    // for every pixel.
+    const int width = rgb.width();
+    const int height = rgb.height();
+    TBitmap bitmap(width, height, pf24bit);
+    for (int y = 0; y < height; ++y) {
         const uchar* from = rgb.constScanLine(y);
         std::uint8_t* to = bitmap.ScanLine(y);
         // Qt's rows are red, green, blue; the bitmap's blue, green, red.
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             to[3 * x] = from[3 * x + 2];
             to[3 * x + 1] = from[3 * x + 1];
             to[3 * x + 2] = from[3 * x];

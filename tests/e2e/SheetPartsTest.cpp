@@ -187,6 +187,16 @@ private slots:
         QCOMPARE(bitmap.PixelFormat(), pf24bit);
         QCOMPARE(bitmap.Pixel(0, 0), RGB(10, 20, 30));
         QCOMPARE(bitmap.Pixel(1, 0), clWhite);
+        // The chart's own opaque pixels come out as the painted road gives them.
+        QImage opaque(3, 2, QImage::Format_RGB32);
+        opaque.fill(qRgb(200, 100, 50));
+        opaque.setPixel(1, 1, qRgb(1, 2, 3));
+        const TBitmap straight = ToBitmap24(opaque);
+        const TBitmap painted = ToBitmap24(opaque.convertToFormat(QImage::Format_ARGB32));
+        for (int y = 0; y < 2; ++y)
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(straight.ScanLine(y)), 9),
+                     QByteArray(reinterpret_cast<const char*>(painted.ScanLine(y)), 9));
+        QCOMPARE(straight.Pixel(1, 1), RGB(1, 2, 3));
     }
 
     void proposedFileNames_data()
