@@ -553,6 +553,9 @@ void TBatchRun::Work()
                     result.Message = FromAnsi(e.Message());
                 } catch (const std::exception& e) {
                     result.Message = QString::fromLocal8Bit(e.what());
+                } catch (...) {
+                    // Nothing may leave a worker: the row fails, the others go on.
+                    result.Message = QStringLiteral("erreur interne.");
                 }
             }
         }
