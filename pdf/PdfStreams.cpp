@@ -11,6 +11,23 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
+int WriteFully(int fd, const char* data, std::size_t size, std::size_t& written)
+{
+    written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 // --- TPdfMemoryStream ---
 
 void TPdfMemoryStream::Write(const char* data, std::size_t size)
@@ -64,17 +81,11 @@ void TPdfFileStream::Write(const char* data, std::size_t size)
 {
     if (fd_ < 0)
         ThrowWriteError();
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowWriteError();
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        position_ += n;
-    }
+    std::size_t written = 0;
+    const int error = WriteFully(fd_, data, size, written);
+    position_ += static_cast<std::int64_t>(written);
+    if (error != 0)
+        ThrowWriteError();
     if (position_ > size_)
         size_ = position_;
 }

@@ -20,6 +20,12 @@ public:
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
 };
 
+// Writes all `size` bytes to the open file `fd`, going on after short writes
+// and interrupted calls. Returns 0, or the errno of the failure; a write that
+// takes no byte at all counts as EIO, since trying again would loop forever.
+// `written` receives the number of bytes that did reach the file.
+int WriteFully(int fd, const char* data, std::size_t size, std::size_t& written);
+
 // A byte stream held in memory.
 class TPdfMemoryStream final : public TPdfByteStream {
 public:

@@ -409,19 +409,11 @@ void TPRSafeFile::Write(const char* data, std::size_t size)
 {
     if (fd_ < 0)
         Fail(kWrite, EBADF);
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(kWrite, errno);
-        }
-        if (n == 0)
-            Fail(kWrite, EIO);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        position_ += n;
-    }
+    std::size_t written = 0;
+    const int error = WriteFully(fd_, data, size, written);
+    position_ += static_cast<std::int64_t>(written);
+    if (error != 0)
+        Fail(kWrite, error);
     if (position_ > size_)
         size_ = position_;
 }
