@@ -14,6 +14,9 @@
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 class TPRWinControl;
+class TPRPage;
+class TPRPanel;
+class TPRItem;
 
 // A visual element of a page. Its parent (not owned) lists it among its
 // children; destroying either side unlinks the other.
@@ -25,6 +28,11 @@ public:
     std::string ClassName() const override { return "TPRControl"; }
     // True for containers (pages and panels), false for printable items.
     virtual bool IsWindowed() const { return false; }
+    // The control as one of the kinds that printing walks through, or null:
+    // one virtual call for each child printed instead of a dynamic_cast.
+    virtual TPRPage* AsPage() { return nullptr; }
+    virtual TPRPanel* AsPanel() { return nullptr; }
+    virtual TPRItem* AsItem() { return nullptr; }
 
     TPRWinControl* Parent() const { return parent_; }
     // Places the control on a parent (null takes it off). Each kind of

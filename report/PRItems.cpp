@@ -57,7 +57,7 @@ TPRWinControl* TPRItem::AdjustParent(TPRWinControl* parent)
 
 TPRPage* TPRItem::Page() const
 {
-    auto* panel = dynamic_cast<TPRPanel*>(Parent());
+    TPRPanel* panel = Parent() ? Parent()->AsPanel() : nullptr;
     return panel ? panel->Page() : nullptr;
 }
 
@@ -116,9 +116,10 @@ void TPRCustomLabel::SetWordSpace(float value)
     wordSpace_ = value;
 }
 
-std::string TPRCustomLabel::FontRegistrationName() const
+const std::string& TPRCustomLabel::FontRegistrationName() const
 {
-    static const char* const kNames[3][4] = {
+    // Strings made once: every label asks for its name at each print.
+    static const std::string kNames[3][4] = {
         {"FixedWidth", "FixedWidth-Bold", "FixedWidth-Italic", "FixedWidth-BoldItalic"},
         {"Arial", "Arial-Bold", "Arial-Italic", "Arial-BoldItalic"},
         {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},

@@ -22,6 +22,7 @@ public:
     TPRItem();
 
     std::string ClassName() const override { return "TPRItem"; }
+    TPRItem* AsItem() override { return this; }
 
     bool Printable() const { return printable_; }
     void SetPrintable(bool value) { printable_ = value; }
@@ -81,7 +82,7 @@ public:
     const TPRScreenFont& ScreenFont() const { return screenFont_; }
 
     // The registration name of the PDF font: "Arial-Bold", "Times-Italic"...
-    std::string FontRegistrationName() const;
+    const std::string& FontRegistrationName() const;
 
 protected:
     // Selects font, colour and spacing on a PDF canvas. With `justified`,

@@ -57,7 +57,7 @@ void TPRPage::Print(TPRCanvas& ACanvas)
     if (onPrintPage_)
         onPrintPage_(*this, ACanvas);
     for (TPRControl* child : Controls())
-        if (auto* panel = dynamic_cast<TPRPanel*>(child))
+        if (TPRPanel* panel = child->AsPanel())
             panel->Print(ACanvas, panel->BoundsRect());
 }
 
@@ -71,9 +71,9 @@ TPRPage* TPRPanel::Page() const
 {
     // Bounded by the depth of the tree, which SetParent keeps free of cycles.
     for (TPRWinControl* p = Parent(); p; p = p->Parent()) {
-        if (auto* page = dynamic_cast<TPRPage*>(p))
+        if (TPRPage* page = p->AsPage())
             return page;
-        if (!dynamic_cast<TPRPanel*>(p))
+        if (!p->AsPanel())
             return nullptr;
     }
     return nullptr;
@@ -83,9 +83,9 @@ void TPRPanel::Print(TPRCanvas& ACanvas, const TRect& ARect)
 {
     for (TPRControl* child : Controls()) {
         const TRect r = Moved(child->BoundsRect(), ARect.Left, ARect.Top);
-        if (auto* panel = dynamic_cast<TPRPanel*>(child))
+        if (TPRPanel* panel = child->AsPanel())
             panel->Print(ACanvas, r);
-        else if (auto* item = dynamic_cast<TPRItem*>(child); item && item->Printable())
+        else if (TPRItem* item = child->AsItem(); item && item->Printable())
             item->Print(ACanvas, r);
     }
 }

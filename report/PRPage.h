@@ -30,6 +30,7 @@ public:
     ~TPRPage() override;
 
     std::string ClassName() const override { return "TPRPage"; }
+    TPRPage* AsPage() override { return this; }
 
     // Each margin ignores, without error, a value equal to the current one,
     // a negative one, or one not less than half the page width.
@@ -72,6 +73,7 @@ public:
     TPRPanel();
 
     std::string ClassName() const override { return "TPRPanel"; }
+    TPRPanel* AsPanel() override { return this; }
 
     // Prints the children in child order; ARect is the panel's rectangle in
     // page coordinates.
