@@ -314,19 +314,12 @@ TEST_F(PdfTextWidthTest, HorizontalScalingHalvesGlyphsButNotSpacing)
 
 TEST_F(PdfTextWidthTest, EveryStepIsASingleFloat)
 {
-    // Summing in float differs from the exact decimal value here.
+    // The glyphs of this text measure 6639 thousandths in Times-Roman, 48.4647
+    // at size 7.3. Each glyph's share and each partial sum rounded to a float
+    // end two units of the last place above the exact sum rounded once.
     canvas->SetFont("Times-Roman", 7.3f);
-    float expected = 0;
-    double exact = 0;
-    for (char c : std::string("Cholest\xE9rol total")) {
-        const float w = static_cast<float>(canvas->Attribute().Font()->GetCharWidth(std::string(1, c), 1));
-        float t = w * 7.3f;
-        t = t / 1000;
-        expected = expected + t;
-        exact += w * 7.3 / 1000;
-    }
-    ASSERT_NE(expected, static_cast<float>(exact));
-    EXPECT_EQ(canvas->TextWidth("Cholest\xE9rol total"), expected);
+    EXPECT_EQ(canvas->TextWidth("Cholest\xE9rol total"), 0x1.83b7b6p+5f);
+    EXPECT_EQ(static_cast<float>(6639 * 7.3 / 1000), 0x1.83b7b4p+5f);
 }
 
 TEST(PdfCanvasAttribute, RangesIncludeTheirBounds)
