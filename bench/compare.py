@@ -52,14 +52,13 @@ def hyperfine(commands, env, runs, warmup=3):
         return [r["median"] for r in json.load(open(f.name))["results"]]
 
 
-def peak_rss_mb(argv, env=None, runs=3):
+def peak_rss_mb(argv, runs=5):
+    """Median peak resident size. GNU time forks from a small process: a
+    child of this Python would inherit Python's size as its high-water mark."""
     peaks = []
     for _ in range(runs):
-        pid = os.spawnve(os.P_NOWAIT, argv[0], argv, env or os.environ)
-        _, status, usage = os.wait4(pid, 0)
-        if status != 0:
-            sys.exit(f"{argv[0]} failed")
-        peaks.append(usage.ru_maxrss / 1024)
+        r = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], capture_output=True, text=True, check=True)
+        peaks.append(int(r.stderr.strip().splitlines()[-1]) / 1024)
     return statistics.median(peaks)
 
 

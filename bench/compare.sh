@@ -3,7 +3,7 @@
 #   bench/compare.sh [ROUNDS]
 # - "big" (2,000 pages) and "sheet" (one page, two JPEGs) drawn by our writer
 #   (bench/WriterWorkload) and by libharu (the peer program in BENCH_PEERS):
-#   time, and peak memory for "big";
+#   time, and peak memory (largest resident size, GNU time) for "big";
 # - valorix-sheet writing a result sheet against a bare offscreen
 #   QGuiApplication that starts and ends;
 # - valorix from its start to its main window mapped against an empty QWidget
@@ -19,7 +19,7 @@ build=$(realpath -m "${VALORIX_BUILD_DIR:-build}")
 peers=${BENCH_PEERS:-/work/shared/bench-peers}
 scratch=$(realpath -m "${VALORIX_BENCH_DIR:-${TMPDIR:-/tmp}/valorix-bench}")
 
-packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev xvfb xauth)
+packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev xvfb xauth time)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
