@@ -253,33 +253,25 @@ public:
         std::free(dest_.buffer);
     }
 
-    // A baseline colour JPEG file of a 24-bit bitmap.
-    std::vector<std::uint8_t> Compress(const TBitmap& bitmap, int quality)
+    // A baseline colour JPEG file of pixels in one of the layouts; libjpeg
+    // reads the rows where they are, in their own byte order.
+    std::vector<std::uint8_t> Compress(const std::uint8_t* pixels, JDIMENSION width, JDIMENSION height,
+                                       std::ptrdiff_t rowStride, J_COLOR_SPACE layout, int components,
+                                       int quality)
     {
-        std::vector<JSAMPLE> rgb(static_cast<std::size_t>(bitmap.Width()) * 3);
-        const std::uint8_t* pixels = bitmap.ScanLine(0);
-        const auto rowSize = static_cast<std::size_t>(bitmap.RowSize());
-        const auto width = static_cast<JDIMENSION>(bitmap.Width());
-        const auto height = static_cast<JDIMENSION>(bitmap.Height());
-        JSAMPLE* line = rgb.data();
-        auto body = [this, pixels, rowSize, width, height, quality, line] {
+        auto body = [this, pixels, width, height, rowStride, layout, components, quality] {
             jpeg_create_compress(&cinfo_);
             cinfo_.dest = &dest_.pub;
             cinfo_.image_width = width;
             cinfo_.image_height = height;
-            cinfo_.input_components = 3;
-            cinfo_.in_color_space = JCS_RGB;
+            cinfo_.input_components = components;
+            cinfo_.in_color_space = layout;
             jpeg_set_defaults(&cinfo_);
             jpeg_set_quality(&cinfo_, quality, TRUE);
             jpeg_start_compress(&cinfo_, TRUE);
-            JSAMPROW rows[1] = {line};
             while (cinfo_.next_scanline < height) {
-                const std::uint8_t* bgr = pixels + cinfo_.next_scanline * rowSize;
-                for (JDIMENSION x = 0; x < width; ++x) {
-                    line[3 * x] = bgr[3 * x + 2];
-                    line[3 * x + 1] = bgr[3 * x + 1];
-                    line[3 * x + 2] = bgr[3 * x];
-                }
+                JSAMPROW rows[1] = {
+                    const_cast<JSAMPLE*>(pixels + static_cast<std::ptrdiff_t>(cinfo_.next_scanline) * rowStride)};
                 jpeg_write_scanlines(&cinfo_, rows, 1);
             }
             jpeg_finish_compress(&cinfo_);
@@ -378,7 +370,9 @@ void TJPEGImage::LoadFromFile(const std::string& path)
 void TJPEGImage::SaveToBytes(std::vector<std::uint8_t>& out) const
 {
     if (data_.empty() && bitmap_ && !bitmap_->Empty())
-        data_ = Encoder().Compress(*bitmap_, quality_);
+        data_ = Encoder().Compress(bitmap_->ScanLine(0), static_cast<JDIMENSION>(bitmap_->Width()),
+                                   static_cast<JDIMENSION>(bitmap_->Height()), bitmap_->RowSize(), JCS_EXT_BGR, 3,
+                                   quality_);
     out.insert(out.end(), data_.begin(), data_.end());
 }
 
@@ -415,6 +409,22 @@ void TJPEGImage::Assign(const TGraphic& source)
     bitmap_ = std::move(copy);
     data_.clear();
     width_ = height_ = 0;
+}
+
+void TJPEGImage::CompressPixels(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowStride,
+                                TJpegPixels layout)
+{
+    if (width <= 0 || height <= 0)
+        throw EInvalidOperation(cp1252::FromUtf8("Image vide : rien à compresser"));
+    const J_COLOR_SPACE space = layout == jpBgr24 ? JCS_EXT_BGR : layout == jpBgrx32 ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    const int components = layout == jpBgr24 ? 3 : 4;
+    std::vector<std::uint8_t> bytes = Encoder().Compress(pixels, static_cast<JDIMENSION>(width),
+                                                         static_cast<JDIMENSION>(height), rowStride, space,
+                                                         components, quality_);
+    data_ = std::move(bytes);
+    bitmap_.reset();
+    width_ = width;
+    height_ = height;
 }
 
 void TJPEGImage::SetCompressionQuality(int quality)

@@ -12,6 +12,12 @@
 #include "platform/Bitmap.h"
 #include "platform/Graphic.h"
 
+// The pixel layouts TJPEGImage::CompressPixels reads, 8 bits a sample:
+// blue, green, red (a 24-bit bitmap's rows); blue, green, red and a byte not
+// read (a 32-bit 0xXXRRGGBB word in little-endian memory); that byte, red,
+// green, blue (the same word in big-endian memory).
+enum TJpegPixels { jpBgr24, jpBgrx32, jpXrgb32 };
+
 class TJPEGImage : public TGraphic {
 public:
     static constexpr int kDefaultQuality = 90;
@@ -64,6 +70,13 @@ public:
 
     // Compresses the held bitmap now, if it is not compressed yet.
     void Compress();
+    // Compresses pixels the caller holds (rows from the top, `rowStride`
+    // bytes apart) in colour, baseline, at CompressionQuality. The encoder
+    // reads the rows in place: no copy and no reordering of the samples.
+    // The picture then holds the JPEG bytes, as if loaded, and no bitmap. An
+    // empty size throws EInvalidOperation.
+    void CompressPixels(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t rowStride,
+                        TJpegPixels layout);
 
     // The picture's pixels as a 24-bit bitmap.
     TBitmap ToBitmap() const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QPainter>
+#include <QSysInfo>
 
 #include "app/sheet/ChartPainter.h"
 
@@ -69,12 +70,19 @@ TBitmap ToBitmap24(const QImage& image)
     return bitmap;
 }
 
-TJPEGImage CompressChartPicture(const TBitmap& bitmap)
+TJPEGImage CompressChartImage(const QImage& image)
 {
     TJPEGImage jpeg;
     jpeg.SetCompressionQuality(kSheetChartQuality);
-    jpeg.Assign(bitmap);
-    jpeg.Compress();
+    if (image.format() != QImage::Format_RGB32) {
+        // Another format (with alpha, say) is laid over white first.
+        jpeg.Assign(ToBitmap24(image));
+        jpeg.Compress();
+        return jpeg;
+    }
+    // The painted rows go to the encoder as they are: 32-bit 0xFFRRGGBB words.
+    const TJpegPixels layout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? jpBgrx32 : jpXrgb32;
+    jpeg.CompressPixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(), layout);
     return jpeg;
 }
 
@@ -83,6 +91,5 @@ TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2,
 {
     CopyToWorkingChart(chart1, chart2);
     imageCopy = RenderChartImage(chart2, kSheetChartSize, fs);
-    const TBitmap bitmap = ToBitmap24(imageCopy);
-    return CompressChartPicture(bitmap);
+    return CompressChartImage(imageCopy);
 }

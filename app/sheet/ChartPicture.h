@@ -2,7 +2,7 @@
 // The chart picture of the PDF result sheet: the result chart copied into
 // the working chart, drawn by the chart painter straight into an image on
 // white (never through the clipboard, which stays the user's), turned into
-// a 24-bit bitmap and compressed to a colour JPEG.
+// compressed to a colour JPEG from the image's own rows.
 
 #include <QImage>
 #include <QSize>
@@ -27,11 +27,12 @@ QImage RenderChartImage(const ResultChart& chart, QSize size, const FormatSettin
 // An image's pixels as a 24-bit platform bitmap (any alpha is laid over white).
 TBitmap ToBitmap24(const QImage& image);
 
-// The bitmap compressed in colour at the chart picture's quality.
-TJPEGImage CompressChartPicture(const TBitmap& bitmap);
+// The image compressed in colour at the chart picture's quality. The
+// painted image (RGB32) goes to the encoder row by row as it is, with no
+// copy; another format is laid over white first.
+TJPEGImage CompressChartImage(const QImage& image);
 
 // The sheet's chart picture from the result chart: copied into the working
-// chart, drawn into `imageCopy`, compressed to a JPEG. The bitmap in between
-// is a temporary of this call.
+// chart, drawn into `imageCopy`, compressed to a JPEG from that image.
 TJPEGImage MakeSheetChartPicture(const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
                                  const FormatSettings& fs);

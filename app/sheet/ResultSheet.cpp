@@ -1,6 +1,8 @@
 #include "app/sheet/ResultSheet.h"
 
 #include <array>
+#include <memory>
+#include <utility>
 
 #include <QFile>
 
@@ -207,6 +209,11 @@ void TResultSheet::SetChartPicture(const TJPEGImage& picture)
     PRJpegImage1->Picture().Assign(&picture);
 }
 
+void TResultSheet::SetChartPicture(TJPEGImage&& picture)
+{
+    PRJpegImage1->Picture().SetGraphic(std::make_unique<TJPEGImage>(std::move(picture)));
+}
+
 void TResultSheet::Write(const std::string& path)
 {
     PReport1->SetFileName(path);
@@ -225,9 +232,9 @@ void TResultSheet::Write(const std::string& path)
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
                const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)
 {
-    // The picture goes into the sheet's own holder; the JPEG made here is a
+    // The picture moves into the sheet's own holder; until then it is a
     // temporary, freed on leaving also on failure.
-    const TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
+    TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
     sheet.SetFieldTexts(identity, texts);
-    sheet.SetChartPicture(picture);
+    sheet.SetChartPicture(std::move(picture));
 }

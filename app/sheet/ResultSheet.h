@@ -43,6 +43,8 @@ public:
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
     // Puts the chart picture into PRJpegImage1's holder as it is.
     void SetChartPicture(const TJPEGImage& picture);
+    // As above, taking the picture over instead of copying it.
+    void SetChartPicture(TJPEGImage&& picture);
 
     // Prints the template into the file `path` (a file-system path): sets
     // PReport1's FileName, opens a document, prints PRPage1 and saves. An
