@@ -288,6 +288,14 @@ void TPdfCanvas::ShowText(std::string_view text)
         out->Put('<');
         out->Write(HexOfBytes(text));
         out->Put('>');
+    } else if (text.size() <= 256) {
+        // The usual label: the whole line assembled first, appended once.
+        char line[2 * 256 + 8];
+        line[0] = '(';
+        std::size_t n = 1 + EscapeLiteralInto(text, line + 1);
+        std::memcpy(line + n, ") Tj\n", 5);
+        out->Write(line, n + 5);
+        return;
     } else {
         out->Put('(');
         AppendEscapedLiteral(text, *out);

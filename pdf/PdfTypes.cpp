@@ -548,6 +548,36 @@ void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
     stream.Write(text.data() + run, n - run);
 }
 
+std::size_t EscapeLiteralInto(std::string_view text, char* out)
+{
+    char* p = out;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, text.data() + i, 8);
+            if (!MayNeedEscape(bytes)) {
+                std::memcpy(p, text.data() + i, 8);
+                p += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = std::min(n, i + 8);
+        for (; i < end; ++i) {
+            const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
+            if (letter == 0) {
+                *p++ = text[i];
+            } else {
+                *p++ = '\\';
+                *p++ = letter;
+            }
+        }
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
 void WriteRaw(std::string_view text, TPdfWriteStream& stream) { stream.Write(text); }
 
 std::string EscapeLiteral(std::string_view text)

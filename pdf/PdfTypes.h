@@ -425,6 +425,9 @@ int CharCount(std::string_view text);
 
 // Appends EscapeLiteral(text) without building a string.
 void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream);
+// Writes EscapeLiteral(text) into `out`, which has room for twice the
+// text's length; returns the length written.
+std::size_t EscapeLiteralInto(std::string_view text, char* out);
 // Appends EscapeName(text) without building a string.
 void AppendEscapedName(std::string_view text, TPdfWriteStream& stream);
 // Appends FormatReal(number) without building a string.
