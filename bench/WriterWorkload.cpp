@@ -9,7 +9,7 @@
 // pages (or PAGES) sharing the first picture only, the last label reading
 // "Page p / n". IMAGE_DIR holds photo_457x337.jpg and strip_140x1044.jpg.
 
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,9 +105,12 @@ void AddPicture(TPdfDoc& doc, const std::string& folder, const Picture& picture)
     doc.AddImage(picture.name, CreatePdfImage(jpeg, "Pdf-Jpeg"));
 }
 
-// A position in hundredths of a point, as the canvas writes numbers: the
-// relative moves between labels then add up without drift.
-double Hundredths(double value) { return std::round(value * 100) / 100; }
+// A position (never negative here) in hundredths of a point, as the canvas
+// writes numbers: the relative moves between labels then add up without drift.
+double Hundredths(double value) { return static_cast<double>(static_cast<std::int64_t>(value * 100 + 0.5)) / 100; }
+
+const std::string kRegular = "Arial";
+const std::string kBold = "Arial-Bold";
 
 void DrawPage(TPdfCanvas& canvas, const std::string (&texts)[40], int page, int pages, bool strip)
 {
@@ -134,7 +137,7 @@ void DrawPage(TPdfCanvas& canvas, const std::string (&texts)[40], int page, int 
             const int n = std::snprintf(number, sizeof number, "Page %d / %d", page, pages);
             text = std::string_view(number, static_cast<std::size_t>(n));
         }
-        canvas.SetFont(label.bold ? "Arial-Bold" : "Arial", 16);
+        canvas.SetFont(label.bold ? kBold : kRegular, 16);
         double x = label.x;
         if (label.right)
             x -= canvas.TextWidth(text);
