@@ -356,8 +356,7 @@ std::size_t TPdfDictionary::IndexOf(std::string_view key) const
         return found == index_->end() ? npos : found->second;
     }
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const std::string& k = elements_[i].key_.Value();
-        if (k.size() == key.size() && elements_[i].value_ && std::memcmp(k.data(), key.data(), key.size()) == 0)
+        if (elements_[i].value_ && std::string_view(elements_[i].key_.Value()) == key)
             return i;
     }
     return npos;
