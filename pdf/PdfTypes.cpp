@@ -132,6 +132,74 @@ std::size_t FormatHundredths(std::int64_t hundredths, char* out)
 
 // --- TPdfObject ---
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // the sanitizer sees every object on its own
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr std::size_t kGrain = 8;
+constexpr std::size_t kMaxPooled = 256;
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Blocks by size in steps of 8 bytes, cut from chunks that live as long as
+// the thread: a freed block waits for the next object of its size.
+struct ObjectPool {
+    FreeBlock* free[kMaxPooled / kGrain + 1] = {};
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+ObjectPool& Pool()
+{
+    thread_local ObjectPool pool;
+    return pool;
+}
+
+std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+
+}  // namespace
+
+void* TPdfObject::operator new(std::size_t size)
+{
+    if (!kPooled || size > kMaxPooled)
+        return ::operator new(size);
+    const std::size_t rounded = Rounded(size);
+    ObjectPool& pool = Pool();
+    FreeBlock*& head = pool.free[rounded / kGrain];
+    if (head) {
+        FreeBlock* block = head;
+        head = block->next;
+        return block;
+    }
+    if (static_cast<std::size_t>(pool.end - pool.next) < rounded) {
+        pool.next = static_cast<char*>(::operator new(kChunk));
+        pool.end = pool.next + kChunk;
+    }
+    void* block = pool.next;
+    pool.next += rounded;
+    return block;
+}
+
+void TPdfObject::operator delete(void* block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (!kPooled || size > kMaxPooled) {
+        ::operator delete(block);
+        return;
+    }
+    FreeBlock*& head = Pool().free[Rounded(size) / kGrain];
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = head;
+    head = freed;
+}
+
 void TPdfObject::SetObjectNumber(std::int32_t number)
 {
     number_ = number;

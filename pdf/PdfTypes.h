@@ -101,6 +101,11 @@ public:
 
     static std::unique_ptr<TPdfVirtualObject> CreateVirtual(std::int32_t number);
 
+    // Objects come from a pool of recycled blocks of the calling thread: a
+    // document makes tens of thousands of small ones and frees them together.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
 protected:
     explicit TPdfObject(TPdfValueType type) : type_(type) {}
 
