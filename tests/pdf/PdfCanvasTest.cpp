@@ -58,6 +58,9 @@ TEST_F(PdfCanvasTest, NewPageSelectsArialTen)
 
 TEST_F(PdfCanvasTest, EveryOperatorWritesOneLine)
 {
+    // A text too long to be assembled in one piece is written in several.
+    const std::string longText = std::string(300, 'x') + "()";
+    const std::string longLine = "(" + std::string(300, 'x') + "\\(\\)) Tj\n";
     struct {
         std::function<void()> call;
         const char* line;
@@ -82,6 +85,10 @@ TEST_F(PdfCanvasTest, EveryOperatorWritesOneLine)
         {[&] { canvas->SetFontAndSize("/F0", 10); }, "/F0 10 Tf\n"},
         {[&] { canvas->ShowText("a(b)"); }, "(a\\(b\\)) Tj\n"},
         {[&] { canvas->ShowText("C:\\x\r\n\xE9"); }, "(C:\\\\x\\r\\n\xE9) Tj\n"},
+        // Escapes past the first eight bytes and in the last, shorter run.
+        {[&] { canvas->ShowText("Cholesterol (HDL)\\"); }, "(Cholesterol \\(HDL\\)\\\\) Tj\n"},
+        {[&] { canvas->ShowText("\x0B\x0E\x27\x2A\x5B\x5D\x80\xFF\x0D"); }, "(\x0B\x0E\x27\x2A\x5B\x5D\x80\xFF\\r) Tj\n"},
+        {[&] { canvas->ShowText(longText); }, longLine.c_str()},
         {[&] { canvas->PaintXObject("Logo"); }, "/Logo Do\n"},
         {[&] { canvas->SetDash({16, 8}, 0); }, "[16 8 ] 0 d\n"},
         {[&] { canvas->SetDash({3}, 2); }, "[3 ] 2 d\n"},
