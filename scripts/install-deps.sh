@@ -19,6 +19,8 @@ packages=(
   libcups2-dev
   # screen fonts: Arial and MS Sans Serif map to Liberation Sans
   fonts-liberation2 fontconfig
+  # valorix-sheet sets up fontconfig for that one family
+  libfontconfig-dev
   # compressing the manual pages
   gzip
 )

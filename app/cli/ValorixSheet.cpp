@@ -75,6 +75,9 @@ int Run(int argc, char** argv)
     // stays a surname.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    // Liberation Sans is the only family drawn: fontconfig need not read
+    // the whole system configuration to find it.
+    UseLiberationSansOnly();
     QGuiApplication app(qtArgc, qtArgv);
     RegisterFontSubstitutes();
     return batch ? RunSheetBatch(batchRequest, err) : RunSheetRequest(request, out, err);

@@ -3,3 +3,13 @@
 
 // "Arial" and "MS Sans Serif" become the metric-compatible Liberation Sans.
 void RegisterFontSubstitutes();
+
+// For a program that draws with Liberation Sans only (valorix-sheet): makes
+// fontconfig know that family's folder and nothing else, with the rendering
+// rules the system gives it (antialiasing, slight hinting, default LCD
+// filter), so that the pictures come out as with the full configuration
+// without reading and parsing all of it. Call before the first text is laid
+// out. Does nothing, and the system configuration applies, when the folder
+// lacks the font or the user chose a configuration (FONTCONFIG_FILE,
+// FONTCONFIG_PATH). Returns whether the small configuration is in use.
+bool UseLiberationSansOnly();
