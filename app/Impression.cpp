@@ -227,17 +227,16 @@ void TQRShape::Print(const TQRDevice& device) const
 
 void TQRImage::SetPicture(const TJPEGImage& picture)
 {
-    QImage pixels = ToQImage(picture);
     picture_ = picture;
-    pixels_ = std::move(pixels);
+    pixels_ = QImage();
 }
 
 QRectF TQRImage::PictureBounds() const
 {
     const QRectF frame(Bounds());
-    if (stretch_ || pixels_.isNull())
+    if (stretch_ || picture_.Empty())
         return frame;
-    const QSizeF size(pixels_.width(), pixels_.height());
+    const QSizeF size(picture_.Width(), picture_.Height());
     if (!center_)
         return QRectF(frame.topLeft(), size);
     return QRectF(frame.center() - QPointF(size.width() / 2, size.height() / 2), size);
@@ -245,8 +244,10 @@ QRectF TQRImage::PictureBounds() const
 
 void TQRImage::Print(const TQRDevice& device) const
 {
-    if (pixels_.isNull())
+    if (picture_.Empty())
         return;
+    if (pixels_.isNull())
+        pixels_ = ToQImage(picture_);
     QPainter& p = device.Painter;
     p.save();
     p.setClipRect(device.Map(QRectF(Bounds())), Qt::IntersectClip);

@@ -119,7 +119,8 @@ public:
     TQRImage(QString name, const QRect& bounds) : TQRPrintable(std::move(name), bounds) {}
 
     const TJPEGImage& Picture() const { return picture_; }
-    // Takes a copy of the picture and decodes it once for painting.
+    // Takes a copy of the picture; it is decoded once, when first printed
+    // (the program builds this template at start, long before a print).
     void SetPicture(const TJPEGImage& picture);
     bool Center() const { return center_; }
     void SetCenter(bool center) { center_ = center; }
@@ -132,7 +133,7 @@ public:
 
 private:
     TJPEGImage picture_;
-    QImage pixels_;
+    mutable QImage pixels_;  // the decoded picture, made by the first Print
     bool center_ = false;
     bool stretch_ = false;
 };
