@@ -268,7 +268,7 @@ void WriteFontAndSize(TPdfWriteStream& out, std::string_view slash, std::string_
     std::size_t n = prefix > 64 ? 0 : prefix;
     line[n++] = ' ';
     n += FormatRealInto(size, line + n);
-    std::memcpy(line + n, " Tf\n", 4);
+    std::copy_n(" Tf\n", 4, line + n);
     out.Write(line, n + 4);
 }
 }  // namespace
@@ -293,7 +293,7 @@ void TPdfCanvas::ShowText(std::string_view text)
         char line[2 * 256 + 8];
         line[0] = '(';
         std::size_t n = 1 + EscapeLiteralInto(text, line + 1);
-        std::memcpy(line + n, ") Tj\n", 5);
+        std::copy_n(") Tj\n", 5, line + n);
         out->Write(line, n + 5);
         return;
     } else {

@@ -141,7 +141,7 @@ constexpr bool kPooled = true;
 #endif
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kMaxPooled = 256;
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -165,6 +165,7 @@ std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kG
 
 }  // namespace
 
+// NOLINTNEXTLINE(misc-new-delete-overloads): the sized delete is the class's usual deallocation function
 void* TPdfObject::operator new(std::size_t size)
 {
     if (!kPooled || size > kMaxPooled)

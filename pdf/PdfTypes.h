@@ -103,6 +103,9 @@ public:
 
     // Objects come from a pool of recycled blocks of the calling thread: a
     // document makes tens of thousands of small ones and frees them together.
+    // Only the sized delete: the pool needs the size, and an unsized
+    // class delete would be chosen over it.
+    // NOLINTNEXTLINE(misc-new-delete-overloads)
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
 
