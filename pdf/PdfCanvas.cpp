@@ -62,6 +62,17 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
     const std::array<std::uint16_t, 256>* table = font_ ? font_->WidthTable() : nullptr;
     float sum = 0;
     const std::size_t n = text.size();
+    if (table && horizontalScaling_ == 100 && charSpace_ == 0 && wordSpace_ <= 0) {
+        // The usual state, the same steps without those that change nothing:
+        // adding a zero spacing to a positive width leaves it as it is.
+        const float size = fontSize_;
+        for (char c : text) {
+            float t = static_cast<float>((*table)[static_cast<unsigned char>(c)]) * size;
+            t = t / 1000;
+            sum = sum + (t > 0 ? t : 0.0f);
+        }
+        return sum - charSpace_;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t width = table   ? (*table)[static_cast<unsigned char>(text[i])]
                                    : font_ ? font_->GetCharWidth(text, i + 1)

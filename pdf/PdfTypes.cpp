@@ -104,6 +104,7 @@ char* WriteWhole(std::uint64_t value, char* p)
 }
 
 // Writes an integer count of hundredths as a decimal: 1235 -> 12.35, 250 -> 2.5.
+// `out` has room for 32 bytes.
 std::size_t FormatHundredths(std::int64_t hundredths, char* out)
 {
     char* p = out;
@@ -114,16 +115,25 @@ std::size_t FormatHundredths(std::int64_t hundredths, char* out)
     } else {
         magnitude = static_cast<std::uint64_t>(hundredths);
     }
-    const std::uint64_t whole = magnitude / 100;
-    const auto fraction = static_cast<unsigned>(magnitude % 100);
+    std::uint64_t whole;
+    unsigned fraction;
+    if (magnitude <= 0xFFFFFFFFu) {
+        // Page coordinates: 32-bit arithmetic is enough and cheaper.
+        const auto m = static_cast<std::uint32_t>(magnitude);
+        whole = m / 100;
+        fraction = m % 100;
+    } else {
+        whole = magnitude / 100;
+        fraction = static_cast<unsigned>(magnitude % 100);
+    }
     if (whole == 0 && fraction == 0)
         p = out;  // no "-0"
     p = WriteWhole(whole, p);
     if (fraction != 0) {
         *p++ = '.';
-        *p++ = static_cast<char>('0' + fraction / 10);
-        if (fraction % 10 != 0)
-            *p++ = static_cast<char>('0' + fraction % 10);
+        // Both digits, then drop a trailing zero.
+        std::memcpy(p, kDigitPairs + 2 * fraction, 2);
+        p += fraction % 10 != 0 ? 2 : 1;
     }
     return static_cast<std::size_t>(p - out);
 }
