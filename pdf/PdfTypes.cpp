@@ -77,6 +77,9 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The two digits of a value below 100.
+const char* DigitPair(std::size_t value) { return kDigitPairs + 2 * value; }
+
 // Writes a whole number; the page coordinates and sizes have at most four digits.
 char* WriteWhole(std::uint64_t value, char* p)
 {
@@ -85,7 +88,7 @@ char* WriteWhole(std::uint64_t value, char* p)
         return p;
     }
     if (value < 100) {
-        std::memcpy(p, kDigitPairs + 2 * value, 2);
+        std::memcpy(p, DigitPair(value), 2);
         return p + 2;
     }
     if (value < 10000) {
@@ -94,10 +97,10 @@ char* WriteWhole(std::uint64_t value, char* p)
         if (high < 10)
             *p++ = static_cast<char>('0' + high);
         else {
-            std::memcpy(p, kDigitPairs + 2 * high, 2);
+            std::memcpy(p, DigitPair(high), 2);
             p += 2;
         }
-        std::memcpy(p, kDigitPairs + 2 * low, 2);
+        std::memcpy(p, DigitPair(low), 2);
         return p + 2;
     }
     return std::to_chars(p, p + 24, value).ptr;
@@ -132,7 +135,7 @@ std::size_t FormatHundredths(std::int64_t hundredths, char* out)
     if (fraction != 0) {
         *p++ = '.';
         // Both digits, then drop a trailing zero.
-        std::memcpy(p, kDigitPairs + 2 * fraction, 2);
+        std::memcpy(p, DigitPair(fraction), 2);
         p += fraction % 10 != 0 ? 2 : 1;
     }
     return static_cast<std::size_t>(p - out);
