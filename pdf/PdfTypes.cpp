@@ -39,7 +39,7 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-bool NeedsNameEscape(unsigned char c)
+constexpr bool NeedsNameEscapeRule(unsigned char c)
 {
     if (c < 0x21 || c > 0x7E)
         return true;
@@ -51,6 +51,19 @@ bool NeedsNameEscape(unsigned char c)
         return false;
     }
 }
+
+// The rule for every byte, looked up once per byte of every key written.
+struct NameEscapeTable {
+    bool escape[256] = {};
+    constexpr NameEscapeTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            escape[c] = NeedsNameEscapeRule(static_cast<unsigned char>(c));
+    }
+};
+constexpr NameEscapeTable kNameEscapes;
+
+bool NeedsNameEscape(unsigned char c) { return kNameEscapes.escape[c]; }
 
 }  // namespace
 
