@@ -103,6 +103,8 @@ public:
 
     // Objects come from a pool of recycled blocks of the calling thread: a
     // document makes tens of thousands of small ones and frees them together.
+    // Freed blocks wait in the pool for the next document of that thread;
+    // its memory is not given back before the program ends.
     // Only the sized delete: the pool needs the size, and an unsized
     // class delete would be chosen over it.
     // NOLINTNEXTLINE(misc-new-delete-overloads)
