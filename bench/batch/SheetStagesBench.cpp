@@ -83,10 +83,11 @@ void ChartToBitmap(benchmark::State& state)
 
 void ChartJpeg(benchmark::State& state)
 {
+    // The sheet's road: the painted image's rows straight to the encoder.
     const Calculated c;
-    const TBitmap bitmap = ToBitmap24(RenderChartImage(c.chart2, kSheetChartSize, Fs()));
+    const QImage image = RenderChartImage(c.chart2, kSheetChartSize, Fs());
     for (auto _ : state)
-        benchmark::DoNotOptimize(CompressChartPicture(bitmap));
+        benchmark::DoNotOptimize(CompressChartImage(image));
 }
 
 void TemplateBuilding(benchmark::State& state)
