@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
 build=$(realpath -m "${VALORIX_BUILD_DIR:-build}")
-peers=${BENCH_PEERS:-/work/shared/bench-peers}
+peers=${BENCH_PEERS:-../shared/bench-peers}
 scratch=$(realpath -m "${VALORIX_BENCH_DIR:-${TMPDIR:-/tmp}/valorix-bench}")
 
 packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev xvfb xauth time)
