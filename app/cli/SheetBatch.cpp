@@ -751,15 +751,9 @@ bool IsSheetBatch(const QList<QByteArray>& arguments) { return arguments.contain
 TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
 {
     TSheetBatchRequest request;
-    struct Value {
-        const char* option;
-        QByteArray bytes;   // as given: the paths are the file system's
-        bool given = false;
-        QString Text() const { return QString::fromLocal8Bit(bytes); }
-    };
-    Value lot{"--lot", {}}, dossier{"--dossier", {}}, synthese{"--synthese", {}}, taches{"--taches", {}},
-        unite{"--unite", {}};
-    Value* valued[] = {&lot, &dossier, &synthese, &taches, &unite};
+    TOptionValue lot("--lot"), dossier("--dossier"), synthese("--synthese"), taches("--taches"),
+        unite("--unite");
+    const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite};
     bool replace = false;
     static const QStringList single{QStringLiteral("--ct"),     QStringLiteral("--hdl"),
                                     QStringLiteral("--tg"),     QStringLiteral("--apob"),
@@ -782,41 +776,28 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
         }
         if (single.contains(arg))
             Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(arg));
-        Value* target = nullptr;
-        for (Value* v : valued)
-            if (arg == QLatin1String(v->option))
-                target = v;
-        if (!target) {
-            if (arg.startsWith(u'-'))
-                Refuse(QStringLiteral("option inconnue « %1 ».").arg(arg));
-            Refuse(QStringLiteral("argument inattendu « %1 ».").arg(arg));
-        }
-        if (target->given)
-            Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
-        if (i + 1 >= arguments.size())
-            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(arg));
-        target->bytes = arguments[++i];
-        target->given = true;
+        if (!ReadOptionValue(arguments, i, valued))
+            RefuseArgument(arg);
     }
-    if (lot.bytes.isEmpty())
+    if (lot.Bytes.isEmpty())
         Refuse(QStringLiteral("--lot : le nom du fichier est vide."));
-    if (dossier.given && dossier.bytes.isEmpty())
+    if (dossier.Given && dossier.Bytes.isEmpty())
         Refuse(QStringLiteral("--dossier : le nom du dossier est vide."));
-    if (synthese.given && synthese.bytes.isEmpty())
+    if (synthese.Given && synthese.Bytes.isEmpty())
         Refuse(QStringLiteral("--synthese : le nom du fichier est vide."));
-    if (taches.given) {
-        static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));
-        const QString text = taches.Text();
+    if (taches.Given) {
+        static const QRegularExpression digits(QStringLiteral("\\A\\d{1,3}\\z"));
+        const QString text = taches.Text;
         const int n = digits.match(text).hasMatch() ? text.toInt() : 0;
         if (n < 1 || n > 256)
             Refuse(QStringLiteral("--taches : « %1 » n'est pas un nombre de tâches de 1 à 256.").arg(text));
         request.Tasks = n;
     }
-    if (unite.given)
-        request.Unit = CheckedUnit(QLatin1String(unite.option), unite.Text());
-    request.Input = lot.bytes;
-    request.Folder = dossier.bytes;
-    request.Summary = synthese.bytes;
+    if (unite.Given)
+        request.Unit = CheckedUnit(QLatin1String(unite.Option), unite.Text);
+    request.Input = lot.Bytes;
+    request.Folder = dossier.Bytes;
+    request.Summary = synthese.Bytes;
     request.Replace = replace;
     return request;
 }

@@ -73,19 +73,38 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
     }
 }
 
+bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QList<TOptionValue*>& options)
+{
+    const QByteArray& arg = arguments[i];
+    for (TOptionValue* v : options) {
+        if (arg != v->Option)
+            continue;
+        if (v->Given)
+            Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(QLatin1String(v->Option)));
+        if (i + 1 >= arguments.size())
+            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
+        v->Bytes = arguments[++i];
+        v->Text = QString::fromLocal8Bit(v->Bytes);
+        v->Given = true;
+        return true;
+    }
+    return false;
+}
+
+void RefuseArgument(const QString& arg)
+{
+    if (arg.startsWith(u'-'))
+        Refuse(QStringLiteral("option inconnue « %1 ».").arg(arg));
+    Refuse(QStringLiteral("argument inattendu « %1 ».").arg(arg));
+}
+
 TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const FormatSettings& fs)
 {
     TSheetRequest request;
-    struct Value {
-        explicit Value(const char* name) : option(name) {}
-        const char* option;
-        QString text;
-        QByteArray bytes;  // as given
-        bool given = false;
-    };
-    Value ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
+    TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    Value* valued[] = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen, &output, &unite};
+    const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
+                                         &output, &unite};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -100,41 +119,29 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
             results = true;
             continue;
         }
-        Value* target = nullptr;
-        for (Value* v : valued)
-            if (arg == QLatin1String(v->option))
-                target = v;
-        if (!target) {
-            if (arg.startsWith(u'-'))
-                Refuse(QStringLiteral("option inconnue « %1 ».").arg(arg));
-            Refuse(QStringLiteral("argument inattendu « %1 ».").arg(arg));
-        }
-        if (target->given)
-            Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
-        if (i + 1 >= arguments.size())
-            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(arg));
-        target->bytes = arguments[++i];
-        target->text = QString::fromLocal8Bit(target->bytes);
-        target->given = true;
+        if (!ReadOptionValue(arguments, i, valued))
+            RefuseArgument(arg);
     }
     // The values are checked once every argument is read, so that help
     // needs none of them.
-    for (Value* v : {&ct, &hdl, &tg, &apob})
-        if (!v->given)
-            Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->option)));
+    for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
+        if (!v->Given)
+            Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->Option)));
 
     request.Results = results;
-    if (unite.given)
-        request.Unit = CheckedUnit(QLatin1String(unite.option), unite.text);
-    const auto field = [](const Value& v) { return TSheetFieldText{QLatin1String(v.option), v.text, v.given}; };
+    if (unite.Given)
+        request.Unit = CheckedUnit(QLatin1String(unite.Option), unite.Text);
+    const auto field = [](const TOptionValue& v) {
+        return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
+    };
     CheckSheetFields({field(ct), field(hdl), field(tg), field(apob), field(nom), field(prenom), field(naissance),
                       field(sexe), field(examen)},
                      request, fs);
-    if (output.given && output.bytes.isEmpty())
+    if (output.Given && output.Bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
-    request.Output = output.bytes;
+    request.Output = output.Bytes;
     return request;
 }
 

@@ -50,6 +50,25 @@ struct TSheetFields {
 // EConvertError, its French message beginning with the field's name.
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
 
+// An option of the command line that takes a value: its bytes as given (a
+// path is the file system's), the same decoded from the locale.
+struct TOptionValue {
+    explicit TOptionValue(const char* option) : Option(option) {}
+    const char* Option;
+    QByteArray Bytes;
+    QString Text;
+    bool Given = false;
+};
+
+// When `arguments[i]` names one of `options`, takes the next argument as its
+// value, moves `i` onto it and returns true; a repeated option or a missing
+// value is refused. Returns false for any other argument.
+bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QList<TOptionValue*>& options);
+
+// Refuses an argument that the command does not know (an unknown option, or
+// a word where none is expected).
+[[noreturn]] void RefuseArgument(const QString& arg);
+
 // Reads the arguments as the program got them (without the program name):
 // texts are decoded from the locale, the -o path stays as bytes. A refused
 // command line throws EConvertError with a French message.

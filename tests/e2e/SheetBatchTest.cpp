@@ -397,6 +397,9 @@ private slots:
                                                 "bilans.csv.");
         QTest::newRow("no tasks") << good << lot + QStringList{QStringLiteral("--taches"), QStringLiteral("0")}
                                   << Utf8("--taches : « 0 » n'est pas un nombre de tâches de 1 à 256.");
+        QTest::newRow("tasks with a newline")
+            << good << lot + QStringList{QStringLiteral("--taches"), QStringLiteral("3\n")}
+            << Utf8("--taches : « 3\n » n'est pas un nombre de tâches de 1 à 256.");
         QTest::newRow("a single sheet's option") << good << lot + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
                                                  << Utf8("l'option --ct ne s'emploie pas avec --lot.");
         QTest::newRow("no file name") << good << QStringList{QStringLiteral("--lot")}
