@@ -15,6 +15,8 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   # screenshots of the windows
   xvfb xauth x11-apps
+  # the check that app/ has no circle of includes
+  python3
   # checking the desktop entry, the AppStream data and the manual pages
   desktop-file-utils appstream groff-base
   # static checks: scripts/tidy.sh, and the style of .clang-format

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/cli/SheetBatch.h"
 #include "app/cli/SheetUnits.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
@@ -302,6 +301,5 @@ QString SheetHelp()
         "Exemple :\n"
         "  valorix-sheet --ct 2,15 --hdl 0,45 --tg 1,25 --apob 0,95 --nom Dupont \\\n"
         "                --prenom Marie --sexe Féminin -o fiche.pdf --resultats\n"
-        "  valorix-sheet --unite mmol/l --ct 5,56 --hdl 1,16 --tg 1,41 --apob 0,95\n") +
-           SheetBatchHelp();
+        "  valorix-sheet --unite mmol/l --ct 5,56 --hdl 1,16 --tg 1,41 --apob 0,95\n");
 }

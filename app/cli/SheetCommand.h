@@ -78,7 +78,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
 // naming the option.
 QString CheckedDate(const QString& option, const QString& text);
 
-// The French help text.
+// The French help of the single sheet, exit statuses of both forms included;
+// valorix-sheet prints the batch form's help (SheetBatchHelp) after it.
 QString SheetHelp();
 
 // Prints a refused command line's message and the hint to --help on

@@ -57,7 +57,7 @@ int Run(int argc, char** argv)
         return ReportUsageError(err, QString::fromStdString(cp1252::ToUtf8(e.Message())));
     }
     if (request.Help || batchRequest.Help) {
-        const QByteArray help = SheetHelp().toUtf8();
+        const QByteArray help = (SheetHelp() + SheetBatchHelp()).toUtf8();
         if (out.write(help) == help.size())
             return kSheetOk;
         err << "valorix-sheet : " << QStringLiteral("l'aide n'a pas pu être affichée : %1.").arg(out.errorString())
