@@ -145,6 +145,24 @@ TEST(JpegImage, DamagedOrTruncatedDataIsAnErrorAndLeavesThePictureAsItWas)
         if (badHuffman[i] == 0xFF && badHuffman[i + 1] == 0xC4)
             badHuffman[i + 4] = 0x3F;
 
+    // The coded data of the scan: from after the start-of-scan segment to
+    // the end marker.
+    std::size_t scan = 0;
+    for (std::size_t i = 0; i + 3 < good.size() && scan == 0; ++i)
+        if (good[i] == 0xFF && good[i + 1] == 0xDA)
+            scan = i + 2 + (static_cast<std::size_t>(good[i + 2]) << 8 | good[i + 3]);
+    ASSERT_GT(scan, 0u);
+    const std::vector<std::uint8_t> eoi = {0xFF, 0xD9};
+    auto Spliced = [&](std::size_t keep, std::vector<std::uint8_t> tail) {
+        auto out = std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(keep));
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    auto strayMarker = good;
+    strayMarker.insert(strayMarker.begin() + static_cast<long>(scan + 4), {0xFF, 0xC4});
+    auto strayRestart = good;
+    strayRestart.insert(strayRestart.begin() + static_cast<long>(scan + 4), {0xFF, 0xD0});
+
     struct Case {
         const char* name;
         std::vector<std::uint8_t> data;
@@ -157,6 +175,11 @@ TEST(JpegImage, DamagedOrTruncatedDataIsAnErrorAndLeavesThePictureAsItWas)
         {"no end marker", noEnd},
         {"bad marker", badMarker},
         {"bad huffman table", badHuffman},
+        {"empty scan", Spliced(scan, eoi)},
+        {"scan cut to a few bytes, end marker put back", Spliced(scan + 3, eoi)},
+        {"another marker inside the scan", strayMarker},
+        {"restart marker without a restart interval", strayRestart},
+        {"scan without end marker, then garbage", Spliced(good.size() - 2, {0x12, 0x34})},
     };
 
     TJPEGImage jpeg;
