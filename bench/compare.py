@@ -26,6 +26,7 @@ photo = os.path.join(img, "photo_457x337.jpg")
 strip = os.path.join(img, "strip_140x1044.jpg")
 
 ours = os.path.join(args.build, "bench", "WriterWorkload")
+ours_static = os.path.join(args.build, "bench", "WriterWorkloadStaticRuntime")
 harp = os.path.join(peer, "bin", "bench_hpdf")
 sheet_tool = os.path.join(args.build, "app", "valorix-sheet")
 gui_start = os.path.join(args.build, "bench", "QtGuiStart")
@@ -90,18 +91,21 @@ print("check.py (valorix sheet):", json.dumps(check(sheet_ours, 1, photo, strip)
 print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
 sys.stdout.flush()
 
-rows = {k: [] for k in ("big", "sheet", "tool", "start")}
-raw = {k: [] for k in ("big", "sheet", "tool", "start")}
+keys = ("big", "sheet", "sheet_static", "tool", "start")
+rows = {k: [] for k in keys}
+raw = {k: [] for k in keys}
 for r in range(args.rounds):
     b = hyperfine([cmd(ours, "big", big_ours, img), cmd(harp, "big", big_peer)], os.environ, 10)
-    s = hyperfine([cmd(ours, "sheet", sheet_ours, img), cmd(harp, "sheet", sheet_peer)], os.environ, 40, 10)
+    s3 = hyperfine([cmd(ours, "sheet", sheet_ours, img), cmd(harp, "sheet", sheet_peer),
+                    cmd(ours_static, "sheet", sheet_ours, img)], os.environ, 40, 10)
+    s, ss = s3[:2], [s3[2], s3[1]]
     t = hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20)
     starts = [], []
     for _ in range(5):
         starts[0].append(map_ms(valorix, onscreen))
         starts[1].append(map_ms(empty_window, onscreen))
     w = [statistics.median(starts[0]) / 1e3, statistics.median(starts[1]) / 1e3]
-    for key, pair in (("big", b), ("sheet", s), ("tool", t), ("start", w)):
+    for key, pair in (("big", b), ("sheet", s), ("sheet_static", ss), ("tool", t), ("start", w)):
         raw[key].append(pair)
         rows[key].append(pair[0] / pair[1])
     print(f"round {r + 1}: big {b[0]*1e3:.1f}/{b[1]*1e3:.1f} ms, sheet {s[0]*1e3:.2f}/{s[1]*1e3:.2f} ms, "
@@ -120,7 +124,7 @@ def span(values, scale=1.0, fmt="{:.2f}"):
 
 
 def ms(key, side):
-    return span([p[side] for p in raw[key]], 1e3, "{:.1f}" if key != "sheet" else "{:.2f}")
+    return span([p[side] for p in raw[key]], 1e3, "{:.1f}" if not key.startswith("sheet") else "{:.2f}")
 
 
 print()
@@ -132,6 +136,8 @@ print(f"| big, 2,000 pages: time | libharu {ms('big', 1)} ms | {ms('big', 0)} ms
 print(f"| big: peak memory | libharu {mem_peer:.1f} MB | {mem_ours:.1f} MB | {mem_ours / mem_peer:.2f} | <= 0.6 |")
 print(f"| sheet, 1 page, 2 JPEGs: time | libharu {ms('sheet', 1)} ms | {ms('sheet', 0)} ms | "
       f"{statistics.median(rows['sheet']):.2f} ({span(rows['sheet'])}) | <= 1.0 |")
+print(f"| the same, C++ runtime linked in | libharu {ms('sheet_static', 1)} ms | {ms('sheet_static', 0)} ms | "
+      f"{statistics.median(rows['sheet_static']):.2f} ({span(rows['sheet_static'])}) | <= 1.0 |")
 print(f"| valorix-sheet whole process | QGuiApplication start+exit {ms('tool', 1)} ms | {ms('tool', 0)} ms | "
       f"{statistics.median(rows['tool']):.2f} ({span(rows['tool'])}) | <= 1.5 |")
 print(f"| start to main window mapped (Xvfb) | empty QWidget {ms('start', 1)} ms | {ms('start', 0)} ms | "

@@ -3,7 +3,8 @@
 #   bench/compare.sh [ROUNDS]
 # - "big" (2,000 pages) and "sheet" (one page, two JPEGs) drawn by our writer
 #   (bench/WriterWorkload) and by libharu (the peer program in BENCH_PEERS):
-#   time, and peak memory (largest resident size, GNU time) for "big";
+#   time, and peak memory (largest resident size, GNU time) for "big"; the
+#   sheet also with the C++ runtime linked into the program;
 # - valorix-sheet writing a result sheet against a bare offscreen
 #   QGuiApplication that starts and ends;
 # - valorix from its start to its main window mapped against an empty QWidget
@@ -43,7 +44,7 @@ gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --parallel 8 --target WriterWorkload QtGuiStart EmptyWindow valorix valorix-sheet >/dev/null
+cmake --build "$build" --parallel 8 --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow valorix valorix-sheet >/dev/null
 
 # A private X server for the window timings.
 display=
