@@ -44,7 +44,7 @@ public:
     // scan's data walked to the end marker: only stuffed bytes and restart
     // markers (in order, as many as its restart interval asks for), and at
     // least two bits for each block; its coded values are not decoded, which
-    // costs a twentieth of decoding. A fault inside the coded values, with
+    // costs a small part of decoding them. A fault inside the coded values, with
     // the structure sound, therefore passes here and spoils only pixels of
     // the picture, never the file it is copied into; it is an error when the
     // picture is drawn (ToBitmap). Every other picture (progressive, several
