@@ -23,10 +23,8 @@ std::string CheckPdfEscapes(std::string_view input);
 // or for a PDF file) reads back to itself.
 std::string CheckNumbers(std::string_view input);
 
-// JPEG loading: never a crash; a picture that is accepted has a header and
-// a structure that decode, states its true size and keeps its bytes; it
-// decodes in full without a single warning unless its one fault is in the
-// coded values of its scan, and then drawing it is an error, not a crash.
+// JPEG loading: never a crash; a picture that is accepted decodes in full,
+// without a single warning, to its stated size.
 std::string CheckJpeg(std::string_view input);
 
 }  // namespace fuzzcheck

@@ -8,7 +8,6 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
-#include <jerror.h>
 
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
@@ -35,7 +34,6 @@ void Silent(j_common_ptr) {}
 void NoOp(j_decompress_ptr) {}
 boolean OutOfData(j_decompress_ptr cinfo)
 {
-    cinfo->err->msg_code = JWRN_JPEG_EOF;
     Abort(reinterpret_cast<j_common_ptr>(cinfo));
     return FALSE;
 }
@@ -52,7 +50,6 @@ void Skip(j_decompress_ptr cinfo, long count)
 struct StrictResult {
     bool headerRead = false;
     bool decoded = false;
-    int failure = 0;  // libjpeg's message code when decoding failed
     unsigned width = 0, height = 0;
 };
 
@@ -77,9 +74,7 @@ StrictResult StrictDecode(std::string_view bytes, bool full)
     source.term_source = NoOp;
     // Plain locals only between setjmp and longjmp; the structure is freed below.
     volatile bool created = false;
-    if (setjmp(errors.jump) != 0) {
-        result.failure = errors.pub.msg_code;
-    } else {
+    if (setjmp(errors.jump) == 0) {
         jpeg_create_decompress(&cinfo);
         created = true;
         cinfo.src = &source;
@@ -104,19 +99,9 @@ StrictResult StrictDecode(std::string_view bytes, bool full)
     StrictResult copy;
     copy.headerRead = result.headerRead;
     copy.decoded = result.decoded;
-    copy.failure = result.failure;
     copy.width = result.width;
     copy.height = result.height;
     return copy;
-}
-
-// The faults of coded data that loading does not look for: a wrong Huffman
-// code, a scan with too few or too many coded bytes for its blocks, a value
-// out of range.
-bool IsFaultInsideScan(int code)
-{
-    return code == JWRN_HUFF_BAD_CODE || code == JWRN_HIT_MARKER || code == JWRN_EXTRANEOUS_DATA ||
-           code == JERR_BAD_DCT_COEF;
 }
 
 }  // namespace
@@ -136,26 +121,19 @@ std::string CheckJpeg(std::string_view input)
             return "a refused picture changed the picture";
         return {};
     }
-    // The coded values inside a scan are not checked on loading when the
-    // scan's structure is sound: a fault there may pass, and only there.
     const StrictResult strict = StrictDecode(input, true);
-    if (!strict.headerRead)
-        return "an accepted picture has a header that does not decode";
-    if (!strict.decoded && !IsFaultInsideScan(strict.failure))
-        return "an accepted picture fails to decode outside the coded data of its scan";
+    if (!strict.decoded)
+        return "an accepted picture does not decode in full without warnings";
     if (picture.Empty() || static_cast<unsigned>(picture.Width()) != strict.width ||
         static_cast<unsigned>(picture.Height()) != strict.height)
         return "an accepted picture states another size than it has";
     try {
         const TBitmap bitmap = picture.ToBitmap();
-        if (!strict.decoded)
-            return "a picture with faulty coded data is drawn without an error";
         if (static_cast<unsigned>(bitmap.Width()) != strict.width ||
             static_cast<unsigned>(bitmap.Height()) != strict.height)
             return "the bitmap of an accepted picture has another size";
     } catch (const Exception&) {
-        if (strict.decoded)
-            return "an accepted picture fails when it is drawn";
+        return "an accepted picture fails when it is drawn";
     }
     std::vector<std::uint8_t> saved = picture.SaveToBytes();
     if (saved.size() != input.size() || !std::equal(saved.begin(), saved.end(),

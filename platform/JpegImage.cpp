@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -178,53 +177,6 @@ public:
         Run(body);
     }
 
-    // After StartChecking: whether the picture is one whose check needs no
-    // decoding of its coded values: sequential Huffman coding, one scan
-    // holding every component, followed by nothing but the end marker.
-    // The scan's data is walked byte by byte: stuffed bytes and restart
-    // markers (in their order, as many as the restart interval asks for) are
-    // all it may hold, and it must be long enough for the smallest coding of
-    // every block (two bits). Anything else (a marker of another kind, a
-    // missing end, a progressive picture) is left to a full check.
-    bool StructureIsSound() const
-    {
-        if (cinfo_.progressive_mode || cinfo_.arith_code || cinfo_.comps_in_scan != cinfo_.num_components)
-            return false;
-        // A scan of one component has one block per unit, an interleaved
-        // scan blocks_in_MCU.
-        const std::uint64_t units = static_cast<std::uint64_t>(cinfo_.MCUs_per_row) * cinfo_.MCU_rows_in_scan;
-        const std::uint64_t blocks = units * static_cast<std::uint64_t>(cinfo_.blocks_in_MCU);
-        const unsigned interval = cinfo_.restart_interval;
-        const std::uint64_t restarts = interval == 0 ? 0 : (units + interval - 1) / interval - 1;
-
-        const std::uint8_t* p = source_.next_input_byte;
-        const std::uint8_t* const end = p + source_.bytes_in_buffer;
-        std::uint64_t dataBytes = 0;
-        std::uint64_t seen = 0;
-        for (;;) {
-            const auto* mark = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, static_cast<std::size_t>(end - p)));
-            if (!mark)
-                return false;
-            dataBytes += static_cast<std::uint64_t>(mark - p);
-            const std::uint8_t* q = mark + 1;
-            while (q < end && *q == 0xFF)
-                ++q;
-            if (q == end)
-                return false;
-            const std::uint8_t code = *q;
-            p = q + 1;
-            if (code == 0x00) {
-                ++dataBytes;
-            } else if (code >= 0xD0 && code <= 0xD7) {
-                if (seen >= restarts || code != 0xD0 + (seen & 7))
-                    return false;
-                ++seen;
-            } else {
-                return code == 0xD9 && seen == restarts && dataBytes * 4 >= blocks;
-            }
-        }
-    }
-
     int Width() const { return static_cast<int>(cinfo_.output_width); }
     int Height() const { return static_cast<int>(cinfo_.output_height); }
     int ImageWidth() const { return static_cast<int>(cinfo_.image_width); }
@@ -392,8 +344,7 @@ void TJPEGImage::LoadFromBytes(const std::uint8_t* data, std::size_t size)
     Decoder decoder(data, size);
     decoder.ReadHeader();
     decoder.StartChecking();
-    if (!decoder.StructureIsSound())
-        decoder.ReadRows(nullptr);
+    decoder.ReadRows(nullptr);
     std::vector<std::uint8_t> bytes(data, data + size);
     width_ = decoder.ImageWidth();
     height_ = decoder.ImageHeight();

@@ -37,20 +37,11 @@ public:
     // Gives the bitmap the decoded pixels, 24 bits per pixel.
     void AssignTo(TBitmap& target) const override;
 
-    // Takes a complete JPEG file after checking it. libjpeg reads and checks
-    // every marker and table up to the first scan, and prepares the
-    // decoding (so a colour space or a table it cannot use is refused). A
-    // sequential picture in one scan with every component then has that
-    // scan's data walked to the end marker: only stuffed bytes and restart
-    // markers (in order, as many as its restart interval asks for), and at
-    // least two bits for each block; its coded values are not decoded, which
-    // costs a small part of decoding them. A fault inside the coded values, with
-    // the structure sound, therefore passes here and spoils only pixels of
-    // the picture, never the file it is copied into; it is an error when the
-    // picture is drawn (ToBitmap). Every other picture (progressive, several
-    // scans, any marker out of place, no end marker) is decoded in full
-    // (one pixel of each 8 x 8 block reconstructed) and refused where
-    // decoding fails or warns.
+    // Takes a complete JPEG file after checking that all of it decodes: every
+    // marker and table, and every coded value of every scan up to the end
+    // marker, exactly as a full decoding reads them. Only the pixels are not
+    // reconstructed (one per 8 x 8 block is, which costs next to nothing),
+    // so what decoding refuses is refused here and nothing else.
     // A refused file (damaged, truncated, no JPEG at all; any bytes, of any
     // length, may be given) throws Exception "Image JPEG incorrecte : "
     // followed by libjpeg's reason, writes nothing to stderr, and leaves the
