@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/Application.h"
 #include "app/Impression.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
+#include "app/StartTrace.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
@@ -454,6 +456,13 @@ bool TForm1::event(QEvent* event)
     if (event->type() == kCommandEvent) {
         (this->*static_cast<TCommandEvent*>(event)->Command)();
         return true;
+    }
+    if (event->type() == QEvent::Paint && !paintedOnce_) {
+        // The first frame: the window is painted before its fields, and the
+        // whole frame is on screen when the event loop comes back.
+        paintedOnce_ = true;
+        StartTrace("first frame: painting");
+        QTimer::singleShot(0, this, [] { StartTrace("first frame painted"); });
     }
     return QWidget::event(event);
 }

@@ -139,6 +139,7 @@ private:
     TAboutForm* aboutForm_ = nullptr;
     TQuickReportImage* quickReportImage_ = nullptr;
     bool shownOnce_ = false;
+    bool paintedOnce_ = false;
     // The program is ending: the quit question was answered "&Oui", or the
     // application was told to quit (the desktop session ends).
     bool ending_ = false;

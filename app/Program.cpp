@@ -3,6 +3,7 @@
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/Propos.h"
+#include "app/StartTrace.h"
 
 TProgram::TProgram(Services& services, const FormatSettings& fs)
     : form1_(std::make_unique<TForm1>(services, fs)),
