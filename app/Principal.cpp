@@ -374,8 +374,11 @@ void TForm1::Image11Click()
     // refused job raises the error that the error box shows.
     if (AskConfirmation(PrintQuestion()) != mrYes || !quickReportImage_)
         return;
-    quickReportImage_->SetFieldTexts(Identity(), FieldTexts());
-    quickReportImage_->Print();
+    TQuickReportImage* report = quickReportImage_();
+    if (!report)
+        return;
+    report->SetFieldTexts(Identity(), FieldTexts());
+    report->Print();
 }
 
 TSheetExport& TForm1::SheetExport()
@@ -412,10 +415,11 @@ void TForm1::HelpKey()
 
 void TForm1::Image5Click()
 {
-    if (!aboutForm_)
+    TAboutForm* about = aboutForm_ ? aboutForm_() : nullptr;
+    if (!about)
         return;
-    aboutForm_->CenterOver(*this);
-    aboutForm_->ShowModal();
+    about->CenterOver(*this);
+    about->ShowModal();
     Reactivate();
 }
 
@@ -462,7 +466,10 @@ bool TForm1::event(QEvent* event)
         // whole frame is on screen when the event loop comes back.
         paintedOnce_ = true;
         StartTrace("first frame: painting");
-        QTimer::singleShot(0, this, [] { StartTrace("first frame painted"); });
+        QTimer::singleShot(0, this, [this] {
+            StartTrace("first frame painted");
+            emit FirstFrameShown();
+        });
     }
     return QWidget::event(event);
 }

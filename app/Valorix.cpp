@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/FontConfigPreload.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/StartTrace.h"
@@ -30,9 +31,12 @@ int main(int argc, char** argv)
         std::fputs("Valorix est un programme graphique : aucun écran n'est disponible.\n", stderr);
         return 1;
     }
+    TFontConfigPreload fonts;
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("VALORIX 3.0"));
     StartTrace("application made");
+    fonts.Wait();
+    StartTrace("font configuration read");
     TProgram program(app.Services());
     StartTrace("windows made");
     program.Form1().show();
