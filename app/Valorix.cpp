@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/FontConfigPreload.h"
 #include "app/Principal.h"
+#include "app/SessionBusPreload.h"
 #include "app/Program.h"
 #include "app/StartTrace.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     StartTrace("application made");
     fonts.Wait();
     StartTrace("font configuration read");
+    const TSessionBusPreload bus;
     TProgram program(app.Services());
     StartTrace("windows made");
     program.Form1().show();
