@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QDir>
+
 #include "app/Application.h"
 #include "app/FontConfigPreload.h"
 #include "app/Principal.h"
-#include "app/SessionBusPreload.h"
 #include "app/Program.h"
 #include "app/StartTrace.h"
+#include "app/WindowPreload.h"
 
 namespace {
 
@@ -38,7 +40,10 @@ int main(int argc, char** argv)
     StartTrace("application made");
     fonts.Wait();
     StartTrace("font configuration read");
-    const TSessionBusPreload bus;
+    QStringList pictures;
+    for (const QString& name : QDir(QStringLiteral(":/images")).entryList({QStringLiteral("*.svg")}))
+        pictures << QStringLiteral(":/images/") + name;
+    const TWindowPreload preload(pictures);
     TProgram program(app.Services());
     StartTrace("windows made");
     program.Form1().show();
