@@ -2,14 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <QDir>
-
 #include "app/Application.h"
 #include "app/FontConfigPreload.h"
 #include "app/Principal.h"
+#include "app/SessionBusPreload.h"
 #include "app/Program.h"
 #include "app/StartTrace.h"
-#include "app/WindowPreload.h"
 
 namespace {
 
@@ -40,10 +38,7 @@ int main(int argc, char** argv)
     StartTrace("application made");
     fonts.Wait();
     StartTrace("font configuration read");
-    QStringList pictures;
-    for (const QString& name : QDir(QStringLiteral(":/images")).entryList({QStringLiteral("*.svg")}))
-        pictures << QStringLiteral(":/images/") + name;
-    const TWindowPreload preload(pictures);
+    const TSessionBusPreload bus;
     TProgram program(app.Services());
     StartTrace("windows made");
     program.Form1().show();

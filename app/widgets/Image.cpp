@@ -3,20 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
-#include "app/StartTrace.h"
-
-#include "app/widgets/PicturePreload.h"
 
 TImage::TImage(const QString& resource, QWidget* parent) : QWidget(parent)
 {
-    if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        if (TPicturePreload* preload = TPicturePreload::Current())
-            svg_ = preload->Take(resource);
-        if (!svg_)
-            svg_ = std::make_unique<QSvgRenderer>(resource);
-    } else
+    if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        svg_ = std::make_unique<QSvgRenderer>(resource);
+    else
         bitmap_.load(resource);
-    StartTrace(qPrintable(QStringLiteral("image ") + resource));
 }
 
 TImage::~TImage() = default;

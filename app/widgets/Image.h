@@ -1,6 +1,6 @@
 #pragma once
 // A picture from the resources (SVG drawn at the widget's size, or a
-// bitmap; an SVG parsed ahead is taken from the living TPicturePreload). A plain picture lets mouse presses through to its window, so the
+// bitmap). A plain picture lets mouse presses through to its window, so the
 // window can be dragged by it; a command picture shows the hand pointer and
 // reports a click.
 
