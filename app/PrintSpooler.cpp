@@ -53,8 +53,10 @@ QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const Q
 QStringList PrintModulePaths()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    return {QDir::cleanPath(programDir.filePath(QStringLiteral(VALORIX_PRINT_MODULE_FROM_PROGRAM))),
-            QStringLiteral(VALORIX_PRINT_MODULE_IN_BUILD)};
+    // Plain 8-bit literals, so that the packaging checks can read the path
+    // the program carries.
+    return {QDir::cleanPath(programDir.filePath(QString::fromUtf8(VALORIX_PRINT_MODULE_FROM_PROGRAM))),
+            QString::fromUtf8(VALORIX_PRINT_MODULE_IN_BUILD)};
 }
 
 TPrintSpooler::TPrintSpooler() : TPrintSpooler(PrintModulePaths()) {}
