@@ -5,8 +5,8 @@
 #include "app/Application.h"
 #include "app/FontConfigPreload.h"
 #include "app/Principal.h"
-#include "app/SessionBusPreload.h"
 #include "app/Program.h"
+#include "app/SessionBusPreload.h"
 #include "app/StartTrace.h"
 
 namespace {
