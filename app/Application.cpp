@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "app/StartTrace.h"
 #include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 #include "platform/Cp1252.h"
@@ -38,6 +39,7 @@ TApplication::TApplication(int& argc, char** argv)
       help_(std::make_unique<THelpSystem>()),
       services_(DesktopServices(*help_))
 {
+    StartTrace("Qt application made");
     InitValorixResources();
     // Desktops match the windows to the menu entry and its icon by this name.
     setDesktopFileName(QStringLiteral("org.example.Valorix"));

@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/Application.h"
 #include "app/Impression.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
+#include "app/StartTrace.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
@@ -372,8 +374,11 @@ void TForm1::Image11Click()
     // refused job raises the error that the error box shows.
     if (AskConfirmation(PrintQuestion()) != mrYes || !quickReportImage_)
         return;
-    quickReportImage_->SetFieldTexts(Identity(), FieldTexts());
-    quickReportImage_->Print();
+    TQuickReportImage* report = quickReportImage_();
+    if (!report)
+        return;
+    report->SetFieldTexts(Identity(), FieldTexts());
+    report->Print();
 }
 
 TSheetExport& TForm1::SheetExport()
@@ -410,10 +415,11 @@ void TForm1::HelpKey()
 
 void TForm1::Image5Click()
 {
-    if (!aboutForm_)
+    TAboutForm* about = aboutForm_ ? aboutForm_() : nullptr;
+    if (!about)
         return;
-    aboutForm_->CenterOver(*this);
-    aboutForm_->ShowModal();
+    about->CenterOver(*this);
+    about->ShowModal();
     Reactivate();
 }
 
@@ -454,6 +460,16 @@ bool TForm1::event(QEvent* event)
     if (event->type() == kCommandEvent) {
         (this->*static_cast<TCommandEvent*>(event)->Command)();
         return true;
+    }
+    if (event->type() == QEvent::Paint && !paintedOnce_) {
+        // The first frame: the window is painted before its fields, and the
+        // whole frame is on screen when the event loop comes back.
+        paintedOnce_ = true;
+        StartTrace("first frame: painting");
+        QTimer::singleShot(0, this, [this] {
+            StartTrace("first frame painted");
+            emit FirstFrameShown();
+        });
     }
     return QWidget::event(event);
 }

@@ -3,6 +3,7 @@
 // of picture commands. The field texts are the authority: every command
 // reads them at that moment. The medical work is the assessment library's.
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -42,11 +43,15 @@ public:
     explicit TForm1(Services& services, const FormatSettings& fs = DefaultFormatSettings());
     ~TForm1() override;
 
-    // The About box that "A propos" shows (not owned; may stay unset).
-    void SetAboutForm(TAboutForm* about) { aboutForm_ = about; }
-    // The report template that "Imprimer" fills and prints (not owned; may
-    // stay unset).
-    void SetQuickReportImage(TQuickReportImage* report) { quickReportImage_ = report; }
+    // Where "A propos" gets the About box it shows, and "Imprimer" the
+    // report template it fills and prints, at each use: the program makes
+    // them once the first frame is on screen, or when first asked. Neither
+    // is owned; either may stay unset or give nullptr.
+    void SetAboutForm(std::function<TAboutForm*()> about) { aboutForm_ = std::move(about); }
+    void SetQuickReportImage(std::function<TQuickReportImage*()> report)
+    {
+        quickReportImage_ = std::move(report);
+    }
 
     // The commands.
     void Image33Click();     // "Nouveau": Reset
@@ -84,6 +89,11 @@ public:
     const ResultChart& Chart() const;
     // The result sheet and its save dialog, made on first use (owned).
     TSheetExport& SheetExport();
+
+signals:
+    // The window's first frame is painted (sent once): what the first frame
+    // does not show can be made now without delaying it.
+    void FirstFrameShown();
 
 protected:
     bool event(QEvent* event) override;
@@ -136,9 +146,10 @@ private:
     std::unique_ptr<TLdlAdvice> ldlAdvice_;   // the estimates' tooltips and warning sign
     const FormatSettings& fs_;
     LipidPanel panel_;
-    TAboutForm* aboutForm_ = nullptr;
-    TQuickReportImage* quickReportImage_ = nullptr;
+    std::function<TAboutForm*()> aboutForm_;
+    std::function<TQuickReportImage*()> quickReportImage_;
     bool shownOnce_ = false;
+    bool paintedOnce_ = false;
     // The program is ending: the quit question was answered "&Oui", or the
     // application was told to quit (the desktop session ends).
     bool ending_ = false;

@@ -1,76 +1,19 @@
 #include "app/PrintSpooler.h"
 
-#include <cstdlib>
-#include <memory>
-#include <string>
-
-#include <QFile>
-#include <QPrinterInfo>
-
-#include <cups/cups.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
 
 namespace {
 
-struct DestDeleter {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-
-struct OptionList {
-    int count = 0;
-    cups_option_t* options = nullptr;
-    OptionList() = default;
-    OptionList(const OptionList&) = delete;
-    OptionList& operator=(const OptionList&) = delete;
-    ~OptionList() { cupsFreeOptions(count, options); }
-    void Add(const char* name, const std::string& value)
-    {
-        count = cupsAddOption(name, value.c_str(), count, &options);
-    }
-};
-
-TPrintRefusal RefusalOf(ipp_status_t status)
+[[noreturn]] void ModuleFails(const QString& detail)
 {
-    switch (status) {
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        return TPrintRefusal::NotAccepting;
-    case IPP_STATUS_ERROR_NOT_FOUND:
-        return TPrintRefusal::NotFound;
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        return TPrintRefusal::Unreachable;
-    case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
-    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
-        return TPrintRefusal::NotAuthorised;
-    default:
-        return TPrintRefusal::Other;
-    }
-}
-
-[[noreturn]] void Refused(TPrintRefusal refusal, const QString& queue)
-{
-    const char* reason = cupsLastErrorString();
-    const QString text = reason && *reason ? QString::fromUtf8(reason) : QString();
-    throw Exception(ToAnsi(PrintRefusalMessage(refusal, queue, text)));
-}
-
-// Whether the print server takes connections at all.
-bool ServerAnswers()
-{
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
-                                nullptr);
-    if (!http)
-        return false;
-    httpClose(http);
-    return true;
-}
-
-[[noreturn]] void Refused(const QString& queue)
-{
-    Refused(RefusalOf(cupsLastError()), queue);
+    throw Exception(ToAnsi(QStringLiteral("L'impression est impossible : ") + detail +
+                           QStringLiteral(" Réinstallez Valorix.")));
 }
 
 }  // namespace
@@ -107,46 +50,66 @@ QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const Q
     return message;
 }
 
-QString TPrintSpooler::DefaultPrinter() const
+QStringList PrintModulePaths(const QString& programDir, const QString& buildRoot)
 {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    return printer.isNull() ? QString() : printer.printerName();
+    // Plain 8-bit literals, so that the packaging checks can read the path
+    // the program carries.
+    QStringList paths{QDir::cleanPath(QDir(programDir).filePath(QString::fromUtf8(VALORIX_PRINT_MODULE_FROM_PROGRAM)))};
+    // The build folder only for a program that runs from inside it: an
+    // installed program never loads code from the folder it was built in,
+    // which may be gone, or another user's, by the time it runs.
+    const QString program = QDir::cleanPath(programDir);
+    const QString root = QDir::cleanPath(buildRoot);
+    if (!buildRoot.isEmpty() && !programDir.isEmpty() && (program == root || program.startsWith(root + u'/')))
+        paths.append(QString::fromUtf8(VALORIX_PRINT_MODULE_IN_BUILD));
+    return paths;
 }
 
-void TPrintSpooler::Submit(const QString& printer, const QString& pdfFile, const QString& jobName,
-                           int copies)
+QStringList PrintModulePaths()
 {
-    const qsizetype slash = printer.indexOf(u'/');
-    const std::string queue = printer.left(slash < 0 ? printer.size() : slash).toStdString();
-    const std::string instance = slash < 0 ? std::string() : printer.mid(slash + 1).toStdString();
-    // The destination with its saved options (lpoptions), as the print
-    // commands of the desktop use it.
-    const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(
-        CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
-    if (!dest) {
-        // libcups says "not found" also when it could not ask the server.
-        if (!ServerAnswers())
-            Refused(TPrintRefusal::Unreachable, printer);
-        Refused(printer);
+    return PrintModulePaths(QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath(),
+                            QFileInfo(QString::fromUtf8(VALORIX_BUILD_ROOT)).canonicalFilePath());
+}
+
+TPrintSpooler::TPrintSpooler() : TPrintSpooler(PrintModulePaths()) {}
+
+TPrintSpooler::TPrintSpooler(QStringList modulePaths) : modulePaths_(std::move(modulePaths)) {}
+
+TPrintSpooler::~TPrintSpooler() = default;
+
+const TPrintModule& TPrintSpooler::Module() const
+{
+    if (module_)
+        return *module_;
+    for (const QString& path : modulePaths_) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        auto library = std::make_unique<QLibrary>(path);
+        const auto entry = reinterpret_cast<TPrintModuleEntry>(library->resolve(kPrintModuleEntry));
+        if (!entry)
+            ModuleFails(QStringLiteral("le module d'impression « %1 » ne peut pas être chargé (%2).")
+                            .arg(QDir::toNativeSeparators(path), library->errorString()));
+        const TPrintModule* module = entry();
+        if (!module || module->Version != kPrintModuleVersion)
+            ModuleFails(QStringLiteral("le module d'impression « %1 » ne correspond pas à cette version "
+                                       "du programme.")
+                            .arg(QDir::toNativeSeparators(path)));
+        library_ = std::move(library);
+        module_ = module;
+        return *module_;
     }
-    // A stopped queue would keep the job and print it whenever it is
-    // started again, maybe during another patient's visit.
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    if (state && std::atoi(state) == IPP_PSTATE_STOPPED)
-        Refused(TPrintRefusal::Stopped, printer);
+    const QString name = modulePaths_.isEmpty() ? QString() : QFileInfo(modulePaths_.front()).fileName();
+    ModuleFails(QStringLiteral("le module d'impression « %1 » est introuvable.").arg(name));
+}
 
-    OptionList options;
-    for (int i = 0; i < dest->num_options; ++i)
-        options.Add(dest->options[i].name, dest->options[i].value);
-    // The report's own settings win over saved ones.
-    options.Add("media", "iso_a4_210x297mm");
-    options.Add("orientation-requested", "3");   // portrait
-    options.Add("sides", "one-sided");
-    options.Add("copies", std::to_string(copies));
+QString TPrintSpooler::DefaultPrinter() const
+{
+    return Module().DefaultPrinter();
+}
 
-    const std::string file = QFile::encodeName(pdfFile).toStdString();
-    const std::string title = jobName.toStdString();
-    if (cupsPrintFile2(CUPS_HTTP_DEFAULT, dest->name, file.c_str(), title.c_str(), options.count,
-                       options.options) == 0)
-        Refused(printer);
+void TPrintSpooler::Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies)
+{
+    const TPrintAnswer answer = Module().Submit(printer, pdfFile, jobName, copies);
+    if (!answer.Accepted)
+        throw Exception(ToAnsi(PrintRefusalMessage(answer.Refusal, printer, answer.SpoolerText)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The About box: banner, the author's credit and credentials, two links.
-// Created once at start and shown again by every "A propos"; a right-click
-// anywhere on it closes it.
+// Made once, right after the main window's first frame, and shown again by
+// every "A propos"; a right-click anywhere on it closes it.
 
 #include <QDialog>
 #include <QStringList>

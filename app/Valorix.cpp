@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/FontConfigPreload.h"
 #include "app/Principal.h"
 #include "app/Program.h"
+#include "app/SessionBusPreload.h"
+#include "app/StartTrace.h"
 
 namespace {
 
@@ -24,14 +27,22 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    StartTrace("main");
     if (!HasDisplay()) {
         std::fputs("Valorix est un programme graphique : aucun écran n'est disponible.\n", stderr);
         return 1;
     }
+    TFontConfigPreload fonts;
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("VALORIX 3.0"));
+    StartTrace("application made");
+    fonts.Wait();
+    StartTrace("font configuration read");
+    const TSessionBusPreload bus;
     TProgram program(app.Services());
+    StartTrace("windows made");
     program.Form1().show();
+    StartTrace("main window shown");
     const int result = app.exec();
     app.Services().CloseHelp();
     return result;

@@ -16,7 +16,12 @@ ap.add_argument("--rounds", type=int, default=5)
 ap.add_argument("--build", required=True)
 ap.add_argument("--scratch", required=True)
 ap.add_argument("--display", required=True)
+# By default every workload, and the table of the four ratios.
+WORKLOADS = ("big", "sheet", "tool", "window")
+ap.add_argument("workloads", nargs="*", metavar="WORKLOAD",
+                help="only these of " + ", ".join(WORKLOADS))
 args = ap.parse_args()
+chosen = set(args.workloads or WORKLOADS)
 
 peer = os.path.join(args.scratch, "peer")
 img = os.path.join(peer, "img")
@@ -80,42 +85,67 @@ result_sheet = os.path.join(out, "result-sheet.pdf")
 sheet_args = [sheet_tool, "--ct", "2,45", "--hdl", "0,52", "--tg", "1,80", "--apob", "1,12", "--nom", "Dupont",
               "--prenom", "Marie", "-o", result_sheet]
 
+unknown = chosen - set(WORKLOADS)
+if unknown:
+    sys.exit(f"compare: no workload {', '.join(sorted(unknown))} (choose among {', '.join(WORKLOADS)})")
+
 # Both sides must write a valid file of the workload before they are timed.
-subprocess.run([ours, "big", big_ours, img], check=True)
-subprocess.run([harp, "big", big_peer], check=True)
-subprocess.run([ours, "sheet", sheet_ours, img], check=True)
-subprocess.run([harp, "sheet", sheet_peer], check=True)
-print("check.py (valorix big):  ", json.dumps(check(big_ours, 2000, photo), ensure_ascii=False))
-print("check.py (libharu big):  ", json.dumps(check(big_peer, 2000, photo), ensure_ascii=False))
-print("check.py (valorix sheet):", json.dumps(check(sheet_ours, 1, photo, strip), ensure_ascii=False))
-print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
+if "big" in chosen:
+    subprocess.run([ours, "big", big_ours, img], check=True)
+    subprocess.run([harp, "big", big_peer], check=True)
+    print("check.py (valorix big):  ", json.dumps(check(big_ours, 2000, photo), ensure_ascii=False))
+    print("check.py (libharu big):  ", json.dumps(check(big_peer, 2000, photo), ensure_ascii=False))
+if "sheet" in chosen:
+    subprocess.run([ours, "sheet", sheet_ours, img], check=True)
+    subprocess.run([harp, "sheet", sheet_peer], check=True)
+    print("check.py (valorix sheet):", json.dumps(check(sheet_ours, 1, photo, strip), ensure_ascii=False))
+    print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
 sys.stdout.flush()
 
 keys = ("big", "sheet", "sheet_static", "tool", "start")
 rows = {k: [] for k in keys}
 raw = {k: [] for k in keys}
-for r in range(args.rounds):
-    b = hyperfine([cmd(ours, "big", big_ours, img), cmd(harp, "big", big_peer)], os.environ, 10)
-    s3 = hyperfine([cmd(ours, "sheet", sheet_ours, img), cmd(harp, "sheet", sheet_peer),
-                    cmd(ours_static, "sheet", sheet_ours, img)], os.environ, 40, 10)
-    s, ss = s3[:2], [s3[2], s3[1]]
-    t = hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20)
+def window_start():
     starts = [], []
     for _ in range(5):
         starts[0].append(map_ms(valorix, onscreen))
         starts[1].append(map_ms(empty_window, onscreen))
-    w = [statistics.median(starts[0]) / 1e3, statistics.median(starts[1]) / 1e3]
-    for key, pair in (("big", b), ("sheet", s), ("sheet_static", ss), ("tool", t), ("start", w)):
+    return [statistics.median(starts[0]) / 1e3, statistics.median(starts[1]) / 1e3]
+
+
+# Each workload: its key in the table, how one round measures it, and how
+# the round line shows it.
+measures = (
+    ("big", "big", lambda: hyperfine([cmd(ours, "big", big_ours, img), cmd(harp, "big", big_peer)], os.environ, 10),
+     lambda p: f"big {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
+    ("sheet", "sheet", lambda: hyperfine([cmd(ours, "sheet", sheet_ours, img), cmd(harp, "sheet", sheet_peer),
+                                          cmd(ours_static, "sheet", sheet_ours, img)], os.environ, 40, 10),
+     lambda p: f"sheet {p[0]*1e3:.2f}/{p[1]*1e3:.2f} ms ({p[2]*1e3:.2f} with the C++ runtime linked in)"),
+    ("tool", "tool", lambda: hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20),
+     lambda p: f"valorix-sheet {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
+    ("window", "start", window_start, lambda p: f"window {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
+)
+for r in range(args.rounds):
+    shown = []
+    for name, key, measure, show in measures:
+        if name not in chosen:
+            continue
+        pair = measure()
+        if key == "sheet":
+            # The third time is the program with the C++ runtime linked in.
+            raw["sheet_static"].append([pair[2], pair[1]])
+            rows["sheet_static"].append(pair[2] / pair[1])
         raw[key].append(pair)
         rows[key].append(pair[0] / pair[1])
-    print(f"round {r + 1}: big {b[0]*1e3:.1f}/{b[1]*1e3:.1f} ms, sheet {s[0]*1e3:.2f}/{s[1]*1e3:.2f} ms, "
-          f"valorix-sheet {t[0]*1e3:.1f}/{t[1]*1e3:.1f} ms, window {w[0]*1e3:.1f}/{w[1]*1e3:.1f} ms", flush=True)
+        shown.append(show(pair))
+    print(f"round {r + 1}: " + ", ".join(shown), flush=True)
 
-mem_ours = peak_rss_mb([ours, "big", big_ours, img])
-mem_peer = peak_rss_mb([harp, "big", big_peer])
-size = os.path.getsize(big_ours)
-disk = subprocess.run([os.path.join(peer, "bin", "rawwrite"), str(size), os.path.join(out, "raw.bin"), "21",
-                       "overwrite"], capture_output=True, text=True, check=True).stdout.strip()
+if "big" in chosen:
+    mem_ours = peak_rss_mb([ours, "big", big_ours, img])
+    mem_peer = peak_rss_mb([harp, "big", big_peer])
+    size = os.path.getsize(big_ours)
+    disk = subprocess.run([os.path.join(peer, "bin", "rawwrite"), str(size), os.path.join(out, "raw.bin"), "21",
+                           "overwrite"], capture_output=True, text=True, check=True).stdout.strip()
 
 
 def span(values, scale=1.0, fmt="{:.2f}"):
@@ -131,16 +161,22 @@ print()
 print(f"{args.rounds} rounds; each cell: the spread of the rounds' medians")
 print(f"| workload | peer | Valorix | ratio (median of rounds) | goal |")
 print(f"|---|---|---|---|---|")
-print(f"| big, 2,000 pages: time | libharu {ms('big', 1)} ms | {ms('big', 0)} ms | "
-      f"{statistics.median(rows['big']):.2f} ({span(rows['big'])}) | <= 0.25 |")
-print(f"| big: peak memory | libharu {mem_peer:.1f} MB | {mem_ours:.1f} MB | {mem_ours / mem_peer:.2f} | <= 0.6 |")
-print(f"| sheet, 1 page, 2 JPEGs: time | libharu {ms('sheet', 1)} ms | {ms('sheet', 0)} ms | "
-      f"{statistics.median(rows['sheet']):.2f} ({span(rows['sheet'])}) | <= 1.0 |")
-print(f"| the same, C++ runtime linked in | libharu {ms('sheet_static', 1)} ms | {ms('sheet_static', 0)} ms | "
-      f"{statistics.median(rows['sheet_static']):.2f} ({span(rows['sheet_static'])}) | <= 1.0 |")
-print(f"| valorix-sheet whole process | QGuiApplication start+exit {ms('tool', 1)} ms | {ms('tool', 0)} ms | "
-      f"{statistics.median(rows['tool']):.2f} ({span(rows['tool'])}) | <= 1.5 |")
-print(f"| start to main window mapped (Xvfb) | empty QWidget {ms('start', 1)} ms | {ms('start', 0)} ms | "
-      f"{statistics.median(rows['start']):.2f} ({span(rows['start'])}) | <= 1.3 |")
-print()
-print(f"raw write of the same {size} bytes (peer's rawwrite, overwrite): {disk}")
+if "big" in chosen:
+    print(f"| big, 2,000 pages: time | libharu {ms('big', 1)} ms | {ms('big', 0)} ms | "
+          f"{statistics.median(rows['big']):.2f} ({span(rows['big'])}) | <= 0.25 |")
+    print(f"| big: peak memory | libharu {mem_peer:.1f} MB | {mem_ours:.1f} MB | {mem_ours / mem_peer:.2f} | "
+          f"<= 0.6 |")
+if "sheet" in chosen:
+    print(f"| sheet, 1 page, 2 JPEGs: time | libharu {ms('sheet', 1)} ms | {ms('sheet', 0)} ms | "
+          f"{statistics.median(rows['sheet']):.2f} ({span(rows['sheet'])}) | <= 1.0 |")
+    print(f"| the same, C++ runtime linked in | libharu {ms('sheet_static', 1)} ms | {ms('sheet_static', 0)} ms | "
+          f"{statistics.median(rows['sheet_static']):.2f} ({span(rows['sheet_static'])}) | <= 1.0 |")
+if "tool" in chosen:
+    print(f"| valorix-sheet whole process | QGuiApplication start+exit {ms('tool', 1)} ms | {ms('tool', 0)} ms | "
+          f"{statistics.median(rows['tool']):.2f} ({span(rows['tool'])}) | <= 1.5 |")
+if "window" in chosen:
+    print(f"| start to main window mapped (Xvfb) | empty QWidget {ms('start', 1)} ms | {ms('start', 0)} ms | "
+          f"{statistics.median(rows['start']):.2f} ({span(rows['start'])}) | <= 1.3 |")
+if "big" in chosen:
+    print()
+    print(f"raw write of the same {size} bytes (peer's rawwrite, overwrite): {disk}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The writer and the programs against their peers, side by side on this machine:
-#   bench/compare.sh [ROUNDS]
+#   bench/compare.sh [ROUNDS] [WORKLOAD...]
 # - "big" (2,000 pages) and "sheet" (one page, two JPEGs) drawn by our writer
 #   (bench/WriterWorkload) and by libharu (the peer program in BENCH_PEERS):
 #   time, and peak memory (largest resident size, GNU time) for "big"; the
@@ -9,13 +9,16 @@
 #   QGuiApplication that starts and ends;
 # - valorix from its start to its main window mapped against an empty QWidget
 #   window, on a private Xvfb, timed by bench/tools/mapwatch.c (MapNotify).
-# Each round runs the pairs back to back (hyperfine for the times), so that a
-# slow moment of the machine weighs on both sides. Installs what only this
+# WORKLOAD (big, sheet, tool, window) runs only those, for instance while
+# working on one of them; without it every workload runs and the table has
+# the four ratios. Each round runs the pairs back to back (hyperfine for the
+# times), so that a slow moment of the machine weighs on both sides. Installs what only this
 # needs (libharu, hyperfine, ImageMagick for the peer's JPEGs); the tests and
 # the program never need any of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
+shift $(( $# > 0 ? 1 : 0 ))
 build=$(realpath -m "${VALORIX_BUILD_DIR:-build}")
 peers=${BENCH_PEERS:-../shared/bench-peers}
 scratch=$(realpath -m "${VALORIX_BENCH_DIR:-${TMPDIR:-/tmp}/valorix-bench}")
@@ -57,4 +60,4 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
-python3 bench/compare.py --rounds "$rounds" --build "$build" --scratch "$scratch" --display "$display"
+python3 bench/compare.py --rounds "$rounds" --build "$build" --scratch "$scratch" --display "$display" "$@"

@@ -1,6 +1,6 @@
 # Install rules of the two programs and of what a desktop needs to show them:
-# `cmake --install` lays out bin/ and share/ under the prefix (/usr in the
-# Debian package). The help pages and the artwork are Qt resources compiled
+# `cmake --install` lays out bin/, the printing module under lib/ and share/
+# under the prefix (/usr in the Debian package). The help pages and the artwork are Qt resources compiled
 # into the programs, so nothing else is needed at run time.
 
 include(GNUInstallDirs)
@@ -10,6 +10,10 @@ set(VALORIX_DEBIAN_DOCS OFF CACHE BOOL
     "Also install the Debian changelog under share/doc/valorix (the .deb sets this)")
 
 install(TARGETS valorix valorix-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The printing module, in the program's own library folder (not a public
+# library: no other program links it); the program looks for it there
+# relative to its own folder (app/CMakeLists.txt).
+install(TARGETS valorix-print LIBRARY DESTINATION ${VALORIX_PRINT_MODULE_DIR})
 
 # The desktop entry, the AppStream data and the icon in the hicolor theme,
 # all named after the application id.

@@ -143,6 +143,15 @@ in_root "$target" bash -uc '
   if [ "$rc" -eq 124 ]; then ok "valorix started offscreen and kept running for 3 s (stopped by timeout: 124)"
   else cat /tmp/valorix.log; bad "valorix ended by itself with status $rc"; fi
   [ -s /tmp/valorix.log ] && sed "s/^/      valorix said: /" /tmp/valorix.log
+  # The printing module, where the installed program looks for it, with
+  # every library it needs present.
+  relative=$(LC_ALL=C grep -a -o "[[:graph:]]*/libvalorix-print\.so" /usr/bin/valorix | grep -v "^/" | head -n 1)
+  module=/usr/bin/$relative
+  if [ -n "$relative" ] && [ -f "$module" ]; then
+    ok "printing module: $(realpath "$module")"
+    if ldd "$module" | grep -q "not found"; then ldd "$module"; bad "the printing module misses libraries"
+    else ok "the printing module finds all its libraries"; fi
+  else bad "no printing module at /usr/bin/$relative"; fi
   for f in /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so \
            /usr/share/qt6/translations/qtbase_fr.qm /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf; do
     if [ -e "$f" ]; then ok "run-time file: $f"; else bad "missing run-time file: $f"; fi

@@ -24,7 +24,8 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 # strips the binaries.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVALORIX_TESTS=OFF -DVALORIX_BENCH=OFF -DVALORIX_DEBIAN_DOCS=ON \
-      -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+      -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+      -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 rm -rf "$build/cpack"
 (cd "$build" && cpack -G DEB -B "$PWD/cpack" >/dev/null)

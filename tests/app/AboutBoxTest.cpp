@@ -2,6 +2,8 @@
 // right-click, the recalculation when it closes, its links and fading text.
 #include <memory>
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "AppTest.h"
@@ -54,6 +56,27 @@ private slots:
     {
         program.reset();
         services.reset();
+    }
+
+    void theBoxIsMadeOnceTheMainWindowsFirstFrameIsPainted()
+    {
+        // Not in the first frame, so not made before it: the program makes
+        // the box (and the report template) right after, once.
+        const auto boxes = [] {
+            int count = 0;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                count += qobject_cast<TAboutForm*>(window) ? 1 : 0;
+            return count;
+        };
+        program = std::make_unique<TProgram>(App().Services());
+        QCOMPARE(boxes(), 0);
+        QSignalSpy painted(&program->Form1(), &TForm1::FirstFrameShown);
+        program->Form1().show();
+        QVERIFY(painted.wait(5000));
+        QCOMPARE(boxes(), 1);
+        TAboutForm* box = &program->AboutForm();
+        QCOMPARE(&program->AboutForm(), box);
+        QCOMPARE(boxes(), 1);
     }
 
     void rightClickClosesItAndTheMainWindowRecalculates()

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -191,6 +192,86 @@ private slots:
         report = nullptr;
         spooler = nullptr;
         services.reset();
+    }
+
+    void thePrintingModuleWaitsForTheFirstPrint()
+    {
+        // Checked first, before any test here reaches the real printer side:
+        // the program's start must not load libcups and what it brings.
+        Start();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("libvalorix-print"));
+        QVERIFY(!mapped.contains("libcups"));
+        // The first question to the printer side loads the module from the
+        // build folder, and the answer comes from CUPS (whatever this
+        // machine's default printer is).
+        TPrintSpooler real;
+        try {
+            real.DefaultPrinter();
+        } catch (const Exception& e) {
+            QFAIL(cp1252::ToUtf8(e.Message()).c_str());
+        }
+        QVERIFY(maps.seek(0));
+        QVERIFY(maps.readAll().contains("libvalorix-print"));
+    }
+
+    void theBuildFolderIsSearchedOnlyByAProgramInsideIt_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("buildRoot");
+        QTest::addColumn<bool>("inBuild");
+        QTest::newRow("in the build") << "/src/build/app" << "/src/build" << true;
+        QTest::newRow("the build folder itself") << "/src/build" << "/src/build" << true;
+        QTest::newRow("installed") << "/usr/bin" << "/src/build" << false;
+        QTest::newRow("a folder whose name only starts alike") << "/src/build2/app" << "/src/build" << false;
+        QTest::newRow("no build folder any more") << "/src/build/app" << "" << false;
+    }
+
+    void theBuildFolderIsSearchedOnlyByAProgramInsideIt()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, buildRoot);
+        QFETCH(bool, inBuild);
+        const QStringList paths = PrintModulePaths(program, buildRoot);
+        QCOMPARE(paths.size(), inBuild ? 2 : 1);
+        // First always the folder the install rules use, next to the program.
+        QVERIFY2(paths[0].endsWith(QStringLiteral("/valorix/modules/libvalorix-print.so")), qPrintable(paths[0]));
+        QVERIFY2(paths[0].startsWith(QDir::cleanPath(program + QStringLiteral("/.."))), qPrintable(paths[0]));
+    }
+
+    void aMissingPrintingModuleIsShown_data()
+    {
+        QTest::addColumn<QString>("module");   // "" for no file at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no module") << QString()
+                                   << Utf8("L'impression est impossible : le module d'impression « "
+                                           "libvalorix-print.so » est introuvable. Réinstallez Valorix.");
+        QTest::newRow("not a library") << Utf8("not an ELF file")
+                                       << Utf8("L'impression est impossible : le module d'impression « %1 » ne "
+                                               "peut pas être chargé (");
+    }
+
+    void aMissingPrintingModuleIsShown()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("libvalorix-print.so"));
+        if (!module.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(module.toUtf8());
+        }
+        Start();
+        report->SetSpooler(std::make_unique<TPrintSpooler>(QStringList{path}));
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QVERIFY2(services->Errors[0].second.startsWith(message.arg(path)), qPrintable(services->Errors[0].second));
+        QVERIFY(services->Errors[0].second.endsWith(Utf8(" Réinstallez Valorix.")));
+        QVERIFY(!report->Printing());
     }
 
     void printedPageFollowsTheLayout()

@@ -15,6 +15,23 @@ for program in valorix valorix-sheet; do
   [ -x "$usr/bin/$program" ] || bad "bin/$program not installed"
 done
 
+# The printing module lies where the installed program looks for it (the
+# path relative to bin/ that it carries), and holds the printing libraries
+# that the program itself does not link.
+relative=$(LC_ALL=C grep -a -o '[[:graph:]]*/libvalorix-print\.so' "$usr/bin/valorix" | grep -v '^/' | head -n 1)
+if [ -z "$relative" ]; then
+  bad "bin/valorix names no printing module beside it"
+elif [ ! -f "$usr/bin/$relative" ]; then
+  bad "no printing module at bin/$relative"
+else
+  needed=$(objdump -p "$usr/bin/$relative" | awk '/NEEDED/ { print $2 }')
+  grep -q '^libcups\.so' <<< "$needed" || bad "the printing module does not link libcups"
+  grep -q '^libQt6PrintSupport\.so' <<< "$needed" || bad "the printing module does not link Qt PrintSupport"
+fi
+if objdump -p "$usr/bin/valorix" | awk '/NEEDED/ { print $2 }' | grep -E -q '^(libcups|libQt6PrintSupport)\.so'; then
+  bad "bin/valorix links the printing libraries itself"
+fi
+
 desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || bad "no desktop entry $id.desktop"
