@@ -239,6 +239,9 @@ private:
 
 // --- the run ---
 
+// Threads saving the files, for each one making sheets.
+constexpr int kSaversPerTask = 2;
+
 struct TJob {
     long Seq = 0;
     long Line = 0;
@@ -257,6 +260,15 @@ struct TResult {
     QString File;
     QString Message;
     QStringList Results;
+};
+
+// A sheet made, waiting for its file to be saved.
+struct TSave {
+    long Seq = 0;
+    TResult Result;
+    QStringList Results;   // the result's, once the file is saved
+    QByteArray Path;
+    std::string Bytes;     // the PDF file
 };
 
 class TBatchRun {
@@ -290,6 +302,7 @@ private:
     TJob MakeJob(const TCsvRecord& record);
     void Dispatch(TJob job);
     void Work();
+    void Save();
     void Complete(long seq, TResult result);
     void Emit(const TResult& result);
     void DrawProgress(bool force);
@@ -320,7 +333,13 @@ private:
     std::deque<TJob> queue_;
     bool closed_ = false;
 
-    // Workers to the summary, in input order.
+    // Workers to the savers.
+    std::mutex saveLock_;
+    std::condition_variable saveChanged_;
+    std::deque<TSave> saves_;
+    int composers_ = 0;   // workers still running
+
+    // Workers and savers to the summary, in input order.
     std::mutex doneLock_;
     std::condition_variable doneChanged_;
     std::map<long, TResult> pending_;
@@ -515,22 +534,48 @@ void TBatchRun::Dispatch(TJob job)
     queueChanged_.notify_one();
 }
 
-void TBatchRun::Work()
+namespace {
+
+// The workers never see the stop signals: only the reading thread is
+// interrupted, and a sheet being written is always finished.
+void BlockStopSignals()
 {
-    // The workers never see the stop signals: only the reading thread is
-    // interrupted, and a sheet being written is always finished.
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
+
+// The message of the failure being handled. Nothing may leave a worker: the
+// row fails, the others go on.
+QString FailureMessage()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return FromAnsi(e.Message());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("erreur interne.");
+    }
+}
+
+}  // namespace
+
+void TBatchRun::Work()
+{
+    BlockStopSignals();
+    // Made at the first sheet, so that its failure is that row's.
+    std::optional<TSheetWriter> writer;
     for (;;) {
         TJob job;
         {
             std::unique_lock<std::mutex> lock(queueLock_);
             queueChanged_.wait(lock, [&] { return closed_ || !queue_.empty(); });
             if (queue_.empty())
-                return;
+                break;
             job = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -546,20 +591,56 @@ void TBatchRun::Work()
                     QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(job.Path));
             } else {
                 try {
-                    result.Results = WriteSheet(job.Request, job.Path, fs_);
-                    result.Ok = true;
-                    result.File = Shown(job.Path);
-                } catch (const Exception& e) {
-                    result.Message = FromAnsi(e.Message());
-                } catch (const std::exception& e) {
-                    result.Message = QString::fromLocal8Bit(e.what());
+                    if (!writer)
+                        writer.emplace();
+                    TSave save;
+                    save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes);
+                    save.Seq = job.Seq;
+                    save.Result = std::move(result);
+                    save.Path = std::move(job.Path);
+                    {
+                        std::lock_guard<std::mutex> lock(saveLock_);
+                        saves_.push_back(std::move(save));
+                    }
+                    saveChanged_.notify_one();
+                    continue;
                 } catch (...) {
-                    // Nothing may leave a worker: the row fails, the others go on.
-                    result.Message = QStringLiteral("erreur interne.");
+                    result.Message = FailureMessage();
                 }
             }
         }
         Complete(job.Seq, std::move(result));
+    }
+    {
+        std::lock_guard<std::mutex> lock(saveLock_);
+        --composers_;
+    }
+    saveChanged_.notify_all();
+}
+
+void TBatchRun::Save()
+{
+    BlockStopSignals();
+    for (;;) {
+        TSave save;
+        {
+            std::unique_lock<std::mutex> lock(saveLock_);
+            saveChanged_.wait(lock, [&] { return composers_ == 0 || !saves_.empty(); });
+            if (saves_.empty())
+                return;
+            save = std::move(saves_.front());
+            saves_.pop_front();
+        }
+        try {
+            SaveSheet(save.Path, save.Bytes);
+            save.Result.Ok = true;
+            save.Result.File = Shown(save.Path);
+            save.Result.Results = std::move(save.Results);
+        } catch (...) {
+            save.Result.Message = FailureMessage();
+        }
+        save.Bytes = std::string();
+        Complete(save.Seq, std::move(save.Result));
     }
 }
 
@@ -688,7 +769,10 @@ int TBatchRun::Run()
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     const int tasks = request_.Tasks > 0 ? request_.Tasks : std::max(1, QThread::idealThreadCount());
-    window_ = 4L * tasks + 4;
+    // The savers mostly wait for the disk (each file reaches it before its
+    // name): the workers make the next sheets meanwhile.
+    const int savers = kSaversPerTask * tasks;
+    window_ = 4L * tasks + 4 + savers;
     progress_ = ::isatty(STDERR_FILENO) == 1;
     start_ = std::chrono::steady_clock::now();
 
@@ -697,9 +781,12 @@ int TBatchRun::Run()
     // worker itself instead of being handed to that pool by every worker
     // at once.
     QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), tasks));
+    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), tasks + savers));
+    composers_ = tasks;
     for (int i = 0; i < tasks; ++i)
         pool->start([this] { Work(); });
+    for (int i = 0; i < savers; ++i)
+        pool->start([this] { Save(); });
     TCsvRecord record;
     while (!gStop.load() && reader.Next(record)) {
         const bool blank = !record.TooLong && !record.Unterminated &&
