@@ -260,6 +260,7 @@ struct TResult {
     QString File;
     QString Message;
     QStringList Results;
+    QByteArray SummaryLine;   // its line of the summary, CR LF included
 };
 
 // A sheet made, waiting for its file to be saved.
@@ -346,6 +347,8 @@ private:
     long dispatched_ = 0;
     long written_ = 0;
     long window_ = 0;
+    bool readerWaits_ = false;   // for half of the window to be done
+    std::chrono::steady_clock::time_point lastFlush_;   // of the summary
     long sheets_ = 0;
     long failures_ = 0;
     std::int64_t doneEnd_ = 0;
@@ -524,7 +527,13 @@ void TBatchRun::Dispatch(TJob job)
     {
         std::unique_lock<std::mutex> lock(doneLock_);
         // The reorder buffer and the queue never hold more than the window.
-        doneChanged_.wait(lock, [&] { return dispatched_ - written_ < window_; });
+        // A full window is refilled once half of it is done: the reader
+        // wakes once for many rows, not once a row.
+        if (dispatched_ - written_ >= window_) {
+            readerWaits_ = true;
+            doneChanged_.wait(lock, [&] { return dispatched_ - written_ <= window_ / 2; });
+            readerWaits_ = false;
+        }
         job.Seq = dispatched_++;
     }
     {
@@ -646,8 +655,16 @@ void TBatchRun::Save()
 
 void TBatchRun::Complete(long seq, TResult result)
 {
+    // The summary's line is made before taking the lock, by the thread that
+    // has the result.
+    QStringList fields{QString::number(result.Line), result.File,
+                       result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
+    fields << ResultCells(result.Results);
+    result.SummaryLine = CsvLine(fields, separator_);
+    result.Results.clear();
     // Results come in any order; they are written in input order, by
-    // whichever worker completes the next one.
+    // whichever thread completes the next one.
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(doneLock_);
         pending_.emplace(seq, std::move(result));
@@ -656,21 +673,28 @@ void TBatchRun::Complete(long seq, TResult result)
             pending_.erase(pending_.begin());
             ++written_;
         }
+        wake = readerWaits_ && dispatched_ - written_ <= window_ / 2;
     }
-    doneChanged_.notify_all();
+    if (wake)
+        doneChanged_.notify_all();
 }
 
 void TBatchRun::Emit(const TResult& result)
 {
-    QStringList fields{QString::number(result.Line), result.File,
-                       result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results);
-    const QByteArray line = CsvLine(fields, separator_);
+    const QByteArray& line = result.SummaryLine;
     if (summaryError_ == 0 &&
-        (std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), summary_) !=
-             static_cast<std::size_t>(line.size()) ||
-         std::fflush(summary_) != 0))
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), summary_) !=
+            static_cast<std::size_t>(line.size()))
         summaryError_ = errno ? errno : EIO;
+    // Handed to the system ten times a second, not at every row: a reader
+    // of the summary sees the rows done but for the last moment's, and
+    // the end of the run (also on a signal) hands over the rest.
+    const auto now = std::chrono::steady_clock::now();
+    if (summaryError_ == 0 && now - lastFlush_ >= std::chrono::milliseconds(100)) {
+        lastFlush_ = now;
+        if (std::fflush(summary_) != 0)
+            summaryError_ = errno ? errno : EIO;
+    }
     if (result.Ok) {
         ++sheets_;
     } else {
@@ -812,6 +836,8 @@ int TBatchRun::Run()
         Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.").arg(inputName_, Reason(reader.Error())));
         failed = true;
     }
+    if (summaryError_ == 0 && std::fflush(summary_) != 0)
+        summaryError_ = errno ? errno : EIO;
     if (summaryError_ == 0 && ::fsync(fileno(summary_)) != 0 && errno != EINVAL)
         summaryError_ = errno;
     if (std::fclose(summary_) != 0 && summaryError_ == 0)
