@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,8 +240,9 @@ private:
 
 // --- the run ---
 
-// Threads saving the files, for each one making sheets.
-constexpr int kSaversPerTask = 2;
+// Threads saving the files, for each one making sheets: enough that the
+// files waiting for the disk never hold the workers back.
+constexpr int kSaversPerTask = 4;
 
 struct TJob {
     long Seq = 0;
@@ -630,6 +632,13 @@ void TBatchRun::Work()
 void TBatchRun::Save()
 {
     BlockStopSignals();
+    // Woken when a file's data are on the disk, a saver does not take the
+    // processor from a worker at once: it waits for its turn, and the
+    // workers are not switched out and in again at every file.
+    {
+        struct sched_param param{};
+        (void)pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+    }
     for (;;) {
         TSave save;
         {
