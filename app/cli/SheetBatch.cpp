@@ -805,7 +805,9 @@ int TBatchRun::Run()
     // The savers mostly wait for the disk (each file reaches it before its
     // name): the workers make the next sheets meanwhile.
     const int savers = kSaversPerTask * tasks;
-    window_ = 4L * tasks + 4 + savers;
+    // Room for the sheets waiting for a saver besides those being made
+    // and those queued for the workers.
+    window_ = 8L * tasks + 4 + 2L * savers;
     progress_ = ::isatty(STDERR_FILENO) == 1;
     start_ = std::chrono::steady_clock::now();
 
