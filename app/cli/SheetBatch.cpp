@@ -241,8 +241,9 @@ private:
 // --- the run ---
 
 // Threads saving the files, for each one making sheets: enough that the
-// files waiting for the disk never hold the workers back.
+// files waiting for the disk never hold the workers back; at most so many.
 constexpr int kSaversPerTask = 4;
+constexpr int kMaxSavers = 256;
 
 struct TJob {
     long Seq = 0;
@@ -804,7 +805,7 @@ int TBatchRun::Run()
     const int tasks = request_.Tasks > 0 ? request_.Tasks : std::max(1, QThread::idealThreadCount());
     // The savers mostly wait for the disk (each file reaches it before its
     // name): the workers make the next sheets meanwhile.
-    const int savers = kSaversPerTask * tasks;
+    const int savers = std::min(kSaversPerTask * tasks, kMaxSavers);
     // Room for the sheets waiting for a saver besides those being made
     // and those queued for the workers.
     window_ = 8L * tasks + 4 + 2L * savers;
