@@ -17,7 +17,8 @@
 # every new file look past the inodes freed in the last minutes (ext4
 # without a journal does), which would charge the deletion of 10,000 files
 # to the run after it. The folders of earlier runs are moved aside instead
-# and deleted once everything is measured.
+# and deleted once everything is measured (on such a file system, start the
+# bench some minutes after deleting many files, an earlier bench's included).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-$here/../../build}")
