@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,6 +240,11 @@ private:
 
 // --- the run ---
 
+// Threads saving the files, for each one making sheets: enough that the
+// files waiting for the disk never hold the workers back; at most so many.
+constexpr int kSaversPerTask = 4;
+constexpr int kMaxSavers = 256;
+
 struct TJob {
     long Seq = 0;
     long Line = 0;
@@ -257,6 +263,16 @@ struct TResult {
     QString File;
     QString Message;
     QStringList Results;
+    QByteArray SummaryLine;   // its line of the summary, CR LF included
+};
+
+// A sheet made, waiting for its file to be saved.
+struct TSave {
+    long Seq = 0;
+    TResult Result;
+    QStringList Results;   // the result's, once the file is saved
+    QByteArray Path;
+    std::string Bytes;     // the PDF file
 };
 
 class TBatchRun {
@@ -290,6 +306,7 @@ private:
     TJob MakeJob(const TCsvRecord& record);
     void Dispatch(TJob job);
     void Work();
+    void Save();
     void Complete(long seq, TResult result);
     void Emit(const TResult& result);
     void DrawProgress(bool force);
@@ -320,13 +337,21 @@ private:
     std::deque<TJob> queue_;
     bool closed_ = false;
 
-    // Workers to the summary, in input order.
+    // Workers to the savers.
+    std::mutex saveLock_;
+    std::condition_variable saveChanged_;
+    std::deque<TSave> saves_;
+    int composers_ = 0;   // workers still running
+
+    // Workers and savers to the summary, in input order.
     std::mutex doneLock_;
     std::condition_variable doneChanged_;
     std::map<long, TResult> pending_;
     long dispatched_ = 0;
     long written_ = 0;
     long window_ = 0;
+    bool readerWaits_ = false;   // for half of the window to be done
+    std::chrono::steady_clock::time_point lastFlush_;   // of the summary
     long sheets_ = 0;
     long failures_ = 0;
     std::int64_t doneEnd_ = 0;
@@ -505,7 +530,13 @@ void TBatchRun::Dispatch(TJob job)
     {
         std::unique_lock<std::mutex> lock(doneLock_);
         // The reorder buffer and the queue never hold more than the window.
-        doneChanged_.wait(lock, [&] { return dispatched_ - written_ < window_; });
+        // A full window is refilled once half of it is done: the reader
+        // wakes once for many rows, not once a row.
+        if (dispatched_ - written_ >= window_) {
+            readerWaits_ = true;
+            doneChanged_.wait(lock, [&] { return dispatched_ - written_ <= window_ / 2; });
+            readerWaits_ = false;
+        }
         job.Seq = dispatched_++;
     }
     {
@@ -515,22 +546,48 @@ void TBatchRun::Dispatch(TJob job)
     queueChanged_.notify_one();
 }
 
-void TBatchRun::Work()
+namespace {
+
+// The workers never see the stop signals: only the reading thread is
+// interrupted, and a sheet being written is always finished.
+void BlockStopSignals()
 {
-    // The workers never see the stop signals: only the reading thread is
-    // interrupted, and a sheet being written is always finished.
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
+
+// The message of the failure being handled. Nothing may leave a worker: the
+// row fails, the others go on.
+QString FailureMessage()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return FromAnsi(e.Message());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("erreur interne.");
+    }
+}
+
+}  // namespace
+
+void TBatchRun::Work()
+{
+    BlockStopSignals();
+    // Made at the first sheet, so that its failure is that row's.
+    std::optional<TSheetWriter> writer;
     for (;;) {
         TJob job;
         {
             std::unique_lock<std::mutex> lock(queueLock_);
             queueChanged_.wait(lock, [&] { return closed_ || !queue_.empty(); });
             if (queue_.empty())
-                return;
+                break;
             job = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -546,27 +603,78 @@ void TBatchRun::Work()
                     QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(job.Path));
             } else {
                 try {
-                    result.Results = WriteSheet(job.Request, job.Path, fs_);
-                    result.Ok = true;
-                    result.File = Shown(job.Path);
-                } catch (const Exception& e) {
-                    result.Message = FromAnsi(e.Message());
-                } catch (const std::exception& e) {
-                    result.Message = QString::fromLocal8Bit(e.what());
+                    if (!writer)
+                        writer.emplace();
+                    TSave save;
+                    save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes);
+                    save.Seq = job.Seq;
+                    save.Result = std::move(result);
+                    save.Path = std::move(job.Path);
+                    {
+                        std::lock_guard<std::mutex> lock(saveLock_);
+                        saves_.push_back(std::move(save));
+                    }
+                    saveChanged_.notify_one();
+                    continue;
                 } catch (...) {
-                    // Nothing may leave a worker: the row fails, the others go on.
-                    result.Message = QStringLiteral("erreur interne.");
+                    result.Message = FailureMessage();
                 }
             }
         }
         Complete(job.Seq, std::move(result));
     }
+    {
+        std::lock_guard<std::mutex> lock(saveLock_);
+        --composers_;
+    }
+    saveChanged_.notify_all();
+}
+
+void TBatchRun::Save()
+{
+    BlockStopSignals();
+    // Woken when a file's data are on the disk, a saver does not take the
+    // processor from a worker at once: it waits for its turn, and the
+    // workers are not switched out and in again at every file.
+    {
+        struct sched_param param{};
+        (void)pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+    }
+    for (;;) {
+        TSave save;
+        {
+            std::unique_lock<std::mutex> lock(saveLock_);
+            saveChanged_.wait(lock, [&] { return composers_ == 0 || !saves_.empty(); });
+            if (saves_.empty())
+                return;
+            save = std::move(saves_.front());
+            saves_.pop_front();
+        }
+        try {
+            SaveSheet(save.Path, save.Bytes);
+            save.Result.Ok = true;
+            save.Result.File = Shown(save.Path);
+            save.Result.Results = std::move(save.Results);
+        } catch (...) {
+            save.Result.Message = FailureMessage();
+        }
+        save.Bytes = std::string();
+        Complete(save.Seq, std::move(save.Result));
+    }
 }
 
 void TBatchRun::Complete(long seq, TResult result)
 {
+    // The summary's line is made before taking the lock, by the thread that
+    // has the result.
+    QStringList fields{QString::number(result.Line), result.File,
+                       result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
+    fields << ResultCells(result.Results);
+    result.SummaryLine = CsvLine(fields, separator_);
+    result.Results.clear();
     // Results come in any order; they are written in input order, by
-    // whichever worker completes the next one.
+    // whichever thread completes the next one.
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(doneLock_);
         pending_.emplace(seq, std::move(result));
@@ -575,21 +683,28 @@ void TBatchRun::Complete(long seq, TResult result)
             pending_.erase(pending_.begin());
             ++written_;
         }
+        wake = readerWaits_ && dispatched_ - written_ <= window_ / 2;
     }
-    doneChanged_.notify_all();
+    if (wake)
+        doneChanged_.notify_all();
 }
 
 void TBatchRun::Emit(const TResult& result)
 {
-    QStringList fields{QString::number(result.Line), result.File,
-                       result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results);
-    const QByteArray line = CsvLine(fields, separator_);
+    const QByteArray& line = result.SummaryLine;
     if (summaryError_ == 0 &&
-        (std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), summary_) !=
-             static_cast<std::size_t>(line.size()) ||
-         std::fflush(summary_) != 0))
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), summary_) !=
+            static_cast<std::size_t>(line.size()))
         summaryError_ = errno ? errno : EIO;
+    // Handed to the system ten times a second, not at every row: a reader
+    // of the summary sees the rows done but for the last moment's, and
+    // the end of the run (also on a signal) hands over the rest.
+    const auto now = std::chrono::steady_clock::now();
+    if (summaryError_ == 0 && now - lastFlush_ >= std::chrono::milliseconds(100)) {
+        lastFlush_ = now;
+        if (std::fflush(summary_) != 0)
+            summaryError_ = errno ? errno : EIO;
+    }
     if (result.Ok) {
         ++sheets_;
     } else {
@@ -688,7 +803,12 @@ int TBatchRun::Run()
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     const int tasks = request_.Tasks > 0 ? request_.Tasks : std::max(1, QThread::idealThreadCount());
-    window_ = 4L * tasks + 4;
+    // The savers mostly wait for the disk (each file reaches it before its
+    // name): the workers make the next sheets meanwhile.
+    const int savers = std::min(kSaversPerTask * tasks, kMaxSavers);
+    // Room for the sheets waiting for a saver besides those being made
+    // and those queued for the workers.
+    window_ = 8L * tasks + 4 + 2L * savers;
     progress_ = ::isatty(STDERR_FILENO) == 1;
     start_ = std::chrono::steady_clock::now();
 
@@ -697,9 +817,12 @@ int TBatchRun::Run()
     // worker itself instead of being handed to that pool by every worker
     // at once.
     QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), tasks));
+    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), tasks + savers));
+    composers_ = tasks;
     for (int i = 0; i < tasks; ++i)
         pool->start([this] { Work(); });
+    for (int i = 0; i < savers; ++i)
+        pool->start([this] { Save(); });
     TCsvRecord record;
     while (!gStop.load() && reader.Next(record)) {
         const bool blank = !record.TooLong && !record.Unterminated &&
@@ -725,6 +848,8 @@ int TBatchRun::Run()
         Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.").arg(inputName_, Reason(reader.Error())));
         failed = true;
     }
+    if (summaryError_ == 0 && std::fflush(summary_) != 0)
+        summaryError_ = errno ? errno : EIO;
     if (summaryError_ == 0 && ::fsync(fileno(summary_)) != 0 && errno != EINVAL)
         summaryError_ = errno;
     if (std::fclose(summary_) != 0 && summaryError_ == 0)

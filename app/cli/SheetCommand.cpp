@@ -12,6 +12,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SheetName.h"
 #include "assessment/Calculation.h"
+#include "platform/DateTime.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -152,18 +153,20 @@ int ReportUsageError(QTextStream& err, const QString& message)
     return kSheetUsage;
 }
 
-QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
+QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
+                                  std::string& bytes)
 {
+    // The moment a new template would take as the document's creation.
+    sheet_.PReport1->SetCreationDate(Now());
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
     Calculate(texts, panel, chart1, fs);
 
-    TResultSheet sheet;
     ResultChart chart2;
     QImage imageCopy;
-    FillSheet(sheet, chart1, chart2, imageCopy, request.Identity, texts, fs);
-    sheet.Write(path.toStdString());
+    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs);
+    bytes = sheet_.Compose(path.toStdString());
 
     QString results;
     QTextStream lines(&results);
@@ -181,6 +184,17 @@ QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, con
     QStringList list = results.split(u'\n');
     list.removeLast();   // after the last line's end
     return list;
+}
+
+void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }
+
+QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
+{
+    TSheetWriter writer;
+    std::string bytes;
+    QStringList results = writer.Compose(request, path, fs, bytes);
+    SaveSheet(path, bytes);
+    return results;
 }
 
 int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)

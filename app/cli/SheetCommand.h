@@ -3,11 +3,15 @@
 // same code as the main window's "Exporter" command (template, chart
 // drawing, JPEG picture, report engine).
 
+#include <string>
+#include <string_view>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "app/sheet/ResultSheet.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
@@ -85,6 +89,32 @@ QString SheetHelp();
 // Prints a refused command line's message and the hint to --help on
 // `err`; returns kSheetUsage.
 int ReportUsageError(QTextStream& err, const QString& message);
+
+// Makes sheets one after another in one thread, keeping what is the same
+// for all of them: the page template with its side banner (read and checked
+// once). Each sheet is made as a new template would make it, its document
+// dated at the moment it is begun, so it is the same file byte for byte.
+// Needs a Qt GUI application object; one writer per thread.
+class TSheetWriter {
+public:
+    TSheetWriter() = default;
+    TSheetWriter(const TSheetWriter&) = delete;
+    TSheetWriter& operator=(const TSheetWriter&) = delete;
+
+    // Calculates the panel and prints its sheet into `bytes` (the PDF file;
+    // `path` names it in a message); returns the results as --resultats
+    // prints them, one line each. A failure throws the platform's exception
+    // with its French message.
+    QStringList Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
+                        std::string& bytes);
+
+private:
+    TResultSheet sheet_;
+};
+
+// Saves the bytes of a sheet that Compose made as the file `path`, safely
+// (see TResultSheet::Save); any thread may.
+void SaveSheet(const QByteArray& path, std::string_view bytes);
 
 // Calculates the panel and writes its sheet to `path` (file-system bytes);
 // returns the results as --resultats prints them, one line each. A failure

@@ -134,16 +134,15 @@ ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const Fo
     return g;
 }
 
-void PaintChart(QPainter& p, const QRectF& area, const ResultChart& chart, const FormatSettings& fs)
+void BeginChart(QPainter& p, const QRectF& area)
 {
-    const ChartGeometry g = LayoutChart(chart, area, fs);
-    const ChartLook& look = chart.Look;
-    const BarSeries& series = chart.Bars();
-
-    p.save();
     p.setClipRect(area, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+void PaintChartBackdrop(QPainter& p, const QRectF& area, const ChartGeometry& g, const ChartLook& look)
+{
     p.fillRect(area, ToQColor(look.BackColor));
 
     // Back wall, and the floor's edges drawn as the category axis.
@@ -157,6 +156,12 @@ void PaintChart(QPainter& p, const QRectF& area, const ResultChart& chart, const
     p.setPen(QPen(kWallLine, 1));
     p.drawLine(frontRight, frontRight + QPointF(g.Depth, -g.Depth));
     p.drawLine(frontLeft, frontLeft + QPointF(g.Depth, -g.Depth));
+}
+
+void PaintChartFront(QPainter& p, const ChartGeometry& g, const ResultChart& chart)
+{
+    const ChartLook& look = chart.Look;
+    const BarSeries& series = chart.Bars();
 
     // Bars from left to right, so that each one's front hides the side of
     // the one before it. The 3D faces keep the point colour as it is.
@@ -200,5 +205,14 @@ void PaintChart(QPainter& p, const QRectF& area, const ResultChart& chart, const
     p.setFont(TitleFont(look));
     p.setPen(ToQColor(look.TitleColor));
     p.drawText(g.Title, Qt::AlignCenter, TitleText(chart));
+}
+
+void PaintChart(QPainter& p, const QRectF& area, const ResultChart& chart, const FormatSettings& fs)
+{
+    const ChartGeometry g = LayoutChart(chart, area, fs);
+    p.save();
+    BeginChart(p, area);
+    PaintChartBackdrop(p, area, g, chart.Look);
+    PaintChartFront(p, g, chart);
     p.restore();
 }

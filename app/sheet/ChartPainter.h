@@ -39,5 +39,15 @@ ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const Fo
 void PaintChart(QPainter& painter, const QRectF& area, const ResultChart& chart,
                 const FormatSettings& fs);
 
+// PaintChart in its parts, for a caller that keeps the backdrop, which only
+// depends on the geometry, and paints the rest over a copy of it: between
+// save() and restore(), BeginChart (the clip and the render hints), then
+// PaintChartBackdrop (the background, the back wall, the floor's edges),
+// then PaintChartFront (bars, marks, labels, title). No part depends on the
+// painter's pen, brush or font as another part leaves them.
+void BeginChart(QPainter& painter, const QRectF& area);
+void PaintChartBackdrop(QPainter& painter, const QRectF& area, const ChartGeometry& g, const ChartLook& look);
+void PaintChartFront(QPainter& painter, const ChartGeometry& g, const ResultChart& chart);
+
 // A colour value of the chart model as Qt sees it.
 QColor ToQColor(TColor color);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <QPainter>
 #include <QSysInfo>
@@ -17,12 +18,56 @@ void CopyToWorkingChart(const ResultChart& chart1, ResultChart& chart2)
     chart2.Look.TitleColor = clBlack;
 }
 
-QImage RenderChartImage(const ResultChart& chart, QSize size, const FormatSettings& fs)
+namespace {
+
+// The backdrops painted so far in this thread (a few: the geometry only
+// changes with the number of title lines), newest first.
+struct TBackdrop {
+    QSize Size;
+    QRectF BackWall, Front;
+    double Depth;
+    TColor BackColor, BackWallColor;
+    QImage Image;
+};
+
+// The image on white with the chart's backdrop painted, as PaintChart
+// paints it; painted once per geometry and look, then copied.
+QImage Backdrop(QSize size, const QRectF& area, const ChartGeometry& g, const ChartLook& look)
 {
+    constexpr std::size_t kKept = 4;
+    thread_local std::vector<TBackdrop> kept;
+    for (const TBackdrop& b : kept)
+        if (b.Size == size && b.BackWall == g.BackWall && b.Front == g.Front && b.Depth == g.Depth &&
+            b.BackColor == look.BackColor && b.BackWallColor == look.BackWallColor)
+            return b.Image.copy();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.save();
+        BeginChart(p, area);
+        PaintChartBackdrop(p, area, g, look);
+        p.restore();
+    }
+    if (kept.size() == kKept)
+        kept.pop_back();
+    kept.insert(kept.begin(), {size, g.BackWall, g.Front, g.Depth, look.BackColor, look.BackWallColor, image});
+    return image.copy();
+}
+
+}  // namespace
+
+QImage RenderChartImage(const ResultChart& chart, QSize size, const FormatSettings& fs)
+{
+    // PaintChart's drawing, over a copy of the backdrop: the same pixels.
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    const ChartGeometry g = LayoutChart(chart, area, fs);
+    QImage image = Backdrop(size, area, g, chart.Look);
     QPainter p(&image);
-    PaintChart(p, QRectF(QPointF(0, 0), QSizeF(size)), chart, fs);
+    p.save();
+    BeginChart(p, area);
+    PaintChartFront(p, g, chart);
+    p.restore();
     p.end();
     return image;
 }

@@ -1,5 +1,6 @@
 #include "app/sheet/ResultSheet.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -8,9 +9,11 @@
 
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
+#include "pdf/PdfDoc.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "report/PRSafeFile.h"
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
 static void InitSheetResources()
@@ -214,13 +217,44 @@ void TResultSheet::SetChartPicture(TJPEGImage&& picture)
     PRJpegImage1->Picture().SetGraphic(std::make_unique<TJPEGImage>(std::move(picture)));
 }
 
-void TResultSheet::Write(const std::string& path)
+namespace {
+
+// The document's bytes, taken over by the caller once written.
+class TSheetBytes final : public TPdfByteStream {
+public:
+    using TPdfByteStream::Write;
+    void Write(const char* data, std::size_t size) override
+    {
+        const auto at = static_cast<std::size_t>(position_);
+        if (at == bytes_.size())
+            bytes_.append(data, size);
+        else
+            bytes_.replace(at, std::min(size, bytes_.size() - at), data, size);
+        position_ += static_cast<std::int64_t>(size);
+    }
+    void Seek(std::int64_t position) override
+    {
+        position = std::max<std::int64_t>(position, 0);
+        if (static_cast<std::size_t>(position) > bytes_.size())
+            bytes_.resize(static_cast<std::size_t>(position), '\0');
+        position_ = position;
+    }
+    std::int64_t Position() const override { return position_; }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    std::string Take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+    std::int64_t position_ = 0;
+};
+
+// Runs one half of the save; a failure that does not name the file yet
+// gets the file's name in front of it.
+template <typename Step>
+auto Saving(const std::string& path, Step step)
 {
-    PReport1->SetFileName(path);
     try {
-        PReport1->OpenDocument();
-        PReport1->PrintPage(*PRPage1);
-        PReport1->SaveDocument();
+        return step();
     } catch (const EFileError&) {
         throw;   // already names the file
     } catch (const Exception& e) {
@@ -228,6 +262,32 @@ void TResultSheet::Write(const std::string& path)
         throw EFileError(FormatMessage(pattern, cp1252::FromUtf8(path)) + e.Message());
     }
 }
+
+}  // namespace
+
+std::string TResultSheet::Compose(const std::string& path)
+{
+    PReport1->SetFileName(path);
+    return Saving(path, [&] {
+        PReport1->OpenDocument();
+        PReport1->PrintPage(*PRPage1);
+        TSheetBytes bytes;
+        PReport1->Document()->SaveToStream(bytes);
+        PReport1->DiscardDocument();
+        return bytes.Take();
+    });
+}
+
+void TResultSheet::Save(const std::string& path, std::string_view bytes)
+{
+    Saving(path, [&] {
+        TPRSafeFile file(path);
+        file.Write(bytes);
+        file.Commit();
+    });
+}
+
+void TResultSheet::Write(const std::string& path) { Save(path, Compose(path)); }
 
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
                const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)

@@ -51,6 +51,13 @@ public:
     // earlier file of that name is replaced only by a complete new one. On
     // failure an EFileError whose French message names the file.
     void Write(const std::string& path);
+    // The two halves of Write, for a program that saves a sheet in another
+    // thread than the one that prints it: Compose prints the template into a
+    // document held in memory and returns the file's bytes (`path` names the
+    // file in a message); Save writes such bytes to `path` as Write does.
+    // Each fails as Write does.
+    std::string Compose(const std::string& path);
+    static void Save(const std::string& path, std::string_view bytes);
 
     // Components; all owned by the sheet.
     TPRPage* PRPage1;

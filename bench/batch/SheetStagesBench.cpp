@@ -1,6 +1,6 @@
 // Where the time of one result sheet goes: each step of the sheet road on
-// its own, then the whole sheet as valorix-sheet --lot writes it, one
-// thread. Run by bench/batch/bench.sh; Google Benchmark options apply.
+// its own, then the whole sheet as valorix-sheet --lot makes and saves it,
+// in one thread. Run by bench/batch/bench.sh; Google Benchmark options apply.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "app/sheet/ScreenFonts.h"
 #include "assessment/Calculation.h"
 #include "pdf/PdfRegistry.h"
+#include "report/PRSafeFile.h"
 
 namespace {
 
@@ -92,36 +93,59 @@ void ChartJpeg(benchmark::State& state)
 
 void TemplateBuilding(benchmark::State& state)
 {
+    // Once per worker thread in the batch, once per sheet in the single command.
     for (auto _ : state) {
         TResultSheet sheet;
         benchmark::DoNotOptimize(sheet.PRPage1);
     }
 }
 
-void PdfWriting(benchmark::State& state)
-{
-    const Calculated c;
-    const TSheetRequest request = Request();
-    LipidFieldTexts texts = request.Texts;
-    LipidPanel panel;
-    ResultChart chart;
-    Calculate(texts, panel, chart, Fs());
+// The sheet filled as for a row, on a template built once.
+struct Filled {
+    Filled()
+    {
+        const TSheetRequest request = Request();
+        LipidFieldTexts texts = request.Texts;
+        LipidPanel panel;
+        ResultChart chart, chart2;
+        Calculate(texts, panel, chart, Fs());
+        QImage imageCopy;
+        FillSheet(sheet, chart, chart2, imageCopy, request.Identity, texts, Fs());
+    }
     TResultSheet sheet;
-    ResultChart chart2;
-    QImage imageCopy;
-    FillSheet(sheet, chart, chart2, imageCopy, request.Identity, texts, Fs());
-    const std::string path = Folder() + "/valorix-stages-write.pdf";
+};
+
+void PdfComposing(benchmark::State& state)
+{
+    // The document printed and written into memory: the file's bytes.
+    Filled f;
     for (auto _ : state)
-        sheet.Write(path);
+        benchmark::DoNotOptimize(f.sheet.Compose("bench.pdf"));
+}
+
+void FileSaving(benchmark::State& state)
+{
+    // The bytes saved safely: temporary file, data on the disk, rename.
+    Filled f;
+    const std::string bytes = f.sheet.Compose("bench.pdf");
+    const std::string path = Folder() + "/valorix-stages-save.pdf";
+    for (auto _ : state)
+        TResultSheet::Save(path, bytes);
     std::remove(path.c_str());
 }
 
 void WholeSheet(benchmark::State& state)
 {
+    // As a worker of valorix-sheet --lot makes a row's sheet and a saver
+    // saves it, here one after the other in one thread.
     const TSheetRequest request = Request();
     const QByteArray path = QByteArray::fromStdString(Folder() + "/valorix-stages-sheet.pdf");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteSheet(request, path, Fs()));
+    TSheetWriter writer;
+    std::string bytes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writer.Compose(request, path, Fs(), bytes));
+        SaveSheet(path, bytes);
+    }
     std::remove(path.constData());
 }
 
@@ -130,7 +154,8 @@ BENCHMARK(ChartDrawing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ChartToBitmap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ChartJpeg)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TemplateBuilding)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PdfWriting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PdfComposing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FileSaving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeSheet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -143,6 +168,8 @@ int main(int argc, char** argv)
     QGuiApplication app(qtArgc, qtArgv);
     RegisterFontSubstitutes();
     RegisterPdfClasses();
+    // As the batch saves: the folder synced once at its end, not per file.
+    TPRSafeFile::SaveManyFiles();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
