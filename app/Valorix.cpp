@@ -3,10 +3,9 @@
 #include <cstdlib>
 
 #include "app/Application.h"
-#include "app/FontConfigPreload.h"
 #include "app/Principal.h"
 #include "app/Program.h"
-#include "app/SessionBusPreload.h"
+#include "app/StartPreloads.h"
 #include "app/StartTrace.h"
 
 namespace {
@@ -32,13 +31,13 @@ int main(int argc, char** argv)
         std::fputs("Valorix est un programme graphique : aucun écran n'est disponible.\n", stderr);
         return 1;
     }
-    TFontConfigPreload fonts;
+    TStartTask fonts = ReadFontConfiguration();
     TApplication app(argc, argv);
     app.SetTitle(QStringLiteral("VALORIX 3.0"));
     StartTrace("application made");
     fonts.Wait();
     StartTrace("font configuration read");
-    const TSessionBusPreload bus;
+    const TStartTask bus = ConnectSessionBus();
     TProgram program(app.Services());
     StartTrace("windows made");
     program.Form1().show();
