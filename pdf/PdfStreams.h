@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A seekable destination for bytes. Writing at a position inside the stream
 // overwrites, writing at its end extends it; nothing ever shortens it.
@@ -36,6 +37,14 @@ public:
     std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
 
     const std::string& Bytes() const { return bytes_; }
+    // Hands the bytes over without a copy; the stream starts again empty.
+    std::string Take()
+    {
+        std::string bytes = std::move(bytes_);
+        bytes_.clear();
+        position_ = 0;
+        return bytes;
+    }
 
 private:
     std::string bytes_;

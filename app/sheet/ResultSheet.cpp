@@ -1,6 +1,5 @@
 #include "app/sheet/ResultSheet.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -219,35 +219,6 @@ void TResultSheet::SetChartPicture(TJPEGImage&& picture)
 
 namespace {
 
-// The document's bytes, taken over by the caller once written.
-class TSheetBytes final : public TPdfByteStream {
-public:
-    using TPdfByteStream::Write;
-    void Write(const char* data, std::size_t size) override
-    {
-        const auto at = static_cast<std::size_t>(position_);
-        if (at == bytes_.size())
-            bytes_.append(data, size);
-        else
-            bytes_.replace(at, std::min(size, bytes_.size() - at), data, size);
-        position_ += static_cast<std::int64_t>(size);
-    }
-    void Seek(std::int64_t position) override
-    {
-        position = std::max<std::int64_t>(position, 0);
-        if (static_cast<std::size_t>(position) > bytes_.size())
-            bytes_.resize(static_cast<std::size_t>(position), '\0');
-        position_ = position;
-    }
-    std::int64_t Position() const override { return position_; }
-    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
-    std::string Take() { return std::move(bytes_); }
-
-private:
-    std::string bytes_;
-    std::int64_t position_ = 0;
-};
-
 // Runs one half of the save; a failure that does not name the file yet
 // gets the file's name in front of it.
 template <typename Step>
@@ -271,7 +242,7 @@ std::string TResultSheet::Compose(const std::string& path)
     return Saving(path, [&] {
         PReport1->OpenDocument();
         PReport1->PrintPage(*PRPage1);
-        TSheetBytes bytes;
+        TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);
         PReport1->DiscardDocument();
         return bytes.Take();
