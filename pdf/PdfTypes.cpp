@@ -614,34 +614,6 @@ bool MayNeedEscape(std::uint64_t bytes)
 }
 }  // namespace
 
-void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
-{
-    std::size_t run = 0;  // start of the bytes not yet written
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        if (i + 8 <= n) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, text.data() + i, 8);
-            if (!MayNeedEscape(bytes)) {
-                i += 8;
-                continue;
-            }
-        }
-        const std::size_t end = std::min(n, i + 8);
-        for (; i < end; ++i) {
-            const char letter = kEscapes.letter[static_cast<unsigned char>(text[i])];
-            if (letter == 0)
-                continue;
-            stream.Write(text.data() + run, i - run);
-            const char escape[2] = {'\\', letter};
-            stream.Write(escape, 2);
-            run = i + 1;
-        }
-    }
-    stream.Write(text.data() + run, n - run);
-}
-
 std::size_t EscapeLiteralInto(std::string_view text, char* out)
 {
     char* p = out;
@@ -670,6 +642,15 @@ std::size_t EscapeLiteralInto(std::string_view text, char* out)
         }
     }
     return static_cast<std::size_t>(p - out);
+}
+
+void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream)
+{
+    // Escaping goes byte by byte, so the text may be escaped in pieces.
+    constexpr std::size_t kPiece = 512;
+    char escaped[2 * kPiece];
+    for (std::size_t at = 0; at < text.size(); at += kPiece)
+        stream.Write(escaped, EscapeLiteralInto(text.substr(at, kPiece), escaped));
 }
 
 void WriteRaw(std::string_view text, TPdfWriteStream& stream) { stream.Write(text); }

@@ -303,6 +303,15 @@ TEST(PdfFunctions, TextHelpers)
     EXPECT_EQ(HexOfUtf16("A\x80\xE9\x81"), "004120AC00E90081");
     EXPECT_FALSE(HasMultiByteChar("\x81\x82\xE9\xFF"));
     EXPECT_EQ(EscapeLiteral("()\\\r\n\t\b\f\x01\xE9"), "\\(\\)\\\\\\r\\n\\t\\b\\f\x01\xE9");
+    // A long text is escaped in pieces: escapes on either side of a piece's end.
+    std::string longText(1500, 'a'), longEscaped(1500, 'a');
+    for (std::size_t at : {511u, 512u, 1023u, 1499u}) {
+        longText[at] = '(';
+        longEscaped[at] = '(';
+    }
+    for (std::size_t at : {1499u, 1023u, 512u, 511u})
+        longEscaped.insert(at, 1, '\\');
+    EXPECT_EQ(EscapeLiteral(longText), longEscaped);
     EXPECT_EQ(EscapeName("A B/C"), "A#20B#2FC");
     EXPECT_EQ(CharCount(""), 0);
     EXPECT_EQ(CharCount("abc"), 3);
