@@ -36,6 +36,7 @@ harp = os.path.join(peer, "bin", "bench_hpdf")
 sheet_tool = os.path.join(args.build, "app", "valorix-sheet")
 gui_start = os.path.join(args.build, "bench", "QtGuiStart")
 empty_window = os.path.join(args.build, "bench", "EmptyWindow")
+label_window = os.path.join(args.build, "bench", "LabelWindow")
 valorix = os.path.join(args.build, "app", "valorix")
 mapwatch = os.path.join(args.scratch, "mapwatch")
 
@@ -102,15 +103,16 @@ if "sheet" in chosen:
     print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
 sys.stdout.flush()
 
-keys = ("big", "sheet", "sheet_static", "tool", "start")
+keys = ("big", "sheet", "sheet_static", "tool", "start", "start_label")
 rows = {k: [] for k in keys}
 raw = {k: [] for k in keys}
 def window_start():
-    starts = [], []
+    starts = [], [], []
     for _ in range(5):
         starts[0].append(map_ms(valorix, onscreen))
         starts[1].append(map_ms(empty_window, onscreen))
-    return [statistics.median(starts[0]) / 1e3, statistics.median(starts[1]) / 1e3]
+        starts[2].append(map_ms(label_window, onscreen))
+    return [statistics.median(s) / 1e3 for s in starts]
 
 
 # Each workload: its key in the table, how one round measures it, and how
@@ -123,7 +125,8 @@ measures = (
      lambda p: f"sheet {p[0]*1e3:.2f}/{p[1]*1e3:.2f} ms ({p[2]*1e3:.2f} with the C++ runtime linked in)"),
     ("tool", "tool", lambda: hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20),
      lambda p: f"valorix-sheet {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
-    ("window", "start", window_start, lambda p: f"window {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
+    ("window", "start", window_start,
+     lambda p: f"window {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms ({p[2]*1e3:.1f} for one line of text)"),
 )
 for r in range(args.rounds):
     shown = []
@@ -135,6 +138,10 @@ for r in range(args.rounds):
             # The third time is the program with the C++ runtime linked in.
             raw["sheet_static"].append([pair[2], pair[1]])
             rows["sheet_static"].append(pair[2] / pair[1])
+        if key == "start":
+            # The third time is the window with one line of text.
+            raw["start_label"].append([pair[0], pair[2]])
+            rows["start_label"].append(pair[0] / pair[2])
         raw[key].append(pair)
         rows[key].append(pair[0] / pair[1])
         shown.append(show(pair))
@@ -177,6 +184,9 @@ if "tool" in chosen:
 if "window" in chosen:
     print(f"| start to main window mapped (Xvfb) | empty QWidget {ms('start', 1)} ms | {ms('start', 0)} ms | "
           f"{statistics.median(rows['start']):.2f} ({span(rows['start'])}) | <= 1.3 |")
+    print(f"| the same, against one line of text | QLabel window {ms('start_label', 1)} ms | "
+          f"{ms('start_label', 0)} ms | {statistics.median(rows['start_label']):.2f} "
+          f"({span(rows['start_label'])}) | - |")
 if "big" in chosen:
     print()
     print(f"raw write of the same {size} bytes (peer's rawwrite, overwrite): {disk}")

@@ -8,7 +8,9 @@
 # - valorix-sheet writing a result sheet against a bare offscreen
 #   QGuiApplication that starts and ends;
 # - valorix from its start to its main window mapped against an empty QWidget
-#   window, on a private Xvfb, timed by bench/tools/mapwatch.c (MapNotify).
+#   window, on a private Xvfb, timed by bench/tools/mapwatch.c (MapNotify);
+#   also against a window showing one line of text, which pays Qt's text
+#   set-up as every window with text does.
 # WORKLOAD (big, sheet, tool, window) runs only those, for instance while
 # working on one of them; without it every workload runs and the table has
 # the four ratios. Each round runs the pairs back to back (hyperfine for the
@@ -47,7 +49,7 @@ gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --parallel 8 --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow valorix valorix-sheet >/dev/null
+cmake --build "$build" --parallel 8 --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow LabelWindow valorix valorix-sheet >/dev/null
 
 # A private X server for the window timings.
 display=
