@@ -8,7 +8,7 @@
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/SheetExport.h"
 #include "app/sheet/SheetName.h"
 #include "app/widgets/FlatEdit.h"
