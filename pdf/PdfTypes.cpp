@@ -18,7 +18,14 @@ void WriteReference(const TPdfObject& object, TPdfWriteStream& stream)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says AddressSanitizer with __SANITIZE_ADDRESS__, clang with
+// __has_feature(address_sanitizer).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALORIX_PDF_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VALORIX_PDF_ADDRESS_SANITIZER)
 constexpr bool kPooled = false;  // the sanitizer sees every object on its own
 #else
 constexpr bool kPooled = true;

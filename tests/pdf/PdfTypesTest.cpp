@@ -98,6 +98,29 @@ TEST(PdfObjects, RealsIgnoreTheLocaleDecimalSeparator)
     unsetenv("LOCPATH");
 }
 
+// GCC says AddressSanitizer with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALORIX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VALORIX_TEST_ADDRESS_SANITIZER)
+// The object pool would keep a freed object's block readable; under the
+// sanitizer objects bypass it, so that a use after free is reported.
+TEST(PdfObjectsDeathTest, UseAfterFreeIsReportedUnderAddressSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            auto* number = new TPdfNumber(7);
+            TPdfNumber* volatile kept = number;  // out of the compiler's sight
+            delete number;
+            volatile std::int32_t value = kept->Value();
+            (void)value;
+        },
+        "heap-use-after-free");
+}
+#endif
+
 TEST(PdfObjects, ReferencesAndDefinitions)
 {
     TPdfDictionary dict;
