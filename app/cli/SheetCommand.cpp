@@ -110,7 +110,10 @@ QString OptionName(const QByteArray& arg)
     return QString::fromLocal8Bit(arg);
 }
 
-bool EndsOptions(const QByteArray& arg) { return arg == "--"; }
+bool EndsOptions(const QByteArray& arg)
+{
+    return arg == "--";
+}
 
 void RefuseOperands(const QList<QByteArray>& arguments, qsizetype end)
 {
@@ -182,7 +185,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
 
 QString SheetVersion()
 {
-    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION "\n"
+    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
+                          "\n"
                           "© 2026 Camille Exemple, tous droits réservés.\n");
 }
 

@@ -86,7 +86,8 @@ TEST(SheetArguments, RefusedSpellings)
         {kValues + Args({"--help=x"}), "option inconnue « --help=x »."},
         {kValues + Args({"-Vx"}), "option inconnue « -Vx »."},
         {kValues + Args({"--ct"}), "l'option --ct est donnée deux fois."},
-        {Args({"--ct=", "--hdl=0,45", "--tg=1,25", "--apob=0,95"}), "--ct : «  » n'est pas une valeur acceptée"},
+        {Args({"--ct=", "--hdl=0,45", "--tg=1,25", "--apob=0,95"}),
+         "--ct : «  » n'est pas une valeur acceptée"},
         {kValues + Args({"--nom"}), "l'option --nom demande une valeur."},
     };
     for (const auto& c : cases) {

@@ -235,8 +235,8 @@ private slots:
                                         << Utf8("argument inattendu « fiche.pdf ».");
         QTest::newRow("after --") << ok + QStringList{QStringLiteral("--"), QStringLiteral("-o")}
                                   << Utf8("argument inattendu « -o ».");
-        QTest::newRow("joined twice") << ok + QStringList{QStringLiteral("--ct=2")}
-                                      << Utf8("l'option --ct est donnée deux fois.");
+        QTest::newRow("joined twice")
+            << ok + QStringList{QStringLiteral("--ct=2")} << Utf8("l'option --ct est donnée deux fois.");
         QTest::newRow("twice") << ok + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
                                << Utf8("l'option --ct est donnée deux fois.");
         QTest::newRow("sex") << ok + QStringList{QStringLiteral("--sexe"), QStringLiteral("F")}
@@ -323,9 +323,10 @@ private slots:
     void versionPrintsAndExitsZero()
     {
         QTemporaryDir dir;
-        for (const QStringList& arguments : {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
-                                             QStringList{QStringLiteral("--lot"), QStringLiteral("absent.csv"),
-                                                         QStringLiteral("--version")}}) {
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
+              QStringList{QStringLiteral("--lot"), QStringLiteral("absent.csv"),
+                          QStringLiteral("--version")}}) {
             const ToolResult r = Sheet(arguments, dir.path());
             QCOMPARE(r.Status, 0);
             QCOMPARE(r.Err, QString());
@@ -337,13 +338,15 @@ private slots:
     void gnuSpellingsWriteTheSameSheet()
     {
         QTemporaryDir dir;
-        const ToolResult r = Sheet({QStringLiteral("--ct=2,15"), QStringLiteral("--hdl=0,45"), QStringLiteral("--tg=1,25"),
-                                    QStringLiteral("--apob=0,95"), QStringLiteral("--nom=Dupont"),
-                                    QStringLiteral("-o-fiche.pdf"), QStringLiteral("--")},
-                                   dir.path());
+        const ToolResult r =
+            Sheet({QStringLiteral("--ct=2,15"), QStringLiteral("--hdl=0,45"), QStringLiteral("--tg=1,25"),
+                   QStringLiteral("--apob=0,95"), QStringLiteral("--nom=Dupont"),
+                   QStringLiteral("-o-fiche.pdf"), QStringLiteral("--")},
+                  dir.path());
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Out, QStringLiteral("-fiche.pdf\n"));
-        CheckSheet(dir.filePath(QStringLiteral("-fiche.pdf")), {QStringLiteral("DUPONT"), Utf8("2,15")}, Utf8("2,15"));
+        CheckSheet(dir.filePath(QStringLiteral("-fiche.pdf")), {QStringLiteral("DUPONT"), Utf8("2,15")},
+                   Utf8("2,15"));
     }
 
     void anyPlatformInTheEnvironmentStillRendersOffscreen()
