@@ -871,7 +871,16 @@ int TBatchRun::Run()
 
 }  // namespace
 
-bool IsSheetBatch(const QList<QByteArray>& arguments) { return arguments.contains("--lot"); }
+bool IsSheetBatch(const QList<QByteArray>& arguments)
+{
+    for (const QByteArray& arg : arguments) {
+        if (EndsOptions(arg))
+            return false;
+        if (arg == "--lot" || arg.startsWith("--lot="))
+            return true;
+    }
+    return false;
+}
 
 TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
 {
@@ -886,21 +895,28 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
                                     QStringLiteral("--naissance"), QStringLiteral("--sexe"),
                                     QStringLiteral("--examen"), QStringLiteral("-o"),
                                     QStringLiteral("--resultats")};
-    for (const QByteArray& arg : arguments)
-        if (arg == "--help" || arg == "-h") {
-            request.Help = true;
+    for (const QByteArray& arg : arguments) {
+        if (EndsOptions(arg))
+            break;
+        if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V") {
+            (arg == "--help" || arg == "-h" ? request.Help : request.Version) = true;
             return request;
         }
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString arg = QString::fromLocal8Bit(arguments[i]);
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
+        }
         if (arg == QLatin1String("--remplacer")) {
             if (replace)
                 Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
             replace = true;
             continue;
         }
-        if (single.contains(arg))
-            Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(arg));
+        if (single.contains(OptionName(arguments[i])))
+            Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(OptionName(arguments[i])));
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }

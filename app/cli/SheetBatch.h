@@ -20,6 +20,7 @@ inline constexpr int kSheetSomeRowsFailed = 3;
 
 struct TSheetBatchRequest {
     bool Help = false;
+    bool Version = false;
     // Paths byte for byte as given: a file name need not be UTF-8.
     QByteArray Input;       // --lot; "-" for the standard input
     QByteArray Folder;      // --dossier; empty for the current folder

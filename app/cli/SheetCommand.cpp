@@ -77,18 +77,48 @@ bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QLi
 {
     const QByteArray& arg = arguments[i];
     for (TOptionValue* v : options) {
-        if (arg != v->Option)
+        const QByteArrayView name(v->Option);
+        // The value in the same argument, when the option's spelling has one:
+        // "--ct=2,15" (long) or "-ofiche.pdf" (short, one letter).
+        const bool longName = name.startsWith("--");
+        const bool joined = arg.size() > name.size() && arg.startsWith(name) &&
+                            (longName ? arg[name.size()] == '=' : name.size() == 2);
+        if (arg != name && !joined)
             continue;
         if (v->Given)
             Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(QLatin1String(v->Option)));
-        if (i + 1 >= arguments.size())
-            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
-        v->Bytes = arguments[++i];
+        if (joined) {
+            v->Bytes = arg.mid(name.size() + (longName ? 1 : 0));
+        } else {
+            if (i + 1 >= arguments.size())
+                Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
+            v->Bytes = arguments[++i];
+        }
         v->Text = QString::fromLocal8Bit(v->Bytes);
         v->Given = true;
         return true;
     }
     return false;
+}
+
+QString OptionName(const QByteArray& arg)
+{
+    if (arg.startsWith("--") && arg.contains('='))
+        return QString::fromLocal8Bit(arg.left(arg.indexOf('=')));
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-')
+        return QString::fromLocal8Bit(arg.left(2));
+    return QString::fromLocal8Bit(arg);
+}
+
+bool EndsOptions(const QByteArray& arg)
+{
+    return arg == "--";
+}
+
+void RefuseOperands(const QList<QByteArray>& arguments, qsizetype end)
+{
+    if (end + 1 < arguments.size())
+        Refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(arguments[end + 1])));
 }
 
 void RefuseArgument(const QString& arg)
@@ -114,6 +144,14 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             request.Help = true;
             return request;
+        }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-V")) {
+            request.Version = true;
+            return request;
+        }
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
         }
         if (arg == QLatin1String("--resultats")) {
             results = true;
@@ -143,6 +181,13 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
     return request;
+}
+
+QString SheetVersion()
+{
+    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
+                          "\n"
+                          "© 2026 Camille Exemple, tous droits réservés.\n");
 }
 
 int ReportUsageError(QTextStream& err, const QString& message)
@@ -299,6 +344,12 @@ QString SheetHelp()
         "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
         "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
         "  -h, --help          affiche cette aide\n"
+        "  -V, --version       affiche la version du programme\n"
+        "\n"
+        "Une option prend sa valeur dans l'argument suivant ou, pour une option\n"
+        "longue, après « = » (--ct=2,15, --nom=) ; -o la prend aussi collée\n"
+        "(-ofiche.pdf). « -- » termine les options ; le programme ne prend aucun\n"
+        "argument après lui.\n"
         "\n"
         "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
         "\n"
