@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "app/cli/ChartOption.h"
 #include "app/cli/SheetUnits.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
@@ -133,8 +134,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
+    TOptionValue graphique("--graphique");
     const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
-                                         &output, &unite};
+                                         &output, &unite, &graphique};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -180,6 +182,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
+    if (graphique.Given)
+        request.Chart = CheckedChartKind(QLatin1String(graphique.Option), graphique.Text);
     return request;
 }
 
@@ -210,7 +214,7 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
 
     ResultChart chart2;
     QImage imageCopy;
-    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs);
+    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
 
     QString results;
@@ -280,6 +284,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
+        "                      [--graphique image|vectoriel]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
@@ -317,6 +322,15 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
+        "                      JPEG du graphique, la même fiche que la fenêtre\n"
+        "                      principale ; ou vectoriel, le même graphique en traits\n"
+        "                      et en texte PDF : net à tout agrandissement et à\n"
+        "                      l'impression, un fichier plus petit, plus vite écrit,\n"
+        "                      ses libellés lisibles par une recherche dans le PDF.\n"
+        "                      Choisir vectoriel pour des fiches à imprimer ou à\n"
+        "                      archiver ; image pour des fiches identiques octet\n"
+        "                      pour octet à celles de la fenêtre.\n"
         "  --resultats         affiche aussi les résultats calculés, une ligne chacun,\n"
         "                      en g/l ; d'abord les valeurs mesurées utilisées :\n"
         "                        CT=2,15\n"

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
@@ -35,6 +36,7 @@ struct TSheetRequest {
     TUnit Unit = TUnit::GramsPerLitre;   // --unite: the unit the values were given in
     QByteArray Output;           // -o byte for byte as given (a file name need not be
                                  // UTF-8), empty for the proposed name
+    TSheetChart Chart = TSheetChart::Picture;   // --graphique
 };
 
 // The panel of one sheet as given, option by option or column by column:
