@@ -30,6 +30,10 @@ foreach(size 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# Bash completion of valorix-sheet, where bash-completion loads it on demand.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/valorix-sheet
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # Compressed files are made in the build folder with gzip -9n: no name and
 # no time stamp in them, so that two builds give the same bytes.
 find_program(VALORIX_GZIP gzip)
