@@ -208,14 +208,32 @@ in_root "$target" bash -uc '
     [ "$where" = "/usr/share/man/man1/$page.1.gz" ] && ok "man -w $page: $where" || bad "man -w $page: $where"
     where=$(man -L fr -w "$page" 2>/dev/null)
     [ "$where" = "/usr/share/man/fr/man1/$page.1.gz" ] && ok "man -L fr -w $page: $where" || bad "man -L fr -w $page: $where"
-    text=$(MANWIDTH=80 MANPAGER=cat man "$page" 2>/dev/null)
-    missing=""
-    for section in NOM SYNOPSIS DESCRIPTION OPTIONS "CODES DE RETOUR" EXEMPLES "VOIR AUSSI"; do
-      grep -q "^$section\$" <<< "$text" || missing="$missing [$section]"
+    # English by default, French under the French language.
+    for lang in en fr; do
+      if [ "$lang" = en ]; then
+        text=$(MANWIDTH=80 MANPAGER=cat man "$page" 2>/dev/null)
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO")
+      else
+        text=$(MANWIDTH=80 MANPAGER=cat man -L fr "$page" 2>/dev/null)
+        sections=(NOM SYNOPSIS DESCRIPTION OPTIONS "CODES DE RETOUR" EXEMPLES "VOIR AUSSI")
+      fi
+      missing=""
+      for section in "${sections[@]}"; do
+        grep -q "^$section\$" <<< "$text" || missing="$missing [$section]"
+      done
+      if [ -z "$missing" ]; then ok "man ($lang) $page shows ${sections[*]}"
+      else bad "man ($lang) $page lacks the sections$missing"; fi
     done
-    if [ -z "$missing" ]; then
-      ok "man $page shows NOM, SYNOPSIS, DESCRIPTION, OPTIONS, CODES DE RETOUR, EXEMPLES, VOIR AUSSI"
-    else bad "man $page lacks the sections$missing"; fi
+  done
+  # Completion of valorix-sheet, where bash-completion looks for it.
+  f=/usr/share/bash-completion/completions/valorix-sheet
+  if [ -f "$f" ] && grep -q "complete -F _valorix_sheet valorix-sheet" "$f"; then ok "installed: $f"
+  else bad "no bash completion at $f"; fi
+  for p in valorix valorix-sheet; do
+    out=$("$p" --version 2>&1)
+    first=$(head -n 1 <<< "$out")
+    if [ "$first" = "$p (Valorix) 3.0" ]; then ok "$p --version, no display: $first"
+    else bad "$p --version: $out"; fi
   done
   exit $fail
 ' check "$deb" > "$work/install.log" 2>&1 || status=$?
