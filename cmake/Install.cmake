@@ -63,6 +63,10 @@ foreach(page valorix.1 valorix-sheet.1)
   install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
 endforeach()
 
+# What lintian says that does not apply to this package (see the file).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/valorix
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
+
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/valorix)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${doc_dir})
 if(VALORIX_DEBIAN_DOCS)
