@@ -439,7 +439,7 @@ void TQuickReportImage::Print()
         Fail(QStringLiteral("Une impression est déjà en cours."));
     const QString printer = spooler_->DefaultPrinter();
     if (printer.isEmpty())
-        Fail(QStringLiteral("Aucune imprimante n'est disponible."));
+        Fail(NoPrinterMessage(spooler_->ServiceAnswers()));
 
     struct Busy {
         bool& flag;

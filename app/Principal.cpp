@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/Application.h"
+#include "app/BirthDate.h"
 #include "app/Impression.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
@@ -242,6 +243,9 @@ void TForm1::BuildLayout()
     EditNOM->SetCharCase(TFlatEdit::ecUpperCase);
     EditPRENOM = place(new TFlatEdit(this), "EditPRENOM", 174);
     EditNAISSANCE = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditNAISSANCE", 198);
+    // A birth date that cannot be right is marked as it is typed, and once
+    // the field is left also when incomplete (eventFilter).
+    connect(EditNAISSANCE, &QLineEdit::textChanged, this, &TForm1::CheckBirthDate);
     EditEXAMEN = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditEXAMEN", 222);
     EditEXAMEN->setReadOnly(true);
     EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
@@ -353,6 +357,14 @@ void TForm1::ShowIdentity(const PatientIdentity& identity)
     EditNAISSANCE->setText(FromAnsi(identity.BirthDate));
     EditEXAMEN->setText(FromAnsi(identity.ExamDate));
     EditSEXE->SetItemIndex(EditSEXE->findText(FromAnsi(identity.Sex)));
+}
+
+void TForm1::CheckBirthDate()
+{
+    const QString problem =
+        BirthDateProblem(EditNAISSANCE->MaskText(), EditEXAMEN->MaskText(), EditNAISSANCE->hasFocus());
+    EditNAISSANCE->SetWarned(!problem.isEmpty());
+    EditNAISSANCE->setToolTip(problem);
 }
 
 void TForm1::ShowFieldTexts(const LipidFieldTexts& texts)
@@ -544,6 +556,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ending_ = true;
         return false;
     }
+    if (event->type() == QEvent::FocusOut && watched == EditNAISSANCE)
+        CheckBirthDate();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)

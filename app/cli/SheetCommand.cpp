@@ -11,6 +11,7 @@
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
@@ -21,6 +22,25 @@ namespace {
 [[noreturn]] void Refuse(const QString& message)
 {
     throw EConvertError(ToAnsi(message));
+}
+
+// A day/month/year text already checked by CheckedDate, or today's date
+// as the settings write it.
+QDate DayMonthYear(const QString& text)
+{
+    if (text.size() != 10)
+        return QDate();
+    return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.mid(0, 2).toInt());
+}
+
+// Nobody is examined before being born: a birth date after the examination
+// is a typing error, which the sheet must not carry.
+void RefuseBirthAfterExam(const QString& option, const QString& birth, const QString& exam)
+{
+    const QDate born = DayMonthYear(birth), examined = DayMonthYear(exam);
+    if (born.isValid() && examined.isValid() && born > examined)
+        Refuse(QStringLiteral("%1 : la date de naissance « %2 » est postérieure à la date de l'examen « %3 ».")
+                   .arg(option, birth, exam));
 }
 
 }  // namespace
@@ -57,11 +77,14 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
                                           : std::string("  /  /    ");
     id.ExamDate = fields.Examen.Given ? ToAnsi(CheckedDate(fields.Examen.Name, fields.Examen.Text))
                                       : DateToStr(Date(), fs);
+    if (fields.Naissance.Given)
+        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, FromAnsi(id.ExamDate));
     if (fields.Sexe.Given) {
-        if (fields.Sexe.Text != QLatin1String("Masculin") && fields.Sexe.Text != QStringLiteral("Féminin"))
-            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin ».")
+        const QString sex = SexCaption(fields.Sexe.Text);
+        if (sex.isEmpty())
+            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")
                        .arg(fields.Sexe.Name, fields.Sexe.Text));
-        id.Sex = ToAnsi(fields.Sexe.Text);
+        id.Sex = ToAnsi(sex);
     }
 }
 
