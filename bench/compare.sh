@@ -23,9 +23,19 @@ rounds=${1:-5}
 shift $(( $# > 0 ? 1 : 0 ))
 build=$(realpath -m "${VALORIX_BUILD_DIR:-build}")
 peers=${BENCH_PEERS:-../shared/bench-peers}
-scratch=$(realpath -m "${VALORIX_BENCH_DIR:-${TMPDIR:-/tmp}/valorix-bench}")
+# A private scratch folder for this run (VALORIX_BENCH_DIR, when given, is
+# used as it is and kept): a fixed name under /tmp would be shared with
+# other users' runs, and could be theirs.
+if [ -n "${VALORIX_BENCH_DIR:-}" ]; then
+  scratch=$(realpath -m "$VALORIX_BENCH_DIR")
+  keep_scratch=1
+else
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/valorix-bench.XXXXXX")
+  keep_scratch=0
+fi
+trap '[ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 
-packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev xvfb xauth time)
+packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev libxdamage-dev xvfb xauth time)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
@@ -49,7 +59,7 @@ gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --parallel 8 --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow LabelWindow valorix valorix-sheet >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow LabelWindow valorix valorix-sheet >/dev/null
 
 # A private X server for the window timings.
 display=
@@ -59,7 +69,7 @@ done
 [ -n "$display" ] || { echo "compare: no free X display" >&2; exit 1; }
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true; [ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 python3 bench/compare.py --rounds "$rounds" --build "$build" --scratch "$scratch" --display "$display" "$@"
