@@ -7,8 +7,9 @@
 #   sheet also with the C++ runtime linked into the program;
 # - valorix-sheet writing a result sheet against a bare offscreen
 #   QGuiApplication that starts and ends;
-# - valorix from its start to its main window mapped against an empty QWidget
-#   window, on a private Xvfb, timed by bench/tools/mapwatch.c (MapNotify);
+# - valorix from its start to its main window mapped, and to its first frame
+#   painted, against an empty QWidget window, on a private Xvfb, timed by
+#   bench/tools/mapwatch.c (MapNotify, then the window's first DAMAGE report);
 #   also against a window showing one line of text, which pays Qt's text
 #   set-up as every window with text does.
 # WORKLOAD (big, sheet, tool, window) runs only those, for instance while
@@ -54,7 +55,7 @@ rm -rf "$scratch/peer"
 cp -r "$peers" "$scratch/peer"
 chmod -R u+w "$scratch/peer"
 make -s -C "$scratch/peer" >/dev/null
-gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11
+gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11 -lXdamage
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
