@@ -148,9 +148,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique");
-    const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
-                                         &output, &unite, &graphique};
+    TOptionValue graphique("--graphique"), import("--import");
+    const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
+                                         &sexe,   &examen, &output, &unite, &graphique, &import};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -179,7 +179,7 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     // The values are checked once every argument is read, so that help
     // needs none of them.
     for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
-        if (!v->Given)
+        if (!v->Given && !import.Given)
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->Option)));
 
     request.Results = results;
@@ -188,9 +188,12 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const auto field = [](const TOptionValue& v) {
         return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
     };
-    CheckSheetFields({field(ct), field(hdl), field(tg), field(apob), field(nom), field(prenom), field(naissance),
-                      field(sexe), field(examen)},
-                     request, fs);
+    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob), field(nom),
+                                 field(prenom), field(naissance), field(sexe), field(examen)};
+    if (import.Given)
+        ImportLabPanel(import.Bytes, fields, request, fs);
+    else
+        CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
     // The path is the file system's, byte for byte: decoding it through the
@@ -283,12 +286,13 @@ QString SheetHelp()
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
         "                      [--graphique image|vectoriel]\n"
+        "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
         "\n"
-        "Valeurs mesurées (obligatoires), en g/l ou dans l'unité de --unite :\n"
+        "Valeurs mesurées (obligatoires sans --import), en g/l ou selon --unite :\n"
         "  --ct VALEUR         cholestérol total\n"
         "  --hdl VALEUR        cholestérol HDL\n"
         "  --tg VALEUR         triglycérides\n"
@@ -306,6 +310,22 @@ QString SheetHelp()
         "                      au centième de g/l (la moitié vers le haut), doit alors\n"
         "                      aller de 0,09 à 9,99 g/l, et la fiche la montre ainsi,\n"
         "                      en g/l avec deux décimales.\n"
+        "\n"
+        "Fichier de laboratoire :\n"
+        "  --import FICHIER    lit le bilan d'un fichier de résultats : FHIR R4 (JSON),\n"
+        "                      message HL7 v2 ORU^R01 ou HPRIM Santé. Il donne le\n"
+        "                      patient, la date du prélèvement (date de l'examen) et\n"
+        "                      les valeurs mesurées qu'il contient ; une option donnée\n"
+        "                      en plus remplace ce que dit le fichier ou le complète\n"
+        "                      (souvent --apob). Le LDL et les rapports du laboratoire\n"
+        "                      ne servent à aucun calcul. Sont refusés (code 2, rien\n"
+        "                      n'est écrit) : un fichier d'un autre genre, de plus de\n"
+        "                      16 Mo, sans résultat lipidique ou de plusieurs bilans\n"
+        "                      (ils sont listés ; --lot en fait une fiche chacun), deux\n"
+        "                      valeurs différentes d'une même analyse, une valeur\n"
+        "                      censurée (<0,10), non numérique, d'unité inconnue ou\n"
+        "                      hors de 0,09 à 9,99 g/l une fois convertie ; une valeur\n"
+        "                      qui manque au fichier et à la ligne de commande.\n"
         "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
