@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
@@ -25,5 +26,6 @@ void RegisterPdfClasses()
         ClassRegistry::Register<TPdfTimesBoldItalic>("Times-BoldItalic");
         ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
         ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
+        RegisterEmbeddedFontClasses();
     });
 }

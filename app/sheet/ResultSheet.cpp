@@ -8,6 +8,7 @@
 
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
+#include "app/sheet/SheetText.h"
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
@@ -115,13 +116,13 @@ std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const Patien
         {"PRLabel12", identity.BirthDate},
         {"PRLabel13", identity.ExamDate},
         {"PRLabel17", identity.Sex},
-        {"PRLabel7", texts.CT},
-        {"PRLabel59", texts.HDL},
-        {"PRLabel61", texts.TG},
-        {"PRLabel69", texts.APOB},
-        {"PRLabel72", texts.VLDL},
-        {"PRLabel65", texts.LDL},
-        {"PRLabel29", texts.PLAN},
+        {"PRLabel7", cp1252::ToUtf8(texts.CT)},
+        {"PRLabel59", cp1252::ToUtf8(texts.HDL)},
+        {"PRLabel61", cp1252::ToUtf8(texts.TG)},
+        {"PRLabel69", cp1252::ToUtf8(texts.APOB)},
+        {"PRLabel72", cp1252::ToUtf8(texts.VLDL)},
+        {"PRLabel65", cp1252::ToUtf8(texts.LDL)},
+        {"PRLabel29", cp1252::ToUtf8(texts.PLAN)},
     }};
 }
 
@@ -203,7 +204,18 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
     for (const auto& [name, text] : SheetFieldTexts(identity, texts))
-        Label(name).SetCaption(text);
+        SetLabelText(Label(name), text, archival_);
+}
+
+void TResultSheet::SetArchival(bool value)
+{
+    archival_ = value;
+    for (const TSheetItem& row : kSheetItems)
+        if (row.Kind == skLabel) {
+            TPRLabel& label = Label(row.Name);
+            const bool embedded = label.FontName() == fnEmbeddedSans;
+            SetLabelText(label, embedded ? label.Caption() : cp1252::ToUtf8(label.Caption()), value);
+        }
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
@@ -241,6 +253,7 @@ std::string TResultSheet::Compose(const std::string& path)
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
+        PReport1->Document()->SetArchival(archival_);
         PReport1->PrintPage(*PRPage1);
         TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);

@@ -24,7 +24,8 @@ inline constexpr int kSheetWidth = 794;
 inline constexpr int kSheetHeight = 1129;
 
 // The twelve texts the sheet takes from the fields, paired with the labels
-// that receive them, in the order they are copied (Windows-1252).
+// that receive them, in the order they are copied (UTF-8: the identity's as
+// they are, the values' converted).
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
                                                                       const LipidFieldTexts& texts);
 
@@ -39,8 +40,14 @@ public:
     // The label of that name; EInvalidOperation when the template has none.
     TPRLabel& Label(std::string_view name) const;
 
-    // Copies the twelve field texts into their labels.
+    // Copies the twelve field texts into their labels (SetLabelText); a
+    // text the sheet cannot show: ETextRefused.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
+    // An archival sheet (PDF/A-2b) prints every label in the embedded font
+    // at the same place; false brings the labels Windows-1252 holds back to
+    // Arial.
+    bool Archival() const { return archival_; }
+    void SetArchival(bool value);
     // Puts the chart picture into PRJpegImage1's holder as it is.
     void SetChartPicture(const TJPEGImage& picture);
     // As above, taking the picture over instead of copying it.
@@ -68,6 +75,7 @@ public:
 
 private:
     TComponent owner_;
+    bool archival_ = false;
 };
 
 // The side banner's JPEG file, stored with the program (resources/sheet-banner.jpg).
