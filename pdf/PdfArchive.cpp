@@ -104,8 +104,10 @@ std::string Metadata(const TPdfDictionary& info)
 std::string ReadProfile()
 {
     std::ifstream in(kSrgbProfilePath, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in.eof() || bytes.size() < 128)
+    std::string bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.size() < 128)
         throw EPdfInvalidOperation(std::string("SaveToStream --colour profile not found: ") +
                                    kSrgbProfilePath);
     return bytes;
@@ -187,6 +189,11 @@ void AddArchivalParts(TPdfDoc& doc)
 {
     TPdfXref* xref = doc.Xref();
     TPdfDictionary& info = *doc.GetInfo()->Dictionary();
+    // An empty text says nothing, and the metadata could not agree with
+    // it (XMP has no empty title): it goes.
+    for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
+        if (const TPdfText* text = info.FindText(key); text && text->Value().empty())
+            info.Remove(key);
     const long offset = LocalOffset();
     for (const char* key : {"CreationDate", "ModDate"})
         if (const TPdfText* date = info.FindText(key))
