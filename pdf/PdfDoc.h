@@ -86,7 +86,7 @@ public:
     bool Archival() const { return archival_; }
     void SetArchival(bool value) { archival_ = value; }
     // The font a page starts with, "Arial" or, archival, "Sans-Embedded".
-    const std::string& DefaultFontName() const;
+    const std::string& DefaultFontName() const override;
     bool UseOutlines() const { return useOutlines_; }
     // Takes effect at the next StartDocument.
     void SetUseOutlines(bool value) { useOutlines_ = value; }
