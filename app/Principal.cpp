@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/Application.h"
+#include "app/BirthDate.h"
 #include "app/Impression.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
@@ -22,6 +23,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "app/sheet/SheetText.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -242,6 +244,9 @@ void TForm1::BuildLayout()
     EditNOM->SetCharCase(TFlatEdit::ecUpperCase);
     EditPRENOM = place(new TFlatEdit(this), "EditPRENOM", 174);
     EditNAISSANCE = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditNAISSANCE", 198);
+    // A birth date that cannot be right is marked as it is typed, and once
+    // the field is left also when incomplete (eventFilter).
+    connect(EditNAISSANCE, &QLineEdit::textChanged, this, &TForm1::CheckBirthDate);
     EditEXAMEN = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditEXAMEN", 222);
     EditEXAMEN->setReadOnly(true);
     EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
@@ -325,11 +330,11 @@ const ResultChart& TForm1::Chart() const
 PatientIdentity TForm1::Identity() const
 {
     PatientIdentity id;
-    id.Surname = ToAnsi(EditNOM->text());
-    id.FirstName = ToAnsi(EditPRENOM->text());
-    id.BirthDate = ToAnsi(EditNAISSANCE->MaskText());
-    id.ExamDate = ToAnsi(EditEXAMEN->MaskText());
-    id.Sex = ToAnsi(EditSEXE->Text());
+    id.Surname = SheetUtf8(EditNOM->text());
+    id.FirstName = SheetUtf8(EditPRENOM->text());
+    id.BirthDate = SheetUtf8(EditNAISSANCE->MaskText());
+    id.ExamDate = SheetUtf8(EditEXAMEN->MaskText());
+    id.Sex = SheetUtf8(EditSEXE->Text());
     return id;
 }
 
@@ -348,11 +353,19 @@ LipidFieldTexts TForm1::FieldTexts() const
 
 void TForm1::ShowIdentity(const PatientIdentity& identity)
 {
-    EditNOM->setText(FromAnsi(identity.Surname));
-    EditPRENOM->setText(FromAnsi(identity.FirstName));
-    EditNAISSANCE->setText(FromAnsi(identity.BirthDate));
-    EditEXAMEN->setText(FromAnsi(identity.ExamDate));
-    EditSEXE->SetItemIndex(EditSEXE->findText(FromAnsi(identity.Sex)));
+    EditNOM->setText(QString::fromStdString(identity.Surname));
+    EditPRENOM->setText(QString::fromStdString(identity.FirstName));
+    EditNAISSANCE->setText(QString::fromStdString(identity.BirthDate));
+    EditEXAMEN->setText(QString::fromStdString(identity.ExamDate));
+    EditSEXE->SetItemIndex(EditSEXE->findText(QString::fromStdString(identity.Sex)));
+}
+
+void TForm1::CheckBirthDate()
+{
+    const QString problem =
+        BirthDateProblem(EditNAISSANCE->MaskText(), EditEXAMEN->MaskText(), EditNAISSANCE->hasFocus());
+    EditNAISSANCE->SetWarned(!problem.isEmpty());
+    EditNAISSANCE->setToolTip(problem);
 }
 
 void TForm1::ShowFieldTexts(const LipidFieldTexts& texts)
@@ -544,6 +557,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ending_ = true;
         return false;
     }
+    if (event->type() == QEvent::FocusOut && watched == EditNAISSANCE)
+        CheckBirthDate();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)

@@ -122,7 +122,9 @@ public:
     std::function<void()> WhileSubmitting;    // runs inside Submit
     std::vector<Job> Jobs;
 
+    bool Answers = true;                       // the print service takes connections
     QString DefaultPrinter() const override { return Printer; }
+    bool ServiceAnswers() const override { return Answers; }
     void Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies) override
     {
         if (WhileSubmitting)
@@ -501,11 +503,18 @@ private slots:
     void printingThatCannotHappenIsShown_data()
     {
         QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("answers");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no default printer") << QString() << QString() << Utf8("Aucune imprimante n'est disponible.");
+        QTest::newRow("no default printer")
+            << QString() << true << QString() << Utf8("Aucune imprimante n'est disponible.");
+        QTest::newRow("no print service") << QString() << false << QString()
+                                          << Utf8("L'impression est impossible : le service d'impression ne "
+                                                  "répond pas. Vérifiez que le service CUPS est démarré.");
         const QString refused = PrintRefusalMessage(TPrintRefusal::NotAccepting, Utf8("Bureau"), QString());
-        QTest::newRow("queue refuses") << Utf8("Bureau") << refused << refused;
+        QTest::newRow("queue refuses") << Utf8("Bureau") << true << refused << refused;
+        const QString stopped = PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Toner vide"));
+        QTest::newRow("queue stopped") << Utf8("Bureau") << true << stopped << stopped;
     }
 
     void aRefusalWithoutASentenceOfItsOwnKeepsTheSpoolersText()
@@ -517,15 +526,25 @@ private slots:
                       "Réponse du service d'impression : Quota limit reached."));
         QVERIFY(!PrintRefusalMessage(TPrintRefusal::NotAuthorised, Utf8("Bureau"), Utf8("Forbidden"))
                      .contains(Utf8("Forbidden")));
+        // A stopped queue says why when it was stopped for a reason; a
+        // reason that looks like a placeholder stays as it is.
+        QCOMPARE(PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Bac %1 vide")),
+                 Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée (motif indiqué : « Bac %1 "
+                      "vide »). Relancez-la, puis imprimez à nouveau."));
+        QCOMPARE(PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), QString()),
+                 Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée. Relancez-la, puis imprimez "
+                      "à nouveau."));
     }
 
     void printingThatCannotHappenIsShown()
     {
         QFETCH(QString, printer);
+        QFETCH(bool, answers);
         QFETCH(QString, refusal);
         QFETCH(QString, message);
         Start();
         spooler->Printer = printer;
+        spooler->Answers = answers;
         if (!refusal.isEmpty())
             spooler->Refusal = refusal;
         services->Answer = mrYes;
