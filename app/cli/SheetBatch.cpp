@@ -34,6 +34,7 @@
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetName.h"
+#include "assessment/ResultTable.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -76,11 +77,11 @@ QString ColumnKey(const QString& name)
 
 // --- the summary ---
 
-// The keys of the --resultats lines, in their order, each a column of the
-// summary. A key given on several lines (one BAR per bar) keeps them in its
-// one cell, a line each; lines of any other key go to the last column.
-constexpr const char* kResultKeys[] = {"CT",      "HDL", "TG",     "APOB",   "VLDL",    "LDL",   "PLANELLA",
-                                       "VERDICT", "BAR", "NONHDL", "MARTIN", "SAMPSON", "ALERTE"};
+// The summary's result columns are the rows of the table of output rows
+// (assessment/ResultTable.h), in their order, named by their keys. A row of
+// several texts (one BAR per bar, the alerts) keeps them in its one cell, a
+// line each. The last column, "autres", stays for results outside the
+// table; there are none.
 constexpr const char* kOtherResults = "autres";
 
 QByteArray CsvField(const QString& text, char separator)
@@ -108,28 +109,23 @@ QStringList SummaryHeader()
 {
     QStringList header{QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
                        QStringLiteral("message")};
-    for (const char* key : kResultKeys)
-        header << QLatin1String(key);
+    for (const TResultRow& row : ResultRows())
+        header << QLatin1String(row.Key);
     return header << QLatin1String(kOtherResults);
 }
 
-QStringList ResultCells(const QStringList& results)
+// The result cells of a row: empty for a row that gave no sheet.
+QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs)
 {
-    constexpr std::size_t kKeys = std::size(kResultKeys);
-    QStringList cells(kKeys + 1);
-    for (const QString& line : results) {
-        const qsizetype equals = line.indexOf(u'=');
-        const QString key = line.left(equals);
-        std::size_t column = kKeys;
-        for (std::size_t k = 0; k < kKeys; ++k)
-            if (key == QLatin1String(kResultKeys[k]))
-                column = k;
-        QString& cell = cells[static_cast<qsizetype>(column)];
-        if (!cell.isEmpty())
-            cell += u'\n';
-        cell += column == kKeys ? line : line.mid(equals + 1);
+    QStringList cells;
+    for (const TResultRow& row : ResultRows()) {
+        QStringList texts;
+        if (result)
+            for (const std::string& text : row.Texts(*result, fs))
+                texts << FromAnsi(text);
+        cells << texts.join(u'\n');
     }
-    return cells;
+    return cells << QString();
 }
 
 // --- stopping on a signal ---
@@ -263,7 +259,7 @@ struct TResult {
     bool ColumnError = false;
     QString File;
     QString Message;
-    QStringList Results;
+    std::optional<TPanelResult> Results;  // once the file is saved
     QByteArray SummaryLine;   // its line of the summary, CR LF included
 };
 
@@ -271,7 +267,7 @@ struct TResult {
 struct TSave {
     long Seq = 0;
     TResult Result;
-    QStringList Results;   // the result's, once the file is saved
+    TPanelResult Results;  // the result's, once the file is saved
     QByteArray Path;
     std::string Bytes;     // the PDF file
 };
@@ -672,9 +668,9 @@ void TBatchRun::Complete(long seq, TResult result)
     // has the result.
     QStringList fields{QString::number(result.Line), result.File,
                        result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results);
+    fields << ResultCells(result.Results, fs_);
     result.SummaryLine = CsvLine(fields, separator_);
-    result.Results.clear();
+    result.Results.reset();
     // Results come in any order; they are written in input order, by
     // whichever thread completes the next one.
     bool wake = false;
