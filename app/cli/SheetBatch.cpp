@@ -33,6 +33,7 @@
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/SheetName.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfRegistry.h"
@@ -562,15 +563,7 @@ void BlockStopSignals()
 // row fails, the others go on.
 QString FailureMessage()
 {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        return MessageText(e);
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur interne.");
-    }
+    return FailureText(std::current_exception(), QStringLiteral("erreur interne."));
 }
 
 }  // namespace

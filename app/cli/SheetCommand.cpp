@@ -10,6 +10,7 @@
 #include "app/cli/ChartOption.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
@@ -282,10 +283,9 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
             return kSheetWriteFailed;
         }
         return kSheetOk;
-    } catch (const Exception& e) {
-        err << "valorix-sheet : " << MessageText(e) << "\n";
-    } catch (const std::exception& e) {
-        err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
+    } catch (...) {
+        err << "valorix-sheet : " << FailureText(std::current_exception(), QStringLiteral("erreur interne."))
+            << "\n";
     }
     err.flush();
     return kSheetWriteFailed;
