@@ -48,6 +48,20 @@ const QColor kPaleText(255, 255, 232);   // heading, credit line, mail link
 // in them is then caught by the application's event dispatch right there.
 const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// Marks the window's own writing of its field texts, which is no change of
+// a measured value by the user.
+class TFieldWriting {
+public:
+    explicit TFieldWriting(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~TFieldWriting() { flag_ = before_; }
+    TFieldWriting(const TFieldWriting&) = delete;
+    TFieldWriting& operator=(const TFieldWriting&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
 class TCommandEvent : public QEvent {
 public:
     explicit TCommandEvent(void (TForm1::*command)()) : QEvent(kCommandEvent), Command(command) {}
@@ -248,6 +262,13 @@ void TForm1::BuildLayout()
     EditHDL = measured("EditHDL", 301);
     EditTG = measured("EditTG", 325);
     EditAPOB = measured("EditAPOB", 349);
+    // The results follow every change of a measured value at once, so that
+    // the window, the printed page and the sheet never show a stale result.
+    for (TFloatSpinEdit* field : {EditCT, EditHDL, EditTG, EditAPOB})
+        connect(field, &TFloatSpinEdit::TextChanged, this, [this] {
+            if (!writingFields_)
+                RunCommand(&TForm1::Image1Click);
+        });
 
     const auto derived = [this, &place](const char* name, int y, int height = 20) {
         auto* edit = place(new TFlatEdit(this), name, y, height);
@@ -287,6 +308,8 @@ void TForm1::FormCreate()
 {
     // The rounded shape, from the client size at this moment.
     setMask(RoundRectRegion(2, 2, width(), height(), 125, 125));
+    // The start values wait for the first activation, which calculates them.
+    const TFieldWriting writing(writingFields_);
     ShowIdentity(StartIdentity(DateToStr(Date(), fs_)));
     ShowFieldTexts(StartFieldTexts(fs_));
 }
@@ -351,6 +374,7 @@ void TForm1::Image1Click()
     // been read, so a conversion error leaves the fields and chart as they were.
     LipidFieldTexts texts = FieldTexts();
     Calculate(texts, panel_, Chart1->Chart(), fs_);
+    const TFieldWriting writing(writingFields_);
     ShowFieldTexts(texts);
     Chart1->update();
     ldlAdvice_->Show(EstimateLdl(LipidValuesOf(panel_)));
@@ -361,6 +385,8 @@ void TForm1::Image33Click()
     PatientIdentity identity = Identity();
     LipidFieldTexts texts = FieldTexts();
     Reset(identity, texts, panel_, Chart1->Chart(), fs_);   // keeps the exam date
+    // The reset values wait, as after every reset, for the next calculation.
+    const TFieldWriting writing(writingFields_);
     ShowIdentity(identity);
     ShowFieldTexts(texts);
     Chart1->update();
@@ -378,6 +404,9 @@ void TForm1::Image11Click()
     TQuickReportImage* report = quickReportImage_();
     if (!report)
         return;
+    // The page shows the results of the values on screen, also right after
+    // "Nouveau", when the results wait for the next calculation.
+    Image1Click();
     report->SetFieldTexts(Identity(), FieldTexts());
     report->Print();
 }
@@ -396,6 +425,10 @@ TSheetExportInput TForm1::SheetExportInput()
 
 void TForm1::Image12Click()
 {
+    // The save dialog is a system dialog: no activation recalculates behind
+    // it. The sheet takes the results of the values on screen, also right
+    // after "Nouveau", when the results wait for the next calculation.
+    Image1Click();
     SheetExport().Image12Click(SheetExportInput());
 }
 

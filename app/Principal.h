@@ -148,6 +148,9 @@ private:
     LipidPanel panel_;
     std::function<TAboutForm*()> aboutForm_;
     std::function<TQuickReportImage*()> quickReportImage_;
+    // The window writes its own field texts (the calculation's results, the
+    // reset values): no measured value changes then.
+    bool writingFields_ = false;
     bool shownOnce_ = false;
     bool paintedOnce_ = false;
     // The program is ending: the quit question was answered "&Oui", or the

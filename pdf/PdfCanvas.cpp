@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "pdf/PdfDoc.h"
 #include "pdf/PdfFonts.h"
 
 double RoundHalfEven(double value)
@@ -97,7 +96,7 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
 
 // --- TPdfCanvas ---
 
-TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
+TPdfCanvas::TPdfCanvas(TPdfOwnerDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
 
 void TPdfCanvas::SetPage(TPdfDictionary* page)
 {
@@ -116,7 +115,7 @@ void TPdfCanvas::SetPage(TPdfDictionary* page)
     if (contents_ && !measureOnly_ && contents_->Data().Empty())
         contents_->Data().Reserve(expected);
     attribute_->SetFont(nullptr);
-    SetFont(doc_->DefaultFontName(), 10);
+    SetFont("Arial", 10);
     attribute_->SetCharSpace(0);
     attribute_->SetWordSpace(0);
     attribute_->SetHorizontalScaling(100);

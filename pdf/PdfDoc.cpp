@@ -1,6 +1,7 @@
 #include "pdf/PdfDoc.h"
 
 #include "pdf/PdfArchive.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
 
@@ -183,12 +184,6 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
     out.Flush();
 }
 
-const std::string& TPdfDoc::DefaultFontName() const
-{
-    static const std::string kStandard = "Arial", kEmbedded = "Sans-Embedded";
-    return archival_ ? kEmbedded : kStandard;
-}
-
 TPdfInfo* TPdfDoc::GetInfo()
 {
     RequireDocument("GetInfo --this method can not use this state..");
@@ -229,7 +224,7 @@ TPdfFont* TPdfDoc::GetFont(const std::string& name)
 TPdfFont* TPdfDoc::CreateFont(const std::string& name)
 {
     RequireDocument("CreateFont --document is null.");
-    std::unique_ptr<TPersistent> made = ClassRegistry::Create(name);
+    std::unique_ptr<TPersistent> made = ClassRegistry::Create(archival_ ? ArchivalFontClass(name) : name);
     // An image creator's name is no font name either.
     if (!dynamic_cast<TPdfFont*>(made.get()))
         throw EClassNotFound::ForName(name);

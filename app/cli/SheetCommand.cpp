@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "app/cli/ChartOption.h"
 #include "app/cli/SheetUnits.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
@@ -80,18 +81,48 @@ bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QLi
 {
     const QByteArray& arg = arguments[i];
     for (TOptionValue* v : options) {
-        if (arg != v->Option)
+        const QByteArrayView name(v->Option);
+        // The value in the same argument, when the option's spelling has one:
+        // "--ct=2,15" (long) or "-ofiche.pdf" (short, one letter).
+        const bool longName = name.startsWith("--");
+        const bool joined = arg.size() > name.size() && arg.startsWith(name) &&
+                            (longName ? arg[name.size()] == '=' : name.size() == 2);
+        if (arg != name && !joined)
             continue;
         if (v->Given)
             Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(QLatin1String(v->Option)));
-        if (i + 1 >= arguments.size())
-            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
-        v->Bytes = arguments[++i];
+        if (joined) {
+            v->Bytes = arg.mid(name.size() + (longName ? 1 : 0));
+        } else {
+            if (i + 1 >= arguments.size())
+                Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
+            v->Bytes = arguments[++i];
+        }
         v->Text = QString::fromLocal8Bit(v->Bytes);
         v->Given = true;
         return true;
     }
     return false;
+}
+
+QString OptionName(const QByteArray& arg)
+{
+    if (arg.startsWith("--") && arg.contains('='))
+        return QString::fromLocal8Bit(arg.left(arg.indexOf('=')));
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-')
+        return QString::fromLocal8Bit(arg.left(2));
+    return QString::fromLocal8Bit(arg);
+}
+
+bool EndsOptions(const QByteArray& arg)
+{
+    return arg == "--";
+}
+
+void RefuseOperands(const QList<QByteArray>& arguments, qsizetype end)
+{
+    if (end + 1 < arguments.size())
+        Refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(arguments[end + 1])));
 }
 
 void RefuseArgument(const QString& arg)
@@ -106,8 +137,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
+    TOptionValue graphique("--graphique");
     const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
-                                         &output, &unite};
+                                         &output, &unite, &graphique};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -117,6 +149,14 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             request.Help = true;
             return request;
+        }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-V")) {
+            request.Version = true;
+            return request;
+        }
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
         }
         if (arg == QLatin1String("--resultats")) {
             results = true;
@@ -154,7 +194,16 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
+    if (graphique.Given)
+        request.Chart = CheckedChartKind(QLatin1String(graphique.Option), graphique.Text);
     return request;
+}
+
+QString SheetVersion()
+{
+    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
+                          "\n"
+                          "© 2026 Camille Exemple, tous droits réservés.\n");
 }
 
 int ReportUsageError(QTextStream& err, const QString& message)
@@ -178,7 +227,7 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
 
     ResultChart chart2;
     QImage imageCopy;
-    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs);
+    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
 
     QString results;
@@ -248,6 +297,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
+        "                      [--graphique image|vectoriel]\n"
         "                      [--pdfa]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
@@ -286,6 +336,15 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
+        "                      JPEG du graphique, la même fiche que la fenêtre\n"
+        "                      principale ; ou vectoriel, le même graphique en traits\n"
+        "                      et en texte PDF : net à tout agrandissement et à\n"
+        "                      l'impression, un fichier plus petit, plus vite écrit,\n"
+        "                      ses libellés lisibles par une recherche dans le PDF.\n"
+        "                      Choisir vectoriel pour des fiches à imprimer ou à\n"
+        "                      archiver ; image pour des fiches identiques octet\n"
+        "                      pour octet à celles de la fenêtre.\n"
         "  --resultats         affiche aussi les résultats calculés, une ligne chacun,\n"
         "                      en g/l ; d'abord les valeurs mesurées utilisées :\n"
         "                        CT=2,15\n"
@@ -316,6 +375,12 @@ QString SheetHelp()
         "                      toutes les polices incorporées, métadonnées XMP,\n"
         "                      profil de couleur sRGB (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
+        "  -V, --version       affiche la version du programme\n"
+        "\n"
+        "Une option prend sa valeur dans l'argument suivant ou, pour une option\n"
+        "longue, après « = » (--ct=2,15, --nom=) ; -o la prend aussi collée\n"
+        "(-ofiche.pdf). « -- » termine les options ; le programme ne prend aucun\n"
+        "argument après lui.\n"
         "\n"
         "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
         "\n"

@@ -8,12 +8,14 @@
 
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
+#include "app/sheet/ChartVectors.h"
 #include "app/sheet/SheetText.h"
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "report/PRDrawing.h"
 #include "report/PRSafeFile.h"
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
@@ -184,6 +186,9 @@ TResultSheet::TResultSheet()
     }
     PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
+    // Joins the panel only while it holds a chart in vectors.
+    PRChartDrawing = owner_.MakeComponent<TPRDrawing>("PRChartDrawing");
+    PRChartDrawing->SetBounds(PRJpegImage1->Left(), PRJpegImage1->Top(), PRJpegImage1->Width(), PRJpegImage1->Height());
 
     TJPEGImage banner;
     banner.LoadFromBytes(SheetBannerBytes());
@@ -204,19 +209,10 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
     for (const auto& [name, text] : SheetFieldTexts(identity, texts))
-        SetLabelText(Label(name), text, archival_);
+        SetLabelText(Label(name), text);
 }
 
-void TResultSheet::SetArchival(bool value)
-{
-    archival_ = value;
-    for (const TSheetItem& row : kSheetItems)
-        if (row.Kind == skLabel) {
-            TPRLabel& label = Label(row.Name);
-            const bool embedded = label.FontName() == fnEmbeddedSans;
-            SetLabelText(label, embedded ? label.Caption() : cp1252::ToUtf8(label.Caption()), value);
-        }
-}
+void TResultSheet::SetArchival(bool value) { archival_ = value; }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
 {
@@ -274,11 +270,9 @@ void TResultSheet::Save(const std::string& path, std::string_view bytes)
 void TResultSheet::Write(const std::string& path) { Save(path, Compose(path)); }
 
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
-               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs,
+               TSheetChart chart)
 {
-    // The picture moves into the sheet's own holder; until then it is a
-    // temporary, freed on leaving also on failure.
-    TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
+    FillSheetChart(*sheet.PRJpegImage1, *sheet.PRChartDrawing, chart, chart1, chart2, imageCopy, fs);
     sheet.SetFieldTexts(identity, texts);
-    sheet.SetChartPicture(std::move(picture));
 }

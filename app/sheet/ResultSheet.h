@@ -13,11 +13,14 @@
 
 #include <QImage>
 
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 #include "report/PReport.h"
+
+class TPRDrawing;
 
 // The page template's size and margins.
 inline constexpr int kSheetWidth = 794;
@@ -43,9 +46,8 @@ public:
     // Copies the twelve field texts into their labels (SetLabelText); a
     // text the sheet cannot show: ETextRefused.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
-    // An archival sheet (PDF/A-2b) prints every label in the embedded font
-    // at the same place; false brings the labels Windows-1252 holds back to
-    // Arial.
+    // An archival sheet (PDF/A-2b): its document embeds Liberation Sans
+    // for the Arial labels too, at the same places (TPdfDoc::SetArchival).
     bool Archival() const { return archival_; }
     void SetArchival(bool value);
     // Puts the chart picture into PRJpegImage1's holder as it is.
@@ -71,6 +73,7 @@ public:
     TPRLayoutPanel* PRLayoutPanel1;
     TPRJpegImage* PRJpegImage1;   // the chart picture
     TPRJpegImage* PRJpegImage3;   // the side banner
+    TPRDrawing* PRChartDrawing;   // the chart in vectors, in the picture's place; off the page by default
     TPReport* PReport1;
 
 private:
@@ -83,6 +86,7 @@ std::vector<std::uint8_t> SheetBannerBytes();
 
 // Fills the sheet from an examination, for the window and for valorix-sheet
 // alike: the chart picture of `chart1` (made through the working chart and
-// picture) and the twelve field texts.
+// picture, or drawn in vectors) and the twelve field texts.
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
-               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs);
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs,
+               TSheetChart chart = TSheetChart::Picture);

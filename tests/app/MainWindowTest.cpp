@@ -155,6 +155,51 @@ private slots:
         ExpectDerived("0,20", "1,30", "1,23");
     }
 
+    // No result waits for "Calculer": the derived fields, the verdict, the
+    // bars, the warning sign and the tooltip follow each step at once.
+    void resultsFollowEveryStepOfAMeasuredValue()
+    {
+        Start();
+        EditCT(form)->SetText(Utf8("2,45"));
+        EditHDL(form)->SetText(Utf8("0,38"));
+        EditTG(form)->SetText(Utf8("4,10"));
+        EditAPOB(form)->SetText(Utf8("1,20"));
+        ExpectDerived("0,82", "1,25", "1,11");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Hyperlipidémie mixte"));
+        QWidget* sign = form->findChild<QWidget*>(QStringLiteral("ImageAlerte"));
+        QVERIFY(sign && sign->isVisible());
+        QVERIFY(EditLDL(form)->toolTip().contains(Utf8("3,40 g/l")));
+
+        // TG stepped down with the keyboard from 4,10 to 1,00.
+        QLineEdit* tg = EditTG(form)->Editor();
+        Click(tg);
+        for (int i = 0; i < 31; ++i)
+            QTest::keyClick(tg, Qt::Key_PageDown);
+        QCOMPARE(EditTG(form)->Text(), Utf8("1"));
+        ExpectDerived("0,20", "1,87", "1,55");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Hypercholestérolémie limite"));
+        const auto& bars = form->Chart().Bars().Points;
+        QCOMPARE(bars[2].Value, 1.0);
+        QCOMPARE(bars[2].Color, clOrange);
+        QCOMPARE(bars[3].Value, 0.2);
+        QCOMPARE(bars[4].Value, 1.87);
+        QCOMPARE(bars[4].Color, clDarkRed);
+        QVERIFY(!sign->isVisible());
+        QVERIFY(EditLDL(form)->toolTip().contains(Utf8("1,87 g/l")));
+        QVERIFY(!EditLDL(form)->toolTip().contains(Utf8("3,40")));
+        // "Calculer" finds nothing to change.
+        Click(Image1(form));
+        ExpectDerived("0,20", "1,87", "1,55");
+
+        // After "Nouveau" the results wait; the first step calculates.
+        Click(Image33(form));
+        ExpectDerived("", "", "");
+        Click(EditCT(form)->UpButton());
+        ExpectDerived("0,20", "1,31", "1,24");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Bilan lipidique normal"));
+        QVERIFY(services->Errors.empty());
+    }
+
     void spinFieldsStepWithinTheirLimits()
     {
         Start();
@@ -433,16 +478,18 @@ private slots:
         period.DecimalSeparator = '.';
         Start(period);
         ExpectDerived("0.25", "1.45", "1.23");
+        // The change itself calculates, and so does "Calculer": each shows the error.
         EditHDL(form)->SetText(Utf8("0,45"));
-        Click(Image1(form));
         QCOMPARE(services->Errors.size(), std::size_t{1});
+        Click(Image1(form));
+        QCOMPARE(services->Errors.size(), std::size_t{2});
         QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
         QCOMPARE(services->Errors[0].second, Utf8("'0,45' n'est pas une valeur en virgule flottante correcte"));
+        QCOMPARE(services->Errors[1], services->Errors[0]);
         ExpectDerived("0.25", "1.45", "1.23");
-        // The next command works.
+        // The next change works.
         EditHDL(form)->SetText(Utf8("0.55"));
-        Click(Image1(form));
-        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors.size(), std::size_t{2});
         ExpectDerived("0.25", "1.35", "1.23");
     }
 

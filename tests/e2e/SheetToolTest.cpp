@@ -233,6 +233,10 @@ private slots:
                                         << Utf8("option inconnue « --poids ».");
         QTest::newRow("stray argument") << ok + QStringList{QStringLiteral("fiche.pdf")}
                                         << Utf8("argument inattendu « fiche.pdf ».");
+        QTest::newRow("after --") << ok + QStringList{QStringLiteral("--"), QStringLiteral("-o")}
+                                  << Utf8("argument inattendu « -o ».");
+        QTest::newRow("joined twice")
+            << ok + QStringList{QStringLiteral("--ct=2")} << Utf8("l'option --ct est donnée deux fois.");
         QTest::newRow("twice") << ok + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
                                << Utf8("l'option --ct est donnée deux fois.");
         QTest::newRow("sex") << ok + QStringList{QStringLiteral("--sexe"), QStringLiteral("F")}
@@ -314,6 +318,35 @@ private slots:
                 QVERIFY2(r.Out.contains(Utf8(part)), part);
         }
         QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void versionPrintsAndExitsZero()
+    {
+        QTemporaryDir dir;
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
+              QStringList{QStringLiteral("--lot"), QStringLiteral("absent.csv"),
+                          QStringLiteral("--version")}}) {
+            const ToolResult r = Sheet(arguments, dir.path());
+            QCOMPARE(r.Status, 0);
+            QCOMPARE(r.Err, QString());
+            QVERIFY2(r.Out.startsWith(QStringLiteral("valorix-sheet (Valorix) 3.0\n")), qPrintable(r.Out));
+        }
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void gnuSpellingsWriteTheSameSheet()
+    {
+        QTemporaryDir dir;
+        const ToolResult r =
+            Sheet({QStringLiteral("--ct=2,15"), QStringLiteral("--hdl=0,45"), QStringLiteral("--tg=1,25"),
+                   QStringLiteral("--apob=0,95"), QStringLiteral("--nom=Dupont"),
+                   QStringLiteral("-o-fiche.pdf"), QStringLiteral("--")},
+                  dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QStringLiteral("-fiche.pdf\n"));
+        CheckSheet(dir.filePath(QStringLiteral("-fiche.pdf")), {QStringLiteral("DUPONT"), Utf8("2,15")},
+                   Utf8("2,15"));
     }
 
     void anyPlatformInTheEnvironmentStillRendersOffscreen()
