@@ -162,8 +162,15 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
         outlineRoot_->Store();
     for (const auto& font : fonts_)
         font->PrepareToSave();
-    if (archival_)
-        AddArchivalParts(*this);
+    if (archival_) {
+        std::string identity;
+        for (const auto& font : fonts_)
+            if (const TPdfName* name = font->Dictionary()->FindName("BaseFont"))
+                identity += name->Value();
+        if (const TPdfStream* contents = canvas_->Contents())
+            identity += contents->Data().Bytes();
+        AddArchivalParts(xref_.get(), *info_->Dictionary(), *root_->Dictionary(), trailer_->Attributes(), identity);
+    }
 
     stream.Seek(0);
     TPdfWriteStream out(stream);
