@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/Application.h"
+#include "app/BirthDate.h"
 #include "app/Impression.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
@@ -36,7 +37,6 @@
 #include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 #include "assessment/Calculation.h"
-#include "assessment/LdlEstimates.h"
 
 namespace {
 
@@ -244,6 +244,9 @@ void TForm1::BuildLayout()
     EditNOM->SetCharCase(TFlatEdit::ecUpperCase);
     EditPRENOM = place(new TFlatEdit(this), "EditPRENOM", 174);
     EditNAISSANCE = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditNAISSANCE", 198);
+    // A birth date that cannot be right is marked as it is typed, and once
+    // the field is left also when incomplete (eventFilter).
+    connect(EditNAISSANCE, &QLineEdit::textChanged, this, &TForm1::CheckBirthDate);
     EditEXAMEN = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditEXAMEN", 222);
     EditEXAMEN->setReadOnly(true);
     EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
@@ -357,6 +360,14 @@ void TForm1::ShowIdentity(const PatientIdentity& identity)
     EditSEXE->SetItemIndex(EditSEXE->findText(QString::fromStdString(identity.Sex)));
 }
 
+void TForm1::CheckBirthDate()
+{
+    const QString problem =
+        BirthDateProblem(EditNAISSANCE->MaskText(), EditEXAMEN->MaskText(), EditNAISSANCE->hasFocus());
+    EditNAISSANCE->SetWarned(!problem.isEmpty());
+    EditNAISSANCE->setToolTip(problem);
+}
+
 void TForm1::ShowFieldTexts(const LipidFieldTexts& texts)
 {
     EditCT->SetText(FromAnsi(texts.CT));
@@ -373,11 +384,11 @@ void TForm1::Image1Click()
     // The library changes nothing visible before every measured text has
     // been read, so a conversion error leaves the fields and chart as they were.
     LipidFieldTexts texts = FieldTexts();
-    Calculate(texts, panel_, Chart1->Chart(), fs_);
+    const TPanelResult result = Calculate(texts, panel_, Chart1->Chart(), fs_);
     const TFieldWriting writing(writingFields_);
     ShowFieldTexts(texts);
     Chart1->update();
-    ldlAdvice_->Show(EstimateLdl(LipidValuesOf(panel_)));
+    ldlAdvice_->Show(result);
 }
 
 void TForm1::Image33Click()
@@ -546,6 +557,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ending_ = true;
         return false;
     }
+    if (event->type() == QEvent::FocusOut && watched == EditNAISSANCE)
+        CheckBirthDate();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)

@@ -112,6 +112,9 @@ private:
     void FormActivate();
     void HelpKey();
     void ShowIdentity(const PatientIdentity& identity);
+    // Marks the birth date field, with the reason in its tooltip, while its
+    // date cannot be right.
+    void CheckBirthDate();
     void ShowFieldTexts(const LipidFieldTexts& texts);
     TSheetExportInput SheetExportInput();
 

@@ -58,6 +58,12 @@ struct TSheetFields {
 // EConvertError, its French message beginning with the field's name.
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
 
+// --import: the same from the one panel of the laboratory file at `path`
+// (file-system bytes), the given fields filling what it lacks or replacing
+// it; written in app/cli/SheetImport.cpp.
+void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+                    const FormatSettings& fs);
+
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.
 struct TOptionValue {

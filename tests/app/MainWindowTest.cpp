@@ -12,6 +12,7 @@
 #include "MainWindowParts.h"
 #include "app/Principal.h"
 #include "app/Program.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FlatEdit.h"
@@ -198,6 +199,58 @@ private slots:
         ExpectDerived("0,20", "1,31", "1,24");
         QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Bilan lipidique normal"));
         QVERIFY(services->Errors.empty());
+    }
+
+    // A birth date that cannot be right is marked, the reason in the
+    // tooltip; the text stays as typed and reaches the record unchanged.
+    void birthDatesThatCannotBeRightAreMarked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+        const QString exam = QString::fromStdString(DateToStr(Date(), DefaultFormatSettings()));
+        QTest::newRow("real date") << "12091974" << true << "12/09/1974" << QString();
+        QTest::newRow("no such day") << "31022031" << false << "31/02/2031"
+                                     << Utf8("La date de naissance 31/02/2031 n'existe pas.");
+        QTest::newRow("no such month") << "01131990" << false << "01/13/1990"
+                                       << Utf8("La date de naissance 01/13/1990 n'existe pas.");
+        QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
+        QTest::newRow("29 February of another year") << "29022023" << false << "29/02/2023"
+                                                     << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("after the examination")
+            << "01012999" << false << "01/01/2999"
+            << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';
+        QTest::newRow("incomplete, still typing") << "1209" << false << "12/09/" << QString();
+        QTest::newRow("incomplete, left") << "1209" << true << "12/09/"
+                                          << Utf8("La date de naissance est incomplète.");
+        QTest::newRow("empty") << "" << true << "//" << QString();
+    }
+
+    void birthDatesThatCannotBeRightAreMarked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, leave);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        Start();
+        TMaskDateEdit* birth = EditNAISSANCE(form);
+        // First a date that is wrong, so that every case shows the mark going too.
+        birth->setText(Utf8("31/04/2000"));
+        QVERIFY(birth->Warned());
+        birth->clear();
+        birth->setFocus();
+        birth->setCursorPosition(0);
+        QTest::keyClicks(birth, typed);
+        if (leave)
+            EditPRENOM(form)->setFocus();
+        QCOMPARE(birth->text(), shown);
+        QCOMPARE(birth->toolTip(), reason);
+        QCOMPARE(birth->Warned(), !reason.isEmpty());
+        // A marked field shows it at a glance: its face is no longer white.
+        const QImage face = birth->grab().toImage();
+        QCOMPARE(face.pixelColor(face.width() - 6, face.height() / 2) == QColor(Qt::white), reason.isEmpty());
+        QCOMPARE(form->Identity().BirthDate, ToAnsi(birth->MaskText()));
     }
 
     void spinFieldsStepWithinTheirLimits()
