@@ -115,7 +115,7 @@ void TPdfCanvas::SetPage(TPdfDictionary* page)
     if (contents_ && !measureOnly_ && contents_->Data().Empty())
         contents_->Data().Reserve(expected);
     attribute_->SetFont(nullptr);
-    SetFont(doc_->DefaultFontName(), 10);
+    SetFont("Arial", 10);
     attribute_->SetCharSpace(0);
     attribute_->SetWordSpace(0);
     attribute_->SetHorizontalScaling(100);

@@ -29,8 +29,6 @@ public:
     virtual std::uint16_t PageHeight() const = 0;
     // The document's font for a registration name, created on first use.
     virtual TPdfFont* GetFont(const std::string& name) = 0;
-    // The font a canvas selects when it is bound to a page.
-    virtual const std::string& DefaultFontName() const = 0;
     // The registered XObject whose "Name" is `name`, or null.
     virtual TPdfXObject* FindXObject(std::string_view name) const = 0;
     // Takes a wrapper (an outline entry) that belongs to the document.
