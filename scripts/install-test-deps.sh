@@ -19,6 +19,8 @@ packages=(
   python3
   # checking the desktop entry, the AppStream data and the manual pages
   desktop-file-utils appstream groff-base
+  # the laboratory file types: a MIME database built from ours, asked by gio
+  shared-mime-info libglib2.0-bin
   # static checks: scripts/tidy.sh, and the style of .clang-format
   clang-tidy-14 clang-format-14
 )
