@@ -82,7 +82,7 @@ void TApplication::HandleException(std::exception_ptr error)
         if (services_.ShowError)
             services_.ShowError(activeWindow(), title_, message);
     } catch (...) {
-        qWarning("VALORIX 3.0: an error could not be shown");
+        qWarning("%s", QStringLiteral("un message d'erreur n'a pas pu être affiché.").toLocal8Bit().constData());
     }
 }
 

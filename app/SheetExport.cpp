@@ -151,7 +151,7 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(DialogFolder());
-    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_));
+    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_, 1, nbAlways));
     if (!dialog.isVisible())
         SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;

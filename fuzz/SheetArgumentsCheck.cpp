@@ -56,7 +56,7 @@ std::string CheckSheetArguments(std::string_view input)
     } catch (const std::exception& e) {
         return std::string("the parser failed with another error: ") + e.what();
     }
-    if (request.Help)
+    if (request.Help || request.Version)
         return {};
 
     for (const std::string* text : {&request.Texts.CT, &request.Texts.HDL, &request.Texts.TG, &request.Texts.APOB})
@@ -74,8 +74,10 @@ std::string CheckSheetArguments(std::string_view input)
         bool given = false;
         for (qsizetype i = 1; i < arguments.size(); ++i)
             given = given || (arguments[i - 1] == "-o" && arguments[i] == request.Output);
+        for (const QByteArray& arg : arguments)
+            given = given || arg == "-o" + request.Output;
         if (!given)
-            return "the -o path is not one of the arguments, byte for byte";
+            return "the -o path is not one of the arguments (or -o joined to it), byte for byte";
     }
 
     const QString proposed =

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "pdf/PdfDoc.h"
 #include "pdf/PdfFonts.h"
 
 double RoundHalfEven(double value)
@@ -97,7 +96,7 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
 
 // --- TPdfCanvas ---
 
-TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
+TPdfCanvas::TPdfCanvas(TPdfOwnerDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
 
 void TPdfCanvas::SetPage(TPdfDictionary* page)
 {

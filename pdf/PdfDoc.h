@@ -14,13 +14,14 @@
 #include "pdf/PdfCatalog.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfOutlines.h"
+#include "pdf/PdfOwnerDoc.h"
 #include "pdf/PdfStreams.h"
 #include "pdf/PdfTypes.h"
 #include "pdf/PdfXref.h"
 
 inline constexpr const char* kPdfProducer = "Valorix PDF writer 0.9";
 
-class TPdfDoc {
+class TPdfDoc final : public TPdfOwnerDoc {
 public:
     TPdfDoc();
     ~TPdfDoc();
@@ -46,12 +47,12 @@ public:
     TPdfOutlineRoot* GetOutlineRoot();
 
     // The document's font for a registration name, created on first use.
-    TPdfFont* GetFont(const std::string& name);
+    TPdfFont* GetFont(const std::string& name) override;
     // A new font object for a registration name; resource name F<n>.
     TPdfFont* CreateFont(const std::string& name);
 
     // The registered XObject whose "Name" is `name`, or null.
-    TPdfXObject* FindXObject(std::string_view name) const;
+    TPdfXObject* FindXObject(std::string_view name) const override;
     // Gives an XObject registered in this document's table its resource name
     // and lists it. `object` is a non-owning link: an XObject that is not
     // registered yet is refused (the owning form below takes it).
@@ -70,12 +71,14 @@ public:
     // The Resources/<name> dictionary of a page ("Font" or "XObject"), or null.
     TPdfDictionary* PageResources(TPdfDictionary* page, std::string_view name) const;
 
+    // Itself, to its parts (pdf/PdfOwnerDoc.h).
+    TPdfDoc* Document() override { return this; }
     // Called by wrappers (outline entries) that belong to the document.
-    void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper);
+    void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) override;
 
     bool DocumentOpen() const { return documentOpen_; }
     std::uint16_t PageWidth() const { return pageWidth_; }
-    std::uint16_t PageHeight() const { return pageHeight_; }
+    std::uint16_t PageHeight() const override { return pageHeight_; }
     TPdfCompressionMethod Compression() const { return compression_; }
     void SetCompression(TPdfCompressionMethod method) { compression_ = method; }
     bool UseOutlines() const { return useOutlines_; }
@@ -83,7 +86,7 @@ public:
     void SetUseOutlines(bool value) { useOutlines_ = value; }
 
     // Null while no document is open.
-    TPdfXref* Xref() const { return xref_.get(); }
+    TPdfXref* Xref() const override { return xref_.get(); }
     TPdfHeader* Header() const { return header_.get(); }
     TPdfTrailer* Trailer() const { return trailer_.get(); }
     TPdfDictionary* PagesNode() const { return pagesNode_; }

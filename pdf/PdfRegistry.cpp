@@ -1,11 +1,13 @@
 #include "pdf/PdfRegistry.h"
 
 #include <mutex>
+#include <string>
 
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Exception.h"
 
 void RegisterPdfClasses()
 {
@@ -26,4 +28,16 @@ void RegisterPdfClasses()
         ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
         ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
     });
+}
+
+std::unique_ptr<TPdfImage> CreatePdfImage(const TGraphic& picture, std::string_view creatorName)
+{
+    // The creators are known even before the first document is made.
+    RegisterPdfClasses();
+    std::unique_ptr<TPersistent> made = ClassRegistry::Create(creatorName);
+    auto* creator = dynamic_cast<TPdfImageCreator*>(made.get());
+    if (!creator)
+        throw EPdfInvalidValue(
+            FormatMessage("CreatePdfImage --%s is not an image creator.", std::string(creatorName)));
+    return creator->CreateImage(picture);
 }

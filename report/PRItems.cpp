@@ -6,6 +6,7 @@
 #include "pdf/PdfCanvas.h"
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
+#include "pdf/PdfRegistry.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
 #include "report/PRPage.h"

@@ -23,6 +23,11 @@ public:
 
     std::string ClassName() const override { return "TPRItem"; }
     TPRItem* AsItem() override { return this; }
+    void PrintOnPanel(TPRCanvas& ACanvas, const TRect& ARect) override
+    {
+        if (printable_)
+            Print(ACanvas, ARect);
+    }
 
     bool Printable() const { return printable_; }
     void SetPrintable(bool value) { printable_ = value; }

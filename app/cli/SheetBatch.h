@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
@@ -20,6 +21,7 @@ inline constexpr int kSheetSomeRowsFailed = 3;
 
 struct TSheetBatchRequest {
     bool Help = false;
+    bool Version = false;
     // Paths byte for byte as given: a file name need not be UTF-8.
     QByteArray Input;       // --lot; "-" for the standard input
     QByteArray Folder;      // --dossier; empty for the current folder
@@ -27,6 +29,7 @@ struct TSheetBatchRequest {
     TUnit Unit = TUnit::GramsPerLitre;   // --unite, for every row
     bool Replace = false;   // --remplacer
     int Tasks = 0;          // --taches; 0 for one per processor core
+    TSheetChart Chart = TSheetChart::Picture;   // --graphique, for every row
 };
 
 // Whether the arguments ask for the batch (--lot among them).

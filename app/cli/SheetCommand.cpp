@@ -7,9 +7,11 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ChartOption.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
@@ -22,13 +24,23 @@ namespace {
     throw EConvertError(ToAnsi(message));
 }
 
-QString ColourName(TColor color)
+// A day/month/year text already checked by CheckedDate, or today's date
+// as the settings write it.
+QDate DayMonthYear(const QString& text)
 {
-    if (color == clOrange)
-        return QStringLiteral("orange");
-    if (color == clDarkRed)
-        return QStringLiteral("rouge");
-    return QStringLiteral("#%1").arg(static_cast<unsigned>(color) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    if (text.size() != 10)
+        return QDate();
+    return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.mid(0, 2).toInt());
+}
+
+// Nobody is examined before being born: a birth date after the examination
+// is a typing error, which the sheet must not carry.
+void RefuseBirthAfterExam(const QString& option, const QString& birth, const QString& exam)
+{
+    const QDate born = DayMonthYear(birth), examined = DayMonthYear(exam);
+    if (born.isValid() && examined.isValid() && born > examined)
+        Refuse(QStringLiteral("%1 : la date de naissance « %2 » est postérieure à la date de l'examen « %3 ».")
+                   .arg(option, birth, exam));
 }
 
 }  // namespace
@@ -65,11 +77,14 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
                                           : std::string("  /  /    ");
     id.ExamDate = fields.Examen.Given ? ToAnsi(CheckedDate(fields.Examen.Name, fields.Examen.Text))
                                       : DateToStr(Date(), fs);
+    if (fields.Naissance.Given)
+        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, FromAnsi(id.ExamDate));
     if (fields.Sexe.Given) {
-        if (fields.Sexe.Text != QLatin1String("Masculin") && fields.Sexe.Text != QStringLiteral("Féminin"))
-            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin ».")
+        const QString sex = SexCaption(fields.Sexe.Text);
+        if (sex.isEmpty())
+            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")
                        .arg(fields.Sexe.Name, fields.Sexe.Text));
-        id.Sex = ToAnsi(fields.Sexe.Text);
+        id.Sex = ToAnsi(sex);
     }
 }
 
@@ -77,18 +92,48 @@ bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QLi
 {
     const QByteArray& arg = arguments[i];
     for (TOptionValue* v : options) {
-        if (arg != v->Option)
+        const QByteArrayView name(v->Option);
+        // The value in the same argument, when the option's spelling has one:
+        // "--ct=2,15" (long) or "-ofiche.pdf" (short, one letter).
+        const bool longName = name.startsWith("--");
+        const bool joined = arg.size() > name.size() && arg.startsWith(name) &&
+                            (longName ? arg[name.size()] == '=' : name.size() == 2);
+        if (arg != name && !joined)
             continue;
         if (v->Given)
             Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(QLatin1String(v->Option)));
-        if (i + 1 >= arguments.size())
-            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
-        v->Bytes = arguments[++i];
+        if (joined) {
+            v->Bytes = arg.mid(name.size() + (longName ? 1 : 0));
+        } else {
+            if (i + 1 >= arguments.size())
+                Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
+            v->Bytes = arguments[++i];
+        }
         v->Text = QString::fromLocal8Bit(v->Bytes);
         v->Given = true;
         return true;
     }
     return false;
+}
+
+QString OptionName(const QByteArray& arg)
+{
+    if (arg.startsWith("--") && arg.contains('='))
+        return QString::fromLocal8Bit(arg.left(arg.indexOf('=')));
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-')
+        return QString::fromLocal8Bit(arg.left(2));
+    return QString::fromLocal8Bit(arg);
+}
+
+bool EndsOptions(const QByteArray& arg)
+{
+    return arg == "--";
+}
+
+void RefuseOperands(const QList<QByteArray>& arguments, qsizetype end)
+{
+    if (end + 1 < arguments.size())
+        Refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(arguments[end + 1])));
 }
 
 void RefuseArgument(const QString& arg)
@@ -103,9 +148,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue import("--import");
-    const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
-                                         &output, &unite, &import};
+    TOptionValue graphique("--graphique"), import("--import");
+    const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
+                                         &sexe,   &examen, &output, &unite, &graphique, &import};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -115,6 +160,14 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             request.Help = true;
             return request;
+        }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-V")) {
+            request.Version = true;
+            return request;
+        }
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
         }
         if (arg == QLatin1String("--resultats")) {
             results = true;
@@ -146,7 +199,16 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
+    if (graphique.Given)
+        request.Chart = CheckedChartKind(QLatin1String(graphique.Option), graphique.Text);
     return request;
+}
+
+QString SheetVersion()
+{
+    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
+                          "\n"
+                          "© 2026 Camille Exemple, tous droits réservés.\n");
 }
 
 int ReportUsageError(QTextStream& err, const QString& message)
@@ -165,29 +227,13 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    Calculate(texts, panel, chart1, fs);
+    const TPanelResult result = Calculate(texts, panel, chart1, fs);
 
     ResultChart chart2;
     QImage imageCopy;
-    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs);
+    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
-
-    QString results;
-    QTextStream lines(&results);
-    PrintValueLines(lines, LipidValuesOf(panel), fs);
-    lines << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
-          << "LDL=" << FromAnsi(texts.LDL) << "\n"
-          << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
-          << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
-    const BarSeries& bars = chart1.Bars();
-    for (const ChartPoint& point : bars.Points)
-        lines << "BAR=" << FromAnsi(point.Label) << ";" << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs))
-              << ";" << ColourName(point.Color) << "\n";
-    PrintEstimateLines(lines, EstimateLdl(LipidValuesOf(panel)), fs);
-    lines.flush();
-    QStringList list = results.split(u'\n');
-    list.removeLast();   // after the last line's end
-    return list;
+    return ResultLineTexts(result, fs);
 }
 
 void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }
@@ -239,6 +285,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
+        "                      [--graphique image|vectoriel]\n"
         "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
@@ -293,6 +340,15 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
+        "                      JPEG du graphique, la même fiche que la fenêtre\n"
+        "                      principale ; ou vectoriel, le même graphique en traits\n"
+        "                      et en texte PDF : net à tout agrandissement et à\n"
+        "                      l'impression, un fichier plus petit, plus vite écrit,\n"
+        "                      ses libellés lisibles par une recherche dans le PDF.\n"
+        "                      Choisir vectoriel pour des fiches à imprimer ou à\n"
+        "                      archiver ; image pour des fiches identiques octet\n"
+        "                      pour octet à celles de la fenêtre.\n"
         "  --resultats         affiche aussi les résultats calculés, une ligne chacun,\n"
         "                      en g/l ; d'abord les valeurs mesurées utilisées :\n"
         "                        CT=2,15\n"
@@ -320,6 +376,12 @@ QString SheetHelp()
         "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
         "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
         "  -h, --help          affiche cette aide\n"
+        "  -V, --version       affiche la version du programme\n"
+        "\n"
+        "Une option prend sa valeur dans l'argument suivant ou, pour une option\n"
+        "longue, après « = » (--ct=2,15, --nom=) ; -o la prend aussi collée\n"
+        "(-ofiche.pdf). « -- » termine les options ; le programme ne prend aucun\n"
+        "argument après lui.\n"
         "\n"
         "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
         "\n"
