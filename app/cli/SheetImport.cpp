@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/lab/LabFile.h"
 #include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
