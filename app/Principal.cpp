@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/BirthDate.h"
 #include "app/Impression.h"
+#include "app/LabImport.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
@@ -179,6 +180,8 @@ TForm1::TForm1(Services& services, const FormatSettings& fs)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     FormCreate();
+    // Laboratory files opened by Ctrl+O or a drop (a child of the window).
+    new TLabImport(*this, [this] { Image1Click(); }, services_, fs_);
     setFocus();
 }
 

@@ -36,6 +36,7 @@ desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || bad "no desktop entry $id.desktop"
 [ -f "$metainfo" ] || bad "no AppStream data $id.metainfo.xml"
+[ -f "$usr/share/mime/packages/$id.xml" ] || bad "no laboratory file types mime/packages/$id.xml"
 grep -q "<id>$id</id>" "$metainfo" || bad "the AppStream id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   bad "the AppStream data does not launch $id.desktop"
