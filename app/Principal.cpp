@@ -36,7 +36,6 @@
 #include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 #include "assessment/Calculation.h"
-#include "assessment/LdlEstimates.h"
 
 namespace {
 
@@ -384,11 +383,11 @@ void TForm1::Image1Click()
     // The library changes nothing visible before every measured text has
     // been read, so a conversion error leaves the fields and chart as they were.
     LipidFieldTexts texts = FieldTexts();
-    Calculate(texts, panel_, Chart1->Chart(), fs_);
+    const TPanelResult result = Calculate(texts, panel_, Chart1->Chart(), fs_);
     const TFieldWriting writing(writingFields_);
     ShowFieldTexts(texts);
     Chart1->update();
-    ldlAdvice_->Show(EstimateLdl(LipidValuesOf(panel_)));
+    ldlAdvice_->Show(result);
 }
 
 void TForm1::Image33Click()

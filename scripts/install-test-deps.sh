@@ -18,7 +18,9 @@ packages=(
   # the check that app/ has no circle of includes
   python3
   # checking the desktop entry, the AppStream data and the manual pages
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream groff-base mandoc
+  # the completion of valorix-sheet, with the library bash loads it with
+  bash-completion
   # static checks: scripts/tidy.sh, and the style of .clang-format
   clang-tidy-14 clang-format-14
 )

@@ -36,6 +36,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 # strips the binaries.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVALORIX_TESTS=OFF -DVALORIX_BENCH=OFF -DVALORIX_DEBIAN_DOCS=ON -DVALORIX_PRINT_MODULE_IN_BUILD=OFF \
+      -DCMAKE_STRIP="$PWD/packaging/strip.sh" \
       -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
       -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build" --parallel "$jobs"
@@ -55,7 +56,9 @@ if desktop-file-validate resources/desktop/org.example.Valorix.desktop; then ech
 echo "== appstreamcli validate --no-net =="
 appstreamcli validate --no-net resources/desktop/org.example.Valorix.metainfo.xml || failed=1
 echo "== lintian =="
-if lintian "$deb"; then echo "lintian: no error"; else failed=1; fi
+# Every tag, information and pedantic ones included, is shown; the
+# overrides (packaging/lintian/valorix) name what does not apply here.
+if lintian --display-info --pedantic "$deb"; then echo "lintian: no error"; else failed=1; fi
 echo "== $deb =="
 dpkg-deb --field "$deb"
 echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"

@@ -31,7 +31,7 @@
 #include "app/cli/ChartOption.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetName.h"
 #include "pdf/PdfRegistry.h"

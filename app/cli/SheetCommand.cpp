@@ -8,7 +8,7 @@
 #include <QTextStream>
 
 #include "app/cli/ChartOption.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
@@ -22,15 +22,6 @@ namespace {
 [[noreturn]] void Refuse(const QString& message)
 {
     throw EConvertError(ToAnsi(message));
-}
-
-QString ColourName(TColor color)
-{
-    if (color == clOrange)
-        return QStringLiteral("orange");
-    if (color == clDarkRed)
-        return QStringLiteral("rouge");
-    return QStringLiteral("#%1").arg(static_cast<unsigned>(color) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
 // A day/month/year text already checked by CheckedDate, or today's date
@@ -233,29 +224,13 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    Calculate(texts, panel, chart1, fs);
+    const TPanelResult result = Calculate(texts, panel, chart1, fs);
 
     ResultChart chart2;
     QImage imageCopy;
     FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
-
-    QString results;
-    QTextStream lines(&results);
-    PrintValueLines(lines, LipidValuesOf(panel), fs);
-    lines << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
-          << "LDL=" << FromAnsi(texts.LDL) << "\n"
-          << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
-          << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
-    const BarSeries& bars = chart1.Bars();
-    for (const ChartPoint& point : bars.Points)
-        lines << "BAR=" << FromAnsi(point.Label) << ";" << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs))
-              << ";" << ColourName(point.Color) << "\n";
-    PrintEstimateLines(lines, EstimateLdl(LipidValuesOf(panel)), fs);
-    lines.flush();
-    QStringList list = results.split(u'\n');
-    list.removeLast();   // after the last line's end
-    return list;
+    return ResultLineTexts(result, fs);
 }
 
 void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }

@@ -1,7 +1,9 @@
 #include "app/sheet/ResultSheet.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
+#include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
@@ -211,6 +214,60 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
         Label(name).SetCaption(text);
 }
 
+namespace {
+
+// The remarks: under the band (PRRect4, bottom at 819) and above the credit
+// line (998), as wide as the value rows, in lines 15 units apart.
+constexpr int kRemarksLeft = 184;
+constexpr int kRemarksTop = 828;
+constexpr int kRemarksWidth = 497;
+constexpr int kRemarksLineHeight = 15;
+constexpr int kRemarksFontSize = 12;
+constexpr int kRemarksMaxLines = 11;
+constexpr int kRemarksFirstNumber = 80;
+
+}  // namespace
+
+void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
+{
+    // Wraps at blanks, measuring with the label that will print the line.
+    std::vector<std::string> printed;
+    for (const std::string& line : lines) {
+        std::string current;
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            const std::size_t blank = std::min(line.find(' ', from), line.size());
+            const std::string word = line.substr(from, blank - from);
+            const std::string longer = current.empty() ? word : current + " " + word;
+            if (remarks_.size() <= printed.size()) {
+                auto* label = owner_.MakeComponent<TPRLabel>(
+                    "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
+                label->SetFontName(fnArial);
+                label->SetFontSize(kRemarksFontSize);
+                label->SetParent(PRLayoutPanel1);
+                label->SetBounds(kRemarksLeft,
+                                 kRemarksTop + kRemarksLineHeight * static_cast<int>(remarks_.size()),
+                                 kRemarksWidth, kRemarksLineHeight + 4);
+                remarks_.push_back(label);
+            }
+            TPRLabel& measure = *remarks_[printed.size()];
+            measure.SetCaption(longer);
+            if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
+                printed.push_back(current);
+                current = word;
+            } else {
+                current = longer;
+            }
+            from = blank + 1;
+        }
+        printed.push_back(current);
+    }
+    if (printed.size() > kRemarksMaxLines)
+        printed.resize(kRemarksMaxLines);  // never over the credit lines
+    for (std::size_t i = 0; i < remarks_.size(); ++i)
+        remarks_[i]->SetCaption(i < printed.size() ? printed[i] : std::string());
+}
+
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
 {
     // Straight into the holder, as the template's own picture.
@@ -271,4 +328,6 @@ void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& char
 {
     FillSheetChart(*sheet.PRJpegImage1, *sheet.PRChartDrawing, chart, chart1, chart2, imageCopy, fs);
     sheet.SetFieldTexts(identity, texts);
+    const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
+    sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());
 }

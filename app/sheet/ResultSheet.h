@@ -44,6 +44,11 @@ public:
 
     // Copies the twelve field texts into their labels.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
+    // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
+    // at words to the band's width, in labels made the first time they are
+    // needed (PRLabel80 and on). Without lines nothing prints there: the
+    // labels that stay are empty, so the page is the template's own.
+    void SetRemarks(const std::vector<std::string>& lines);
     // Puts the chart picture into PRJpegImage1's holder as it is.
     void SetChartPicture(const TJPEGImage& picture);
     // As above, taking the picture over instead of copying it.
@@ -72,6 +77,7 @@ public:
 
 private:
     TComponent owner_;
+    std::vector<TPRLabel*> remarks_;  // owned by owner_
 };
 
 // The side banner's JPEG file, stored with the program (resources/sheet-banner.jpg).
@@ -79,7 +85,8 @@ std::vector<std::uint8_t> SheetBannerBytes();
 
 // Fills the sheet from an examination, for the window and for valorix-sheet
 // alike: the chart picture of `chart1` (made through the working chart and
-// picture, or drawn in vectors) and the twelve field texts.
+// picture, or drawn in vectors), the twelve field texts and, when an alert
+// applies to the measured values of `texts`, the remarks (assessment/ResultTable.h).
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
                const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs,
                TSheetChart chart = TSheetChart::Picture);

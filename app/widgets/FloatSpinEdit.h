@@ -14,7 +14,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "assessment/LipidPanel.h"
+#include "app/widgets/SpinSteps.h"
 #include "platform/FormatSettings.h"
 
 class QAbstractButton;

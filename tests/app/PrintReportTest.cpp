@@ -25,6 +25,7 @@
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/Image.h"
 #include "app/widgets/MaskDateEdit.h"
+#include "assessment/LipidPanel.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
@@ -411,6 +412,39 @@ private slots:
         const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
         QVERIFY2(images.contains(QRegularExpression(QStringLiteral("image\\s+140\\s+1044\\s+rgb.*\\s96\\s+96\\s"))),
                  qPrintable(images));
+    }
+
+    void alertsArePrintedUnderRemarques()
+    {
+        Start();
+        const FormatSettings fs;
+        const LipidFieldTexts high{"2,45", "0,38", "4,10", "1,20", "0,82", "1,25", "1,11"};
+        report->SetFieldTexts(StartIdentity("21/12/2026"), high);
+        QTemporaryDir folder;
+        const std::vector<Word> words = PrintToPdf(folder.filePath(QStringLiteral("page.pdf")));
+        // Everything printed between the band (bottom at 817) and the credit (998).
+        QStringList below;
+        for (const Word& w : words)
+            if (w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998))
+                below << w.Text;
+        const QString remarks = below.join(u' ');
+        for (const char* line :
+             {"Cholestérol non-HDL : 2,07 g/l", "Cholestérol LDL Martin/Hopkins : non calculable",
+              "Cholestérol LDL Sampson : 1,33 g/l",
+              "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.",
+              "Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable."})
+            QVERIFY2(remarks.contains(Utf8(line)), qPrintable(remarks));
+        QVERIFY(!remarks.contains(Utf8("Sampson n'est pas calculable")));
+
+        // Without an alert the space stays empty, as it always was.
+        report->SetFieldTexts(StartIdentity("21/12/2026"), StartFieldTexts(fs));
+        QCOMPARE(report->QRLabel36->Caption(), QString());
+        const std::vector<Word> plain = PrintToPdf(folder.filePath(QStringLiteral("plain.pdf")));
+        for (const Word& w : plain)
+            QVERIFY2(!(w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998)), qPrintable(w.Text));
+        // Blank derived fields (after "Nouveau") give no remarks either.
+        report->SetFieldTexts(StartIdentity("21/12/2026"), LipidFieldTexts{"", "", "", "", "", "", ""});
+        QCOMPARE(report->QRLabel36->Caption(), QString());
     }
 
     void twoPrintsGiveTheSamePage()

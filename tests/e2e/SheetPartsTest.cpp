@@ -8,7 +8,7 @@
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/SheetExport.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
@@ -96,6 +96,63 @@ private slots:
                                  .arg(at)
                                  .arg(QString::fromLatin1(content.mid(std::max<qsizetype>(0, at - 40), 80)))));
         }
+    }
+
+    // TG 4,10: the remarks under the band, one label a line, in the space
+    // above the credit; the same template then filled without an alert
+    // writes the golden page again.
+    void remarksListTheAlertsAndLeaveNoTrace()
+    {
+        const FormatSettings& fs = DefaultFormatSettings();
+        LipidFieldTexts texts{"2,45", "0,38", "4,10", "1,20", "", "", ""};
+        LipidPanel panel;
+        ResultChart chart1, chart2;
+        Calculate(texts, panel, chart1, fs);
+        TResultSheet sheet;
+        QImage copy;
+        FillSheet(sheet, chart1, chart2, copy, PatientIdentity{}, texts, fs);
+        const char* expected[] = {
+            "Cholestérol non-HDL : 2,07 g/l",
+            "Cholestérol LDL Martin/Hopkins : non calculable",
+            "Cholestérol LDL Sampson : 1,33 g/l",
+            "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.",
+            "Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable.",
+        };
+        int top = 819;
+        for (int i = 0; i < 5; ++i) {
+            const TPRLabel& label = sheet.Label("PRLabel" + std::to_string(80 + i));
+            QCOMPARE(QString::fromStdString(cp1252::ToUtf8(label.Caption())), Utf8(expected[i]));
+            QVERIFY(label.Top() > top && label.Top() + label.Height() < 998);
+            QVERIFY(label.Left() >= 176 && label.GetTextWidth() <= 689 - label.Left());
+            top = label.Top();
+        }
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("fiche.pdf"));
+        sheet.Write(QFile::encodeName(file).toStdString());
+        const sheettest::ToolResult text = sheettest::Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        for (const char* line : expected)
+            QVERIFY2(text.Out.contains(Utf8(line)), qPrintable(text.Out));
+
+        // A line wider than the band wraps at its blanks, nothing lost.
+        const std::string sentence = cp1252::FromUtf8(
+            "Une remarque bien plus longue que la largeur de la bande, qui doit donc passer sur une "
+            "deuxième ligne sans perdre un seul de ses mots.");
+        sheet.SetRemarks({sentence});
+        const std::string first = sheet.Label("PRLabel80").Caption(), second = sheet.Label("PRLabel81").Caption();
+        QVERIFY(!second.empty() && sheet.Label("PRLabel82").Caption().empty());
+        QCOMPARE(first + " " + second, sentence);
+        QVERIFY(sheet.Label("PRLabel80").GetTextWidth() <= 497);
+
+        // The golden panel in this template: its page is the golden one.
+        LipidFieldTexts plain{"2,65", "0,45", "3,25", "1,05", "", "", ""};
+        Calculate(plain, panel, chart1, fs);
+        const PatientIdentity id{cp1252::FromUtf8("LEFÈVRE"), cp1252::FromUtf8("Anaïs"), "12/09/1974",
+                                 "15/12/2025", cp1252::FromUtf8("Féminin")};
+        FillSheet(sheet, chart1, chart2, copy, id, plain, fs);
+        sheet.Write(QFile::encodeName(file).toStdString());
+        const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));
+        QVERIFY(content == sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
     }
 
     void fieldTextsLandOnTheirRows()
