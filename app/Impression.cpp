@@ -372,11 +372,11 @@ void TQuickReportImage::Build()
 
 void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
-    QRLabel2->SetCaption(FromAnsi(identity.Surname));
-    QRLabel3->SetCaption(FromAnsi(identity.FirstName));
-    QRLabel4->SetCaption(FromAnsi(identity.BirthDate));
-    QRLabel5->SetCaption(FromAnsi(identity.ExamDate));
-    QRLabel25->SetCaption(FromAnsi(identity.Sex));
+    QRLabel2->SetCaption(QString::fromStdString(identity.Surname));
+    QRLabel3->SetCaption(QString::fromStdString(identity.FirstName));
+    QRLabel4->SetCaption(QString::fromStdString(identity.BirthDate));
+    QRLabel5->SetCaption(QString::fromStdString(identity.ExamDate));
+    QRLabel25->SetCaption(QString::fromStdString(identity.Sex));
     QRLabel6->SetCaption(FromAnsi(texts.CT));
     QRLabel7->SetCaption(FromAnsi(texts.HDL));
     QRLabel8->SetCaption(FromAnsi(texts.TG));

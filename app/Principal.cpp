@@ -23,6 +23,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "app/sheet/SheetText.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -329,11 +330,11 @@ const ResultChart& TForm1::Chart() const
 PatientIdentity TForm1::Identity() const
 {
     PatientIdentity id;
-    id.Surname = ToAnsi(EditNOM->text());
-    id.FirstName = ToAnsi(EditPRENOM->text());
-    id.BirthDate = ToAnsi(EditNAISSANCE->MaskText());
-    id.ExamDate = ToAnsi(EditEXAMEN->MaskText());
-    id.Sex = ToAnsi(EditSEXE->Text());
+    id.Surname = SheetUtf8(EditNOM->text());
+    id.FirstName = SheetUtf8(EditPRENOM->text());
+    id.BirthDate = SheetUtf8(EditNAISSANCE->MaskText());
+    id.ExamDate = SheetUtf8(EditEXAMEN->MaskText());
+    id.Sex = SheetUtf8(EditSEXE->Text());
     return id;
 }
 
@@ -352,11 +353,11 @@ LipidFieldTexts TForm1::FieldTexts() const
 
 void TForm1::ShowIdentity(const PatientIdentity& identity)
 {
-    EditNOM->setText(FromAnsi(identity.Surname));
-    EditPRENOM->setText(FromAnsi(identity.FirstName));
-    EditNAISSANCE->setText(FromAnsi(identity.BirthDate));
-    EditEXAMEN->setText(FromAnsi(identity.ExamDate));
-    EditSEXE->SetItemIndex(EditSEXE->findText(FromAnsi(identity.Sex)));
+    EditNOM->setText(QString::fromStdString(identity.Surname));
+    EditPRENOM->setText(QString::fromStdString(identity.FirstName));
+    EditNAISSANCE->setText(QString::fromStdString(identity.BirthDate));
+    EditEXAMEN->setText(QString::fromStdString(identity.ExamDate));
+    EditSEXE->SetItemIndex(EditSEXE->findText(QString::fromStdString(identity.Sex)));
 }
 
 void TForm1::CheckBirthDate()

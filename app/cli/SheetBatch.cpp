@@ -41,7 +41,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& message) { throw EConvertError(ToAnsi(message)); }
+[[noreturn]] void Refuse(const QString& message) { throw ETextRefused(message); }
 
 QString Reason(int error) { return QString::fromStdString(FileErrorReason(error)); }
 
@@ -515,10 +515,11 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         fields[c]->Given = true;
     job.Request.Unit = request_.Unit;
     job.Request.Chart = request_.Chart;
+    job.Request.Archival = request_.Archival;
     try {
         CheckSheetFields(given, job.Request, fs_);
     } catch (const Exception& e) {
-        job.Error = FromAnsi(e.Message());
+        job.Error = MessageText(e);
         job.ColumnError = true;
         return job;
     }
@@ -568,7 +569,7 @@ QString FailureMessage()
     try {
         throw;
     } catch (const Exception& e) {
-        return FromAnsi(e.Message());
+        return MessageText(e);
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -916,6 +917,10 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
             if (replace)
                 Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
             replace = true;
+            continue;
+        }
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
             continue;
         }
         if (single.contains(OptionName(arguments[i])))

@@ -28,6 +28,7 @@ struct TSheetBatchRequest {
     QByteArray Summary;     // --synthese; empty for synthese.csv in the folder
     TUnit Unit = TUnit::GramsPerLitre;   // --unite, for every row
     bool Replace = false;   // --remplacer
+    bool Archival = false;  // --pdfa, for every row
     int Tasks = 0;          // --taches; 0 for one per processor core
     TSheetChart Chart = TSheetChart::Picture;   // --graphique, for every row
 };

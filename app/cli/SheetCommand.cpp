@@ -13,6 +13,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -21,7 +22,7 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message)
 {
-    throw EConvertError(ToAnsi(message));
+    throw ETextRefused(message);
 }
 
 // A day/month/year text already checked by CheckedDate, or today's date
@@ -66,25 +67,27 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
     request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
 
     PatientIdentity& id = request.Identity;
-    // The name fields' texts: Unicode for the proposed file name, Windows-1252
-    // for the sheet.
-    request.Surname = UpperCaseLetters(fields.Nom.Text);
-    request.FirstName = fields.Prenom.Text;
-    id.Surname = ToAnsi(request.Surname);
-    id.FirstName = ToAnsi(request.FirstName);
+    // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
+    // for the sheet, which refuses what it cannot print.
+    request.Surname = UpperCaseLetters(NfcText(fields.Nom.Text));
+    request.FirstName = NfcText(fields.Prenom.Text);
+    CheckSheetText(fields.Nom.Name, request.Surname);
+    CheckSheetText(fields.Prenom.Name, request.FirstName);
+    id.Surname = request.Surname.toStdString();
+    id.FirstName = request.FirstName.toStdString();
     // An empty date field reads as blanks around its separators.
-    id.BirthDate = fields.Naissance.Given ? ToAnsi(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
+    id.BirthDate = fields.Naissance.Given ? SheetUtf8(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
                                           : std::string("  /  /    ");
-    id.ExamDate = fields.Examen.Given ? ToAnsi(CheckedDate(fields.Examen.Name, fields.Examen.Text))
-                                      : DateToStr(Date(), fs);
+    id.ExamDate = fields.Examen.Given ? SheetUtf8(CheckedDate(fields.Examen.Name, fields.Examen.Text))
+                                      : cp1252::ToUtf8(DateToStr(Date(), fs));
     if (fields.Naissance.Given)
-        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, FromAnsi(id.ExamDate));
+        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, QString::fromStdString(id.ExamDate));
     if (fields.Sexe.Given) {
         const QString sex = SexCaption(fields.Sexe.Text);
         if (sex.isEmpty())
             Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")
                        .arg(fields.Sexe.Name, fields.Sexe.Text));
-        id.Sex = ToAnsi(sex);
+        id.Sex = SheetUtf8(sex);
     }
 }
 
@@ -148,9 +151,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique");
-    const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
-                                         &output, &unite, &graphique};
+    TOptionValue graphique("--graphique"), import("--import");
+    const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
+                                         &sexe,   &examen, &output, &unite, &graphique, &import};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -173,13 +176,22 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
             results = true;
             continue;
         }
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
+            continue;
+        }
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
+    // A text that is no valid UTF-8 would print as something else than was
+    // given (the path of -o is the file system's and is not checked).
+    for (const TOptionValue* v : valued)
+        if (v->Given && v != &output && !IsValidUtf8(v->Bytes))
+            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     // The values are checked once every argument is read, so that help
     // needs none of them.
     for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
-        if (!v->Given)
+        if (!v->Given && !import.Given)
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->Option)));
 
     request.Results = results;
@@ -188,9 +200,12 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const auto field = [](const TOptionValue& v) {
         return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
     };
-    CheckSheetFields({field(ct), field(hdl), field(tg), field(apob), field(nom), field(prenom), field(naissance),
-                      field(sexe), field(examen)},
-                     request, fs);
+    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob), field(nom),
+                                 field(prenom), field(naissance), field(sexe), field(examen)};
+    if (import.Given)
+        ImportLabPanel(import.Bytes, fields, request, fs);
+    else
+        CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
     // The path is the file system's, byte for byte: decoding it through the
@@ -225,6 +240,7 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     LipidPanel panel;
     ResultChart chart1;
     const TPanelResult result = Calculate(texts, panel, chart1, fs);
+    sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;
     QImage imageCopy;
@@ -267,7 +283,7 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
         }
         return kSheetOk;
     } catch (const Exception& e) {
-        err << "valorix-sheet : " << FromAnsi(e.Message()) << "\n";
+        err << "valorix-sheet : " << MessageText(e) << "\n";
     } catch (const std::exception& e) {
         err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
     }
@@ -282,13 +298,14 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
-        "                      [--graphique image|vectoriel]\n"
+        "                      [--graphique image|vectoriel] [--pdfa]\n"
+        "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
         "\n"
-        "Valeurs mesurées (obligatoires), en g/l ou dans l'unité de --unite :\n"
+        "Valeurs mesurées (obligatoires sans --import), en g/l ou selon --unite :\n"
         "  --ct VALEUR         cholestérol total\n"
         "  --hdl VALEUR        cholestérol HDL\n"
         "  --tg VALEUR         triglycérides\n"
@@ -306,6 +323,22 @@ QString SheetHelp()
         "                      au centième de g/l (la moitié vers le haut), doit alors\n"
         "                      aller de 0,09 à 9,99 g/l, et la fiche la montre ainsi,\n"
         "                      en g/l avec deux décimales.\n"
+        "\n"
+        "Fichier de laboratoire :\n"
+        "  --import FICHIER    lit le bilan d'un fichier de résultats : FHIR R4 (JSON),\n"
+        "                      message HL7 v2 ORU^R01 ou HPRIM Santé. Il donne le\n"
+        "                      patient, la date du prélèvement (date de l'examen) et\n"
+        "                      les valeurs mesurées qu'il contient ; une option donnée\n"
+        "                      en plus remplace ce que dit le fichier ou le complète\n"
+        "                      (souvent --apob). Le LDL et les rapports du laboratoire\n"
+        "                      ne servent à aucun calcul. Sont refusés (code 2, rien\n"
+        "                      n'est écrit) : un fichier d'un autre genre, de plus de\n"
+        "                      16 Mo, sans résultat lipidique ou de plusieurs bilans\n"
+        "                      (ils sont listés ; --lot en fait une fiche chacun), deux\n"
+        "                      valeurs différentes d'une même analyse, une valeur\n"
+        "                      censurée (<0,10), non numérique, d'unité inconnue ou\n"
+        "                      hors de 0,09 à 9,99 g/l une fois convertie ; une valeur\n"
+        "                      qui manque au fichier et à la ligne de commande.\n"
         "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
@@ -355,6 +388,9 @@ QString SheetHelp()
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
         "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
         "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
+        "  --pdfa              écrit la fiche en PDF/A-2b, la forme d'archivage :\n"
+        "                      toutes les polices incorporées, métadonnées XMP,\n"
+        "                      profil de couleur sRGB (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
         "\n"

@@ -38,16 +38,20 @@ TLabFile ReadLabFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     const auto refuse = [&](const QString& why) {
-        RefuseLabFile(QStringLiteral("Fichier de laboratoire « %1 » : %2").arg(name, why));
+        RefuseLabFile(QStringLiteral("fichier de laboratoire « %1 » : %2").arg(name, why));
     };
     QFile file(path);
+    if (!QFileInfo::exists(path))
+        refuse(QStringLiteral("il n'existe pas."));
+    if (QFileInfo(path).isDir())
+        refuse(QStringLiteral("c'est un dossier."));
     if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("il ne peut pas être lu (%1).").arg(file.errorString()));
+        refuse(QStringLiteral("il ne peut pas être lu (droits d'accès ?)."));
     // Only a little more than the limit is read, whatever the file's size:
     // a device or a growing file says nothing true about its size.
     const QByteArray bytes = file.read(kMaxLabFileBytes + 1);
     if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-        refuse(QStringLiteral("il ne peut pas être lu (%1).").arg(file.errorString()));
+        refuse(QStringLiteral("il ne peut pas être lu."));
     try {
         return ReadLabBytes(bytes);
     } catch (const ELabFileError& e) {

@@ -16,6 +16,6 @@ inline constexpr qint64 kMaxLabFileBytes = 16 * 1024 * 1024;
 // what the readers refuse.
 TLabFile ReadLabBytes(const QByteArray& bytes);
 
-// Reads the file at `path`; the message of a refusal begins with the file's
-// name.
+// Reads the file at `path`; the message of a refusal begins with
+// "fichier de laboratoire « NAME » : ".
 TLabFile ReadLabFile(const QString& path);

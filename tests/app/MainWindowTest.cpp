@@ -429,7 +429,7 @@ private slots:
         QTest::keyClicks(EditNOM(form), Utf8("abc d"));
         QTest::sendKeyEvent(QTest::Click, EditNOM(form), Qt::Key_Eacute, Utf8("é"), Qt::NoModifier);
         QCOMPARE(EditNOM(form)->text(), Utf8("ABC DÉ"));
-        QCOMPARE(form->Identity().Surname, cp1252::FromUtf8("ABC DÉ"));
+        QCOMPARE(form->Identity().Surname, std::string("ABC DÉ"));
         // The first name stays as typed.
         EditPRENOM(form)->clear();
         EditPRENOM(form)->setFocus();

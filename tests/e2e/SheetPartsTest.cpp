@@ -67,8 +67,7 @@ private slots:
         LipidPanel panel;
         ResultChart chart1, chart2;
         Calculate(texts, panel, chart1, fs);
-        const PatientIdentity id{cp1252::FromUtf8("LEFÈVRE"), cp1252::FromUtf8("Anaïs"), "12/09/1974",
-                                 "15/12/2025", cp1252::FromUtf8("Féminin")};
+        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin"};
         TResultSheet sheet;
         QImage copy;
         FillSheet(sheet, chart1, chart2, copy, id, texts, fs);
