@@ -308,6 +308,10 @@ void TForm1::BuildLayout()
     });
     ldlAdvice_ =
         std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN}, *EditLDL, fs_);
+    // Tab takes the sign, while it shows, between the two LDL fields it
+    // stands beside.
+    setTabOrder(EditLDL, ldlAdvice_->Sign());
+    setTabOrder(ldlAdvice_->Sign(), EditPLAN);
 }
 
 void TForm1::FormCreate()
