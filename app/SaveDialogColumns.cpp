@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
-#include <QMimeDatabase>
 #include <QSettings>
 #include <QStyle>
 #include <QTreeView>
@@ -28,8 +25,20 @@ const QLocale& French()
     return french;
 }
 
-// Qt formats the size and the date with the machine's locale; the dialog
-// shows them as its French headers and the rest of the program do.
+// What the list names a folder and a PDF file; Qt's own names follow the
+// machine's locale (and Qt has no French one for a folder).
+QString FolderType()
+{
+    return QStringLiteral("Dossier");
+}
+QString PdfType()
+{
+    return QStringLiteral("Document PDF");
+}
+
+// Qt formats the size and the date with the machine's locale and names the
+// types in it; the dialog shows them in French, as its headers and the rest
+// of the program do.
 class TFrenchFileColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -37,13 +46,21 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || !files ||
-            (index.column() != kSizeColumn && index.column() != kDateColumn))
+        if (role != Qt::DisplayRole || !files || index.column() < kSizeColumn || index.column() > kDateColumn)
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
-        if (index.column() == kSizeColumn)
+        switch (index.column()) {
+        case kSizeColumn:
             return files->isDir(source) ? QString() : French().formattedDataSize(files->size(source));
-        return French().toString(files->lastModified(source), QLocale::ShortFormat);
+        case kTypeColumn:
+            if (files->isDir(source))
+                return FolderType();
+            if (files->fileInfo(source).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+                return PdfType();
+            return QIdentityProxyModel::data(index, role);
+        default:
+            return French().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
     }
 };
 
@@ -66,13 +83,11 @@ int SizeFileColumns(QTreeView& list)
             width = std::max(width, fm.horizontalAdvance(text));
         return width;
     };
-    const QFileIconProvider types;
     const int longest[] = {
         widest({French().formattedDataSize(1023 * 1024 + 1013),
                 French().formattedDataSize(1000 * 1024 * 1024 - 1), French().formattedDataSize(1023)}),
         // The list shows only folders and PDF files.
-        widest({QMimeDatabase().mimeTypeForName(QStringLiteral("application/pdf")).comment(),
-                types.type(QFileInfo(QDir::rootPath())), types.type(QFileInfo(QStringLiteral("x.pdf")))}),
+        widest({FolderType(), PdfType()}),
         widest({French().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)}),
     };
     int total = 0;

@@ -6,13 +6,13 @@
 class QFileDialog;
 class QTreeView;
 
-// Shows the list's sizes ("38,01 Kio") and dates ("21/12/2026 04:08") in
-// French through a proxy model that the dialog owns.
+// Shows the list's sizes ("38,01 Kio"), types ("Dossier", "Document PDF")
+// and dates ("21/12/2026 04:08") in French through a proxy model that the
+// dialog owns.
 void ShowFileColumnsInFrench(QFileDialog& dialog);
 
 // Sizes the columns after the name for their headers and their longest
-// texts (the type of a PDF file or a folder as the list names it, a size,
-// a date); the name takes what is left. Returns their total width.
+// texts (a size, a type, a date); the name takes what is left. Returns their total width.
 int SizeFileColumns(QTreeView& list);
 
 // Qt's file dialog reads and writes its state (columns, history, last

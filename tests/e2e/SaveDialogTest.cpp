@@ -105,6 +105,8 @@ private slots:
         // Folders first; a folder has no size. Then size, type and date.
         QCOMPARE(texts.size(), 6);
         QCOMPARE(texts[0], QString());
+        QCOMPARE(texts[1], QStringLiteral("Dossier"));
+        QCOMPARE(texts[4], QStringLiteral("Document PDF"));
         QCOMPARE(texts[3], QStringLiteral("38,01 Kio"));
         QCOMPARE(texts[5], QStringLiteral("21/12/2026 04:08"));
     }
