@@ -28,9 +28,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include "app/cli/ChartOption.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetName.h"
 #include "pdf/PdfRegistry.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& message) { throw EConvertError(ToAnsi(message)); }
+[[noreturn]] void Refuse(const QString& message) { throw ETextRefused(message); }
 
 QString Reason(int error) { return QString::fromStdString(FileErrorReason(error)); }
 
@@ -513,10 +514,12 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
     for (int c = 0; c < kRequiredColumns; ++c)
         fields[c]->Given = true;
     job.Request.Unit = request_.Unit;
+    job.Request.Chart = request_.Chart;
+    job.Request.Archival = request_.Archival;
     try {
         CheckSheetFields(given, job.Request, fs_);
     } catch (const Exception& e) {
-        job.Error = FromAnsi(e.Message());
+        job.Error = MessageText(e);
         job.ColumnError = true;
         return job;
     }
@@ -566,7 +569,7 @@ QString FailureMessage()
     try {
         throw;
     } catch (const Exception& e) {
-        return FromAnsi(e.Message());
+        return MessageText(e);
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -887,7 +890,8 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     TSheetBatchRequest request;
     TOptionValue lot("--lot"), dossier("--dossier"), synthese("--synthese"), taches("--taches"),
         unite("--unite");
-    const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite};
+    TOptionValue graphique("--graphique");
+    const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite, &graphique};
     bool replace = false;
     static const QStringList single{QStringLiteral("--ct"),     QStringLiteral("--hdl"),
                                     QStringLiteral("--tg"),     QStringLiteral("--apob"),
@@ -915,6 +919,10 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
             replace = true;
             continue;
         }
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
+            continue;
+        }
         if (single.contains(OptionName(arguments[i])))
             Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(OptionName(arguments[i])));
         if (!ReadOptionValue(arguments, i, valued))
@@ -936,6 +944,8 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     }
     if (unite.Given)
         request.Unit = CheckedUnit(QLatin1String(unite.Option), unite.Text);
+    if (graphique.Given)
+        request.Chart = CheckedChartKind(QLatin1String(graphique.Option), graphique.Text);
     request.Input = lot.Bytes;
     request.Folder = dossier.Bytes;
     request.Summary = synthese.Bytes;
@@ -956,6 +966,7 @@ QString SheetBatchHelp()
         "Fiches en lot :\n"
         "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
         "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
+        "                [--graphique image|vectoriel]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -979,6 +990,8 @@ QString SheetBatchHelp()
         "                      une ligne dont le fichier existe déjà est en erreur\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
+        "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
+        "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
         "  --synthese FICHIER  la synthèse, par défaut DOSSIER/synthese.csv : une\n"
         "                      ligne par ligne lue, dans l'ordre du fichier, avec le\n"
         "                      même séparateur : ligne;fichier;etat (ok ou erreur);\n"

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
@@ -27,7 +28,9 @@ struct TSheetBatchRequest {
     QByteArray Summary;     // --synthese; empty for synthese.csv in the folder
     TUnit Unit = TUnit::GramsPerLitre;   // --unite, for every row
     bool Replace = false;   // --remplacer
+    bool Archival = false;  // --pdfa, for every row
     int Tasks = 0;          // --taches; 0 for one per processor core
+    TSheetChart Chart = TSheetChart::Picture;   // --graphique, for every row
 };
 
 // Whether the arguments ask for the batch (--lot among them).

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
@@ -29,12 +30,14 @@ struct TSheetRequest {
     bool Help = false;
     bool Version = false;        // --version, -V
     bool Results = false;        // --resultats
+    bool Archival = false;       // --pdfa: the sheet as PDF/A-2b
     PatientIdentity Identity;    // Windows-1252, as the fields would show it
     QString Surname, FirstName;  // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;       // the four measured texts with a decimal comma, in g/l
     TUnit Unit = TUnit::GramsPerLitre;   // --unite: the unit the values were given in
     QByteArray Output;           // -o byte for byte as given (a file name need not be
                                  // UTF-8), empty for the proposed name
+    TSheetChart Chart = TSheetChart::Picture;   // --graphique
 };
 
 // The panel of one sheet as given, option by option or column by column:
@@ -54,6 +57,12 @@ struct TSheetFields {
 // request's identity, names and texts. The first refused field throws
 // EConvertError, its French message beginning with the field's name.
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
+
+// --import: the same from the one panel of the laboratory file at `path`
+// (file-system bytes), the given fields filling what it lacks or replacing
+// it; written in app/cli/SheetImport.cpp.
+void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+                    const FormatSettings& fs);
 
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.

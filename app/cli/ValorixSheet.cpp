@@ -17,6 +17,7 @@
 
 #include "app/cli/SheetBatch.h"
 #include "app/cli/SheetCommand.h"
+#include "app/sheet/AnsiText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -54,7 +55,7 @@ int Run(int argc, char** argv)
         else
             request = ParseSheetArguments(arguments, DefaultFormatSettings());
     } catch (const Exception& e) {
-        return ReportUsageError(err, QString::fromStdString(cp1252::ToUtf8(e.Message())));
+        return ReportUsageError(err, MessageText(e));
     }
     if (request.Help || batchRequest.Help || request.Version || batchRequest.Version) {
         const bool help = request.Help || batchRequest.Help;
