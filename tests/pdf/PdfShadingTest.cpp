@@ -2,6 +2,7 @@
 
 #include "PdfTestSupport.h"
 #include "pdf/PdfShading.h"
+#include "pdf/PdfXref.h"
 
 using pdftest::Content;
 using pdftest::MessageOf;
@@ -29,12 +30,17 @@ protected:
 
 TEST_F(PdfShadingTest, EachBlendIsAShadingOfThePagePaintedInsideItsRectangle)
 {
+    EXPECT_EQ(doc.Header()->MinorVersion(), 2);
     FillRectWithBlend(*canvas, 10, 20, 30, 40, {10, 60, 10, 20, RGB(255, 128, 0), RGB(0, 0, 255)});
     FillRectWithBlend(*canvas, 1.5f, 2, 3, 4, {0.1234f, 0, 0, 1, clWhite, TColor(0x80000005)});
     EXPECT_EQ(Content(doc),
               "/F0 10 Tf\n"
               "q\n10 20 30 40 re\nW\nn\n/Sh1 sh\nQ\n"
               "q\n1.5 2 3 4 re\nW\nn\n/Sh2 sh\nQ\n");
+    // A file with shadings says PDF 1.3.
+    TPdfWriteStream header;
+    doc.Header()->WriteTo(header);
+    EXPECT_EQ(header.Bytes(), "%PDF-1.3 \r\n");
     // Numbers to three decimals; a system colour is not resolved: black, as
     // the canvas paints it.
     EXPECT_EQ(Shadings(),
