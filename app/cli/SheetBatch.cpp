@@ -31,7 +31,7 @@
 #include "app/cli/ChartOption.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetName.h"
 #include "pdf/PdfRegistry.h"
@@ -41,7 +41,7 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& message) { throw EConvertError(ToAnsi(message)); }
+[[noreturn]] void Refuse(const QString& message) { throw ETextRefused(message); }
 
 QString Reason(int error) { return QString::fromStdString(FileErrorReason(error)); }
 
@@ -515,10 +515,11 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         fields[c]->Given = true;
     job.Request.Unit = request_.Unit;
     job.Request.Chart = request_.Chart;
+    job.Request.Archival = request_.Archival;
     try {
         CheckSheetFields(given, job.Request, fs_);
     } catch (const Exception& e) {
-        job.Error = FromAnsi(e.Message());
+        job.Error = MessageText(e);
         job.ColumnError = true;
         return job;
     }
@@ -568,7 +569,7 @@ QString FailureMessage()
     try {
         throw;
     } catch (const Exception& e) {
-        return FromAnsi(e.Message());
+        return MessageText(e);
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -873,7 +874,16 @@ int TBatchRun::Run()
 
 }  // namespace
 
-bool IsSheetBatch(const QList<QByteArray>& arguments) { return arguments.contains("--lot"); }
+bool IsSheetBatch(const QList<QByteArray>& arguments)
+{
+    for (const QByteArray& arg : arguments) {
+        if (EndsOptions(arg))
+            return false;
+        if (arg == "--lot" || arg.startsWith("--lot="))
+            return true;
+    }
+    return false;
+}
 
 TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
 {
@@ -889,21 +899,32 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
                                     QStringLiteral("--naissance"), QStringLiteral("--sexe"),
                                     QStringLiteral("--examen"), QStringLiteral("-o"),
                                     QStringLiteral("--resultats")};
-    for (const QByteArray& arg : arguments)
-        if (arg == "--help" || arg == "-h") {
-            request.Help = true;
+    for (const QByteArray& arg : arguments) {
+        if (EndsOptions(arg))
+            break;
+        if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V") {
+            (arg == "--help" || arg == "-h" ? request.Help : request.Version) = true;
             return request;
         }
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString arg = QString::fromLocal8Bit(arguments[i]);
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
+        }
         if (arg == QLatin1String("--remplacer")) {
             if (replace)
                 Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
             replace = true;
             continue;
         }
-        if (single.contains(arg))
-            Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(arg));
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
+            continue;
+        }
+        if (single.contains(OptionName(arguments[i])))
+            Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(OptionName(arguments[i])));
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
