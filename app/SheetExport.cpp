@@ -72,7 +72,7 @@ int SizeColumns(QTreeView& list)
 
 QString SheetInitialFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty()) {
         const QDir folder(documents);
         if (folder.exists(QStringLiteral("Valorix")) &&

@@ -219,13 +219,13 @@ class TNames {
 public:
     QString Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
     {
-        const QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
+        QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
         const std::uint64_t base = NameHash(proposed);
         if (used_.Insert(base))
             return proposed;
         int& next = next_.try_emplace(base, 2).first->second;
         for (;; ++next) {
-            const QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
+            QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
             if (used_.Insert(NameHash(candidate))) {
                 ++next;
                 return candidate;
@@ -320,7 +320,7 @@ private:
     QString inputName_;
     int input_ = -1;
     std::int64_t inputSize_ = 0;   // 0 when unknown (a pipe)
-    int columns_[kColumnCount];
+    int columns_[kColumnCount] = {};
     QString headerNames_[kColumnCount];
     char separator_ = ';';
     bool bom_ = false;
