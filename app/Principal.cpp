@@ -82,6 +82,7 @@ constexpr char kLdlBeforeFormula[] = "Cholestérol LDL ";
 enum TWindowItemKind { wkPicture, wkText };
 constexpr int kFormulaColumn = -1;
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the layout tables, which give every field
 struct TWindowItem {
     TWindowItemKind Kind;
     const char* Source;   // a picture's resource, a text's UTF-8 caption
@@ -164,6 +165,7 @@ QString QuitQuestion()
     return QStringLiteral("Voulez-vous vraiment quitter le programme ?") + QString(11, u' ');
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): BuildLayout sets every component from the tables
 TForm1::TForm1(Services& services, const FormatSettings& fs)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services), fs_(fs)
 {

@@ -48,7 +48,7 @@ constexpr int kNameWidth = 230;
 
 QString SheetInitialFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty()) {
         const QDir folder(documents);
         if (folder.exists(QStringLiteral("Valorix")) &&
