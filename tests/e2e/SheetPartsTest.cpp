@@ -9,6 +9,9 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
+#include "app/cli/BatchSummary.h"
+#include "app/cli/CsvReader.h"
+#include "app/cli/SheetBatchArguments.h"
 #include "app/SheetExport.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
@@ -191,6 +194,49 @@ private slots:
         }
         QCOMPARE(QString::fromUtf8(ResultRow("LDL").Method), QString::fromUtf8(caption::kFriedewald));
         QCOMPARE(QString::fromUtf8(ResultRow("PLANELLA").Method), QString::fromUtf8(caption::kPlanella));
+    }
+
+    // The fields of a sheet go by one set of names: the batch's columns,
+    // the options of a single sheet ("--" and the column's name), and the
+    // options the batch refuses as single-sheet ones.
+    void theColumnsAndTheOptionsHaveTheSameNames()
+    {
+        const char* names[] = {"ct", "hdl", "tg", "apob", "nom", "prenom", "naissance", "sexe", "examen"};
+        const char* texts[] = {"2,15", "0,45", "1,25", "0,95", "Durand", "Claire", "12/09/1974", "Féminin",
+                               "15/12/2025"};
+        TCsvRecord header, record;
+        QList<QByteArray> arguments;
+        for (int i = 0; i < 9; ++i) {
+            header.Fields.push_back(names[i]);
+            record.Fields.push_back(texts[i]);
+            arguments << QByteArray("--") + names[i] << QByteArray(texts[i]);
+            try {
+                ParseSheetBatchArguments({"--lot", "lot.csv", QByteArray("--") + names[i], texts[i]});
+                QFAIL(names[i]);
+            } catch (const EConvertError& e) {
+                QCOMPARE(FromAnsi(e.Message()),
+                         QStringLiteral("l'option --%1 ne s'emploie pas avec --lot.").arg(QLatin1String(names[i])));
+            }
+        }
+        TBatchColumns columns;
+        QCOMPARE(columns.Read(header, QStringLiteral("lot.csv")), QString());
+        TSheetFields fromColumns;
+        QCOMPARE(columns.Fields(record, fromColumns), QString());
+        const TSheetRequest fromOptions = ParseSheetArguments(arguments, DefaultFormatSettings());
+        const TSheetFieldText* given[] = {&fromColumns.CT,     &fromColumns.HDL,       &fromColumns.TG,
+                                          &fromColumns.APOB,   &fromColumns.Nom,       &fromColumns.Prenom,
+                                          &fromColumns.Naissance, &fromColumns.Sexe,   &fromColumns.Examen};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(given[i]->Text, Utf8(texts[i]));
+        const std::string fromOption[] = {fromOptions.Texts.CT,        fromOptions.Texts.HDL,
+                                          fromOptions.Texts.TG,        fromOptions.Texts.APOB,
+                                          fromOptions.Identity.Surname, fromOptions.Identity.FirstName,
+                                          fromOptions.Identity.BirthDate, fromOptions.Identity.Sex,
+                                          fromOptions.Identity.ExamDate};
+        const char* shown[] = {"2,15", "0,45", "1,25", "0,95", "DURAND", "Claire", "12/09/1974", "Féminin",
+                               "15/12/2025"};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(QString::fromStdString(fromOption[i]), Utf8(shown[i]));   // the identity is UTF-8
     }
 
     void fieldTextsLandOnTheirRows()
