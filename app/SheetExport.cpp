@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "platform/DateTime.h"
 
 namespace {
@@ -147,11 +148,14 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
 {
     input.Owner.show();
     input.Owner.raise();
+    // A name the sheet cannot print is refused before anything is asked.
+    CheckSheetText(QStringLiteral("Nom"), input.Surname);
+    CheckSheetText(QStringLiteral("Prénom"), input.FirstName);
     FillSheet(Sheet, input.Chart1, Chart2, ImageCopy, input.Identity, input.Texts, fs_);
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(DialogFolder());
-    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_));
+    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_, 1, nbAlways));
     if (!dialog.isVisible())
         SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;

@@ -17,6 +17,7 @@
 
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
+#include "pdf/PdfRegistry.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "platform/JpegImage.h"

@@ -21,6 +21,7 @@
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
+#include "pdf/PdfRegistry.h"
 #include "platform/Cp1252.h"
 #include "platform/JpegImage.h"
 

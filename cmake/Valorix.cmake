@@ -36,3 +36,15 @@ function(valorix_gtest target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "${ARG_ENV}")
 endfunction()
+
+# valorix_test_tool(<variable> <program> <package>)
+# Finds a program that only some tests need. Without it those tests are left
+# out with a message naming the package (scripts/install-test-deps.sh
+# installs it), instead of failing the configuration; the caller adds them
+# under if(<variable>).
+function(valorix_test_tool variable program package)
+  find_program(${variable} ${program})
+  if(NOT ${variable})
+    message(STATUS "${program} not found (package ${package}): the tests that need it are skipped")
+  endif()
+endfunction()

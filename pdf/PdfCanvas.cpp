@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "pdf/PdfDoc.h"
 #include "pdf/PdfFonts.h"
 
 double RoundHalfEven(double value)
@@ -97,7 +96,7 @@ float TPdfCanvasAttribute::TextWidth(std::string_view text) const
 
 // --- TPdfCanvas ---
 
-TPdfCanvas::TPdfCanvas(TPdfDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
+TPdfCanvas::TPdfCanvas(TPdfOwnerDoc* doc) : doc_(doc), attribute_(std::make_unique<TPdfCanvasAttribute>()) {}
 
 void TPdfCanvas::SetPage(TPdfDictionary* page)
 {
@@ -116,7 +115,7 @@ void TPdfCanvas::SetPage(TPdfDictionary* page)
     if (contents_ && !measureOnly_ && contents_->Data().Empty())
         contents_->Data().Reserve(expected);
     attribute_->SetFont(nullptr);
-    SetFont("Arial", 10);
+    SetFont(doc_->DefaultFontName(), 10);
     attribute_->SetCharSpace(0);
     attribute_->SetWordSpace(0);
     attribute_->SetHorizontalScaling(100);
@@ -295,6 +294,12 @@ void TPdfCanvas::ShowText(std::string_view text)
     TPdfWriteStream* out = Out();
     if (!out)
         return;
+    if (TPdfFont* font = attribute_->Font(); font && font->Composite()) {
+        out->Put('<');
+        out->Write(HexOfBytes(font->EncodeText(text)));
+        out->Write("> Tj\n");
+        return;
+    }
     if (HasMultiByteChar(text)) {
         out->Put('<');
         out->Write(HexOfBytes(text));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/PdfOwnerDoc.h"
 #include "pdf/PdfTypes.h"
 #include "platform/Color.h"
 
@@ -55,7 +56,7 @@ private:
 class TPdfCanvas {
 public:
     // `doc` (not owned) is the document that owns the canvas.
-    explicit TPdfCanvas(TPdfDoc* doc);
+    explicit TPdfCanvas(TPdfOwnerDoc* doc);
 
     // Binds a page made by the document's AddPage and selects Arial 10.
     void SetPage(TPdfDictionary* page);
@@ -63,7 +64,7 @@ public:
     void Unbind();
     // The bound page; "GetPage --the Page is nil" without one.
     TPdfDictionary* GetPage() const;
-    TPdfDoc* GetDoc() const { return doc_; }
+    TPdfDoc* GetDoc() const { return doc_->Document(); }
     // The bound page's content stream (not owned), or null.
     TPdfStream* Contents() const { return contents_; }
     TPdfCanvasAttribute& Attribute() { return *attribute_; }
@@ -138,7 +139,7 @@ private:
 
     TPdfStream* contents_ = nullptr;
     TPdfDictionary* page_ = nullptr;
-    TPdfDoc* doc_;
+    TPdfOwnerDoc* doc_;
     std::unique_ptr<TPdfCanvasAttribute> attribute_;
     bool measureOnly_ = false;
     mutable PageLinks links_;

@@ -15,22 +15,6 @@ const char* PageLayoutName(TPdfPageLayout layout) { return kPageLayoutNames[layo
 const char* PageModeName(TPdfPageMode mode) { return kPageModeNames[mode]; }
 const char* ViewerPreferenceName(TPdfViewerPreference preference) { return kViewerPreferenceNames[preference]; }
 
-// --- TPdfDictionaryWrapper ---
-
-void TPdfDictionaryWrapper::SetDictionary(TPdfDictionary* dictionary) { dictionary_ = dictionary; }
-
-void TPdfDictionaryWrapper::AddNameEntries(TPdfDictionary& dictionary, std::span<const TPDF_STR_TBL> table)
-{
-    for (const TPDF_STR_TBL& entry : table)
-        dictionary.Add(entry.Key, std::make_unique<TPdfName>(entry.Value));
-}
-
-void TPdfDictionaryWrapper::AddIntegerEntries(TPdfDictionary& dictionary, std::span<const TPDF_INT_TBL> table)
-{
-    for (const TPDF_INT_TBL& entry : table)
-        dictionary.Add(entry.Key, std::make_unique<TPdfNumber>(entry.Value));
-}
-
 // --- TPdfInfo ---
 
 void TPdfInfo::SetText(const char* key, const std::string& text)

@@ -1,14 +1,15 @@
 #pragma once
-// Wrappers that turn document settings into dictionary entries: the base
-// TPdfDictionaryWrapper, the information dictionary and the catalog.
+// Wrappers that turn document settings into dictionary entries: the
+// information dictionary and the catalog (their base TPdfDictionaryWrapper is
+// in pdf/PdfWrapper.h).
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "pdf/PdfTypes.h"
+#include "pdf/PdfWrapper.h"
 #include "platform/DateTime.h"
 
 enum TPdfPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
@@ -39,35 +40,6 @@ public:
 
 private:
     std::uint8_t bits_ = 0;
-};
-
-// Constant tables that fill dictionaries.
-struct TPDF_STR_TBL {
-    const char* Key;
-    const char* Value;  // becomes a name
-};
-struct TPDF_INT_TBL {
-    const char* Key;
-    std::int32_t Value;  // becomes a number
-};
-
-// Base of the objects that wrap a dictionary. The dictionary is an indirect
-// object owned by the document's table, not by the wrapper.
-class TPdfDictionaryWrapper {
-public:
-    virtual ~TPdfDictionaryWrapper() = default;
-    TPdfDictionaryWrapper() = default;
-    TPdfDictionaryWrapper(const TPdfDictionaryWrapper&) = delete;
-    TPdfDictionaryWrapper& operator=(const TPdfDictionaryWrapper&) = delete;
-
-    TPdfDictionary* Dictionary() const { return dictionary_; }
-    virtual void SetDictionary(TPdfDictionary* dictionary);
-
-    static void AddNameEntries(TPdfDictionary& dictionary, std::span<const TPDF_STR_TBL> table);
-    static void AddIntegerEntries(TPdfDictionary& dictionary, std::span<const TPDF_INT_TBL> table);
-
-private:
-    TPdfDictionary* dictionary_ = nullptr;
 };
 
 // The information dictionary. Each setter replaces an earlier value and

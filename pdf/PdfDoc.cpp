@@ -1,5 +1,6 @@
 #include "pdf/PdfDoc.h"
 
+#include "pdf/PdfArchive.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
 
@@ -158,10 +159,17 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
     root_->WriteOpenAction();
     if (useOutlines_ && outlineRoot_)
         outlineRoot_->Store();
+    for (const auto& font : fonts_)
+        font->PrepareToSave();
+    if (archival_)
+        AddArchivalParts(*this);
 
     stream.Seek(0);
     TPdfWriteStream out(stream);
-    header_->WriteTo(out);
+    if (archival_)
+        out.Write(kArchivalHeader);
+    else
+        header_->WriteTo(out);
     const std::int32_t count = xref_->Count();
     for (std::int32_t number = 1; number < count; ++number) {
         TPdfXrefEntry& entry = xref_->Entry(number);
@@ -173,6 +181,12 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
     trailer_->Attributes().FindNumber("Size")->SetValue(count);
     trailer_->WriteTo(out);
     out.Flush();
+}
+
+const std::string& TPdfDoc::DefaultFontName() const
+{
+    static const std::string kStandard = "Arial", kEmbedded = "Sans-Embedded";
+    return archival_ ? kEmbedded : kStandard;
 }
 
 TPdfInfo* TPdfDoc::GetInfo()

@@ -14,13 +14,14 @@
 #include "pdf/PdfCatalog.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfOutlines.h"
+#include "pdf/PdfOwnerDoc.h"
 #include "pdf/PdfStreams.h"
 #include "pdf/PdfTypes.h"
 #include "pdf/PdfXref.h"
 
 inline constexpr const char* kPdfProducer = "Valorix PDF writer 0.9";
 
-class TPdfDoc {
+class TPdfDoc final : public TPdfOwnerDoc {
 public:
     TPdfDoc();
     ~TPdfDoc();
@@ -46,12 +47,12 @@ public:
     TPdfOutlineRoot* GetOutlineRoot();
 
     // The document's font for a registration name, created on first use.
-    TPdfFont* GetFont(const std::string& name);
+    TPdfFont* GetFont(const std::string& name) override;
     // A new font object for a registration name; resource name F<n>.
     TPdfFont* CreateFont(const std::string& name);
 
     // The registered XObject whose "Name" is `name`, or null.
-    TPdfXObject* FindXObject(std::string_view name) const;
+    TPdfXObject* FindXObject(std::string_view name) const override;
     // Gives an XObject registered in this document's table its resource name
     // and lists it. `object` is a non-owning link: an XObject that is not
     // registered yet is refused (the owning form below takes it).
@@ -70,20 +71,28 @@ public:
     // The Resources/<name> dictionary of a page ("Font" or "XObject"), or null.
     TPdfDictionary* PageResources(TPdfDictionary* page, std::string_view name) const;
 
+    // Itself, to its parts (pdf/PdfOwnerDoc.h).
+    TPdfDoc* Document() override { return this; }
     // Called by wrappers (outline entries) that belong to the document.
-    void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper);
+    void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) override;
 
     bool DocumentOpen() const { return documentOpen_; }
     std::uint16_t PageWidth() const { return pageWidth_; }
-    std::uint16_t PageHeight() const { return pageHeight_; }
+    std::uint16_t PageHeight() const override { return pageHeight_; }
     TPdfCompressionMethod Compression() const { return compression_; }
     void SetCompression(TPdfCompressionMethod method) { compression_ = method; }
+    // An archival document (PDF/A-2b) is saved with the parts of
+    // pdf/PdfArchive.h, and its pages start with the embedded default font.
+    bool Archival() const { return archival_; }
+    void SetArchival(bool value) { archival_ = value; }
+    // The font a page starts with, "Arial" or, archival, "Sans-Embedded".
+    const std::string& DefaultFontName() const override;
     bool UseOutlines() const { return useOutlines_; }
     // Takes effect at the next StartDocument.
     void SetUseOutlines(bool value) { useOutlines_ = value; }
 
     // Null while no document is open.
-    TPdfXref* Xref() const { return xref_.get(); }
+    TPdfXref* Xref() const override { return xref_.get(); }
     TPdfHeader* Header() const { return header_.get(); }
     TPdfTrailer* Trailer() const { return trailer_.get(); }
     TPdfDictionary* PagesNode() const { return pagesNode_; }
@@ -104,6 +113,7 @@ private:
     std::uint16_t pageHeight_ = 842;
     TPdfCompressionMethod compression_ = cmNone;
     bool useOutlines_ = false;
+    bool archival_ = false;
 
     std::unique_ptr<TPdfXref> xref_;
     std::unique_ptr<TPdfHeader> header_;

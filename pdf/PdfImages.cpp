@@ -3,8 +3,6 @@
 #include <array>
 #include <string>
 
-#include "pdf/PdfRegistry.h"
-
 namespace {
 
 void AddImageEntries(TPdfImage& image)
@@ -91,16 +89,4 @@ std::unique_ptr<TPdfImage> TPdfBitmapImage::CreateImage(const TGraphic& picture)
     }
     AddSizeEntries(*image, width, height);
     return image;
-}
-
-std::unique_ptr<TPdfImage> CreatePdfImage(const TGraphic& picture, std::string_view creatorName)
-{
-    // The creators are known even before the first document is made.
-    RegisterPdfClasses();
-    std::unique_ptr<TPersistent> made = ClassRegistry::Create(creatorName);
-    auto* creator = dynamic_cast<TPdfImageCreator*>(made.get());
-    if (!creator)
-        throw EPdfInvalidValue(
-            FormatMessage("CreatePdfImage --%s is not an image creator.", std::string(creatorName)));
-    return creator->CreateImage(picture);
 }

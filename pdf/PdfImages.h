@@ -1,7 +1,7 @@
 #pragma once
 // Image XObjects made from pictures held in memory: the image creators,
-// classes registered by name ("Pdf-Bitmap", "Pdf-Jpeg"), and CreatePdfImage,
-// which picks one by that name.
+// classes registered by name ("Pdf-Bitmap", "Pdf-Jpeg"; CreatePdfImage in
+// pdf/PdfRegistry.h picks one by that name).
 
 #include <memory>
 #include <string_view>
@@ -31,10 +31,3 @@ class TPdfBitmapImage : public TPdfImageCreator {
 public:
     std::unique_ptr<TPdfImage> CreateImage(const TGraphic& picture) override;
 };
-
-// Looks the creator up in the class registry (letter case ignored), lets it
-// make the image of the picture and frees it. The caller owns the image
-// until it hands it to a document. An unknown name throws EClassNotFound; a
-// name registered for a class that is no image creator throws
-// EPdfInvalidValue.
-std::unique_ptr<TPdfImage> CreatePdfImage(const TGraphic& picture, std::string_view creatorName);

@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "pdf/PdfDoc.h"
+#include "pdf/PdfXref.h"
 
 namespace {
 constexpr const char* kDestKindNames[] = {"XYZ", "Fit", "FitH", "FitV", "FitR", "FitB", "FitBH", "FitBV"};
@@ -13,7 +13,7 @@ const char* DestKindName(TPdfDestKind kind) { return kDestKindNames[kind]; }
 
 // --- TPdfDest ---
 
-TPdfDest::TPdfDest(TPdfDoc* doc, TPdfDictionary* page, TPdfDestKind kind) : doc_(doc), page_(page), kind_(kind) {}
+TPdfDest::TPdfDest(TPdfOwnerDoc* doc, TPdfDictionary* page, TPdfDestKind kind) : doc_(doc), page_(page), kind_(kind) {}
 
 std::unique_ptr<TPdfArray> TPdfDest::AsArray()
 {
@@ -58,7 +58,7 @@ std::unique_ptr<TPdfArray> TPdfDest::AsArray()
 
 // --- TPdfOutlineEntry ---
 
-TPdfOutlineEntry::TPdfOutlineEntry(TPdfDoc* doc, TPdfOutlineEntry* parent) : parent_(parent), doc_(doc) {}
+TPdfOutlineEntry::TPdfOutlineEntry(TPdfOwnerDoc* doc, TPdfOutlineEntry* parent) : parent_(parent), doc_(doc) {}
 
 void TPdfOutlineEntry::MakeDictionary()
 {
@@ -70,10 +70,10 @@ TPdfOutlineEntry* TPdfOutlineEntry::CreateEntry(TPdfOutlineEntry* parent)
 {
     if (!parent)
         throw Exception("CreateEntry --invalid parent.");
-    std::unique_ptr<TPdfOutlineEntry> entry(new TPdfOutlineEntry(parent->Doc(), parent));
+    std::unique_ptr<TPdfOutlineEntry> entry(new TPdfOutlineEntry(parent->doc_, parent));
     entry->MakeDictionary();
     TPdfOutlineEntry* raw = entry.get();
-    raw->Doc()->AppendWrapper(std::move(entry));
+    raw->doc_->AppendWrapper(std::move(entry));
     return raw;
 }
 
@@ -120,9 +120,9 @@ void TPdfOutlineEntry::Store() { StoreTree(this); }
 
 // --- TPdfOutlineRoot ---
 
-TPdfOutlineRoot::TPdfOutlineRoot(TPdfDoc* doc) : TPdfOutlineEntry(doc, nullptr) { SetExpanded(true); }
+TPdfOutlineRoot::TPdfOutlineRoot(TPdfOwnerDoc* doc) : TPdfOutlineEntry(doc, nullptr) { SetExpanded(true); }
 
-TPdfOutlineRoot* TPdfOutlineRoot::Create(TPdfDoc* doc)
+TPdfOutlineRoot* TPdfOutlineRoot::Create(TPdfOwnerDoc* doc)
 {
     std::unique_ptr<TPdfOutlineRoot> root(new TPdfOutlineRoot(doc));
     root->MakeDictionary();

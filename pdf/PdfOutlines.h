@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "pdf/PdfCatalog.h"
+#include "pdf/PdfOwnerDoc.h"
 #include "pdf/PdfTypes.h"
+#include "pdf/PdfWrapper.h"
 
 class TPdfDoc;
 
@@ -18,9 +19,9 @@ const char* DestKindName(TPdfDestKind kind);
 class TPdfDest {
 public:
     // `doc` and `page` are not owned; the page is a registered page dictionary.
-    TPdfDest(TPdfDoc* doc, TPdfDictionary* page, TPdfDestKind kind = dkFit);
+    TPdfDest(TPdfOwnerDoc* doc, TPdfDictionary* page, TPdfDestKind kind = dkFit);
 
-    TPdfDoc* Doc() const { return doc_; }
+    TPdfDoc* Doc() const { return doc_ ? doc_->Document() : nullptr; }
     TPdfDictionary* Page() const { return page_; }
     void SetPage(TPdfDictionary* page) { page_ = page; }
     TPdfDestKind DestKind() const { return kind_; }
@@ -41,7 +42,7 @@ public:
     std::unique_ptr<TPdfArray> AsArray();
 
 private:
-    TPdfDoc* doc_;
+    TPdfOwnerDoc* doc_;
     TPdfDictionary* page_;
     TPdfDestKind kind_;
     std::int32_t left_ = 0;
@@ -81,7 +82,7 @@ public:
 
     TPdfDest* Dest() const { return dest_.get(); }
     void SetDest(std::unique_ptr<TPdfDest> dest) { dest_ = std::move(dest); }
-    TPdfDoc* Doc() const { return doc_; }
+    TPdfDoc* Doc() const { return doc_->Document(); }
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title) { title_ = std::move(title); }
     bool Expanded() const { return expanded_; }
@@ -92,7 +93,7 @@ public:
     void SetAttachment(std::unique_ptr<TPdfAttachment> attachment) { attachment_ = std::move(attachment); }
 
 protected:
-    TPdfOutlineEntry(TPdfDoc* doc, TPdfOutlineEntry* parent);
+    TPdfOutlineEntry(TPdfOwnerDoc* doc, TPdfOutlineEntry* parent);
     // Registers a new dictionary with the document's table and wraps it.
     void MakeDictionary();
     void StoreCount();
@@ -108,7 +109,7 @@ private:
     TPdfOutlineEntry* first_ = nullptr;
     TPdfOutlineEntry* last_ = nullptr;
     std::unique_ptr<TPdfDest> dest_;
-    TPdfDoc* doc_;
+    TPdfOwnerDoc* doc_;
     std::string title_;
     bool expanded_ = false;
     std::int32_t count_ = 0;
@@ -119,10 +120,10 @@ private:
 class TPdfOutlineRoot : public TPdfOutlineEntry {
 public:
     // A new root for `doc`, registered and owned by the document.
-    static TPdfOutlineRoot* Create(TPdfDoc* doc);
+    static TPdfOutlineRoot* Create(TPdfOwnerDoc* doc);
 
     void Store() override;
 
 private:
-    explicit TPdfOutlineRoot(TPdfDoc* doc);
+    explicit TPdfOutlineRoot(TPdfOwnerDoc* doc);
 };

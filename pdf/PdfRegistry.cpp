@@ -1,11 +1,14 @@
 #include "pdf/PdfRegistry.h"
 
 #include <mutex>
+#include <string>
 
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Exception.h"
 
 void RegisterPdfClasses()
 {
@@ -25,5 +28,18 @@ void RegisterPdfClasses()
         ClassRegistry::Register<TPdfTimesBoldItalic>("Times-BoldItalic");
         ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
         ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
+        RegisterEmbeddedFontClasses();
     });
+}
+
+std::unique_ptr<TPdfImage> CreatePdfImage(const TGraphic& picture, std::string_view creatorName)
+{
+    // The creators are known even before the first document is made.
+    RegisterPdfClasses();
+    std::unique_ptr<TPersistent> made = ClassRegistry::Create(creatorName);
+    auto* creator = dynamic_cast<TPdfImageCreator*>(made.get());
+    if (!creator)
+        throw EPdfInvalidValue(
+            FormatMessage("CreatePdfImage --%s is not an image creator.", std::string(creatorName)));
+    return creator->CreateImage(picture);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The PDF object model: the objects a file is built from, the exact bytes
-// each one writes, and the small text and number functions shared by the
-// writer. Texts are Windows-1252 byte strings.
+// The PDF object model: the objects a file is built from and the exact bytes
+// each one writes (objects in PdfTypes.cpp, arrays, dictionaries and streams
+// in PdfContainers.cpp). The text and number forms they write with are in
+// pdf/PdfFormat.h. Texts are Windows-1252 byte strings.
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,8 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pdf/PdfFormat.h"
 #include "pdf/PdfStreams.h"
-#include "platform/DateTime.h"
 #include "platform/Exception.h"
 
 // A refused argument.
@@ -416,36 +417,6 @@ struct TPdfBox {
     float Bottom = 0;
 };
 
-void WriteRaw(std::string_view text, TPdfWriteStream& stream);
-std::string EscapeLiteral(std::string_view text);
-std::string EscapeName(std::string_view text);
-std::string HexOfBytes(std::string_view text);
-std::string HexOfUtf16(std::string_view text);
-// Windows-1252 has no double-byte characters: always false.
-bool HasMultiByteChar(std::string_view text);
-std::string LanguagePrefix();
-// "D:YYYYMMDDHHMMSS" of the local time of the call; `date` is not consulted.
-std::string DateString(TDateTime date);
-// Rounded to hundredths, a half going up; a period, no exponent.
-std::string FormatReal(double number);
 // The value of the dictionary's "Type" name, or "".
 std::string TypeOf(const TPdfDictionary* dictionary);
 TPdfBox MakeBox(float left, float top, float right, float bottom);
-int CharCount(std::string_view text);
-
-// Appends EscapeLiteral(text) without building a string.
-void AppendEscapedLiteral(std::string_view text, TPdfWriteStream& stream);
-// Writes EscapeLiteral(text) into `out`, which has room for twice the
-// text's length; returns the length written.
-std::size_t EscapeLiteralInto(std::string_view text, char* out);
-// Appends EscapeName(text) without building a string.
-void AppendEscapedName(std::string_view text, TPdfWriteStream& stream);
-// Appends FormatReal(number) without building a string.
-void WriteReal(double number, TPdfWriteStream& stream);
-// The longest text FormatRealInto writes (the largest float has 39 digits).
-inline constexpr std::size_t kMaxRealLength = 48;
-// Writes FormatReal(number) of a 32-bit float, as every canvas operand is,
-// into `out` (room for kMaxRealLength bytes); returns the length.
-std::size_t FormatRealInto(float number, char* out);
-// The shortest form of at most 15 significant digits, as TPdfReal writes.
-std::string RealToString(double number);

@@ -13,6 +13,7 @@
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
+class TPRCanvas;
 class TPRWinControl;
 class TPRPage;
 class TPRPanel;
@@ -33,6 +34,10 @@ public:
     virtual TPRPage* AsPage() { return nullptr; }
     virtual TPRPanel* AsPanel() { return nullptr; }
     virtual TPRItem* AsItem() { return nullptr; }
+    // Prints the control as a child of a panel, into ARect (page
+    // coordinates): a panel prints its children, a printable item itself,
+    // anything else nothing.
+    virtual void PrintOnPanel(TPRCanvas& /*ACanvas*/, const TRect& /*ARect*/) {}
 
     TPRWinControl* Parent() const { return parent_; }
     // Places the control on a parent (null takes it off). Each kind of

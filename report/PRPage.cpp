@@ -4,7 +4,6 @@
 
 #include "pdf/PdfDoc.h"
 #include "platform/Exception.h"
-#include "report/PRItems.h"
 
 namespace {
 
@@ -81,13 +80,8 @@ TPRPage* TPRPanel::Page() const
 
 void TPRPanel::Print(TPRCanvas& ACanvas, const TRect& ARect)
 {
-    for (TPRControl* child : Controls()) {
-        const TRect r = Moved(child->BoundsRect(), ARect.Left, ARect.Top);
-        if (TPRPanel* panel = child->AsPanel())
-            panel->Print(ACanvas, r);
-        else if (TPRItem* item = child->AsItem(); item && item->Printable())
-            item->Print(ACanvas, r);
-    }
+    for (TPRControl* child : Controls())
+        child->PrintOnPanel(ACanvas, Moved(child->BoundsRect(), ARect.Left, ARect.Top));
 }
 
 // --- TPRChildPanel ---

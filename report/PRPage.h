@@ -74,6 +74,7 @@ public:
 
     std::string ClassName() const override { return "TPRPanel"; }
     TPRPanel* AsPanel() override { return this; }
+    void PrintOnPanel(TPRCanvas& ACanvas, const TRect& ARect) override { Print(ACanvas, ARect); }
 
     // Prints the children in child order; ARect is the panel's rectangle in
     // page coordinates.

@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
-"""Lists the circles of includes between the units of a folder.
+"""Lists the circles of includes between the units of the layers.
 
 A unit is a header with its source file (app/Principal.h and app/Principal.cpp
 are one unit). Unit A points to unit B when a file of A includes a header of B
 ("#include "app/B.h""). A circle is a set of two or more units that all reach
-each other. Prints each circle and exits 1 when there is one, else says so and
-exits 0.
+each other. The folders given are looked at together, so a circle through
+two layers shows too. Prints each circle and exits 1 when there is one, else
+says so and exits 0.
 
-    scripts/include-circles.py app [pdf report ...]
+    scripts/include-circles.py                 every layer
+    scripts/include-circles.py app [pdf ...]   the folders named
 """
 import pathlib
 import re
 import sys
 
+LAYERS = ["platform", "assessment", "pdf", "report", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -74,7 +77,7 @@ def circles(graph):
 
 def main():
     root = pathlib.Path(__file__).resolve().parent.parent
-    folders = sys.argv[1:] or ["app"]
+    folders = sys.argv[1:] or LAYERS
     found = circles(units(root, folders))
     for component in found:
         print("circle: " + " <-> ".join(component))

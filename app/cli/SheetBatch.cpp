@@ -25,6 +25,7 @@
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetFiles.h"
 #include "platform/DateTime.h"
@@ -93,7 +94,7 @@ QString FailureMessage()
     try {
         throw;
     } catch (const Exception& e) {
-        return FromAnsi(e.Message());
+        return MessageText(e);
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -386,10 +387,12 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         return job;
     }
     job.Request.Unit = request_.Unit;
+    job.Request.Chart = request_.Chart;
+    job.Request.Archival = request_.Archival;
     try {
         CheckSheetFields(given, job.Request, fs_);
     } catch (const Exception& e) {
-        job.Error = FromAnsi(e.Message());
+        job.Error = MessageText(e);
         job.ColumnError = true;
         return job;
     }

@@ -2,8 +2,9 @@
 
 #include <QRegularExpression>
 
+#include "app/cli/ChartOption.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
 
@@ -11,14 +12,20 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message)
 {
-    throw EConvertError(ToAnsi(message));
+    throw ETextRefused(message);
 }
 
 }  // namespace
 
 bool IsSheetBatch(const QList<QByteArray>& arguments)
 {
-    return arguments.contains("--lot");
+    for (const QByteArray& arg : arguments) {
+        if (EndsOptions(arg))
+            return false;
+        if (arg == "--lot" || arg.startsWith("--lot="))
+            return true;
+    }
+    return false;
 }
 
 TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
@@ -26,28 +33,40 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     TSheetBatchRequest request;
     TOptionValue lot("--lot"), dossier("--dossier"), synthese("--synthese"), taches("--taches"),
         unite("--unite");
-    const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite};
+    TOptionValue graphique("--graphique");
+    const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite, &graphique};
     bool replace = false;
     static const QStringList single{
         QStringLiteral("--ct"),        QStringLiteral("--hdl"),      QStringLiteral("--tg"),
         QStringLiteral("--apob"),      QStringLiteral("--nom"),      QStringLiteral("--prenom"),
         QStringLiteral("--naissance"), QStringLiteral("--sexe"),     QStringLiteral("--examen"),
         QStringLiteral("-o"),          QStringLiteral("--resultats")};
-    for (const QByteArray& arg : arguments)
-        if (arg == "--help" || arg == "-h") {
-            request.Help = true;
+    for (const QByteArray& arg : arguments) {
+        if (EndsOptions(arg))
+            break;
+        if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V") {
+            (arg == "--help" || arg == "-h" ? request.Help : request.Version) = true;
             return request;
         }
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString arg = QString::fromLocal8Bit(arguments[i]);
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
+        }
         if (arg == QLatin1String("--remplacer")) {
             if (replace)
                 Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
             replace = true;
             continue;
         }
-        if (single.contains(arg))
-            Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(arg));
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
+            continue;
+        }
+        if (single.contains(OptionName(arguments[i])))
+            Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(OptionName(arguments[i])));
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
@@ -67,6 +86,8 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     }
     if (unite.Given)
         request.Unit = CheckedUnit(QLatin1String(unite.Option), unite.Text);
+    if (graphique.Given)
+        request.Chart = CheckedChartKind(QLatin1String(graphique.Option), graphique.Text);
     request.Input = lot.Bytes;
     request.Folder = dossier.Bytes;
     request.Summary = synthese.Bytes;
@@ -81,6 +102,7 @@ QString SheetBatchHelp()
         "Fiches en lot :\n"
         "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
         "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
+        "                [--graphique image|vectoriel]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -104,6 +126,8 @@ QString SheetBatchHelp()
         "                      une ligne dont le fichier existe déjà est en erreur\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
+        "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
+        "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
         "  --synthese FICHIER  la synthèse, par défaut DOSSIER/synthese.csv : une\n"
         "                      ligne par ligne lue, dans l'ordre du fichier, avec le\n"
         "                      même séparateur : ligne;fichier;etat (ok ou erreur);\n"

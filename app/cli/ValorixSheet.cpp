@@ -20,6 +20,7 @@
 
 #include "app/cli/SheetBatch.h"
 #include "app/cli/SheetCommand.h"
+#include "app/sheet/AnsiText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -77,13 +78,17 @@ int Run(int argc, char** argv)
         else
             request = ParseSheetArguments(arguments, DefaultFormatSettings());
     } catch (const Exception& e) {
-        return ReportUsageError(err, QString::fromStdString(cp1252::ToUtf8(e.Message())));
+        return ReportUsageError(err, MessageText(e));
     }
-    if (request.Help || batchRequest.Help) {
-        const QByteArray help = (SheetHelp() + SheetBatchHelp()).toUtf8();
-        if (out.write(help) == help.size())
+    if (request.Help || batchRequest.Help || request.Version || batchRequest.Version) {
+        const bool help = request.Help || batchRequest.Help;
+        const QByteArray text = (help ? SheetHelp() + SheetBatchHelp() : SheetVersion()).toUtf8();
+        if (out.write(text) == text.size())
             return kSheetOk;
-        err << "valorix-sheet : " << QStringLiteral("l'aide n'a pas pu être affichée : %1.").arg(out.errorString())
+        err << "valorix-sheet : "
+            << (help ? QStringLiteral("l'aide n'a pas pu être affichée : %1.")
+                     : QStringLiteral("la version n'a pas pu être affichée : %1."))
+                   .arg(out.errorString())
             << "\n";
         err.flush();
         return kSheetWriteFailed;

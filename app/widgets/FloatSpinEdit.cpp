@@ -140,6 +140,7 @@ TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange&
     setFocusProxy(edit_);
     for (QWidget* part : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_), static_cast<QWidget*>(down_)})
         part->installEventFilter(this);
+    connect(edit_, &QLineEdit::textChanged, this, &TFloatSpinEdit::TextChanged);
     // A click and every repetition of a held button.
     connect(up_, &QAbstractButton::clicked, this, [this] { HeldStep(+1); });
     connect(down_, &QAbstractButton::clicked, this, [this] { HeldStep(-1); });

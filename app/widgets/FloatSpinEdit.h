@@ -14,7 +14,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "assessment/LipidPanel.h"
+#include "app/widgets/SpinSteps.h"
 #include "platform/FormatSettings.h"
 
 class QAbstractButton;
@@ -43,6 +43,12 @@ public:
     void SetOnBeep(std::function<void()> beep) { onBeep_ = std::move(beep); }
 
     QLineEdit* Editor() const { return edit_; }
+
+signals:
+    // The text has changed: a step, a limit on leaving, or SetText.
+    void TextChanged();
+
+public:
     QAbstractButton* UpButton() const { return up_; }
     QAbstractButton* DownButton() const { return down_; }
 

@@ -61,5 +61,6 @@ for page in valorix valorix-sheet; do
     gzip -t "$gz" || bad "$dir/$page.1.gz is not gzip"
   done
 done
+[ -f "$usr/share/bash-completion/completions/valorix-sheet" ] || bad "no bash completion of valorix-sheet"
 [ -f "$usr/share/doc/valorix/copyright" ] || bad "no share/doc/valorix/copyright"
 exit $fail

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <clocale>
 #include <ctime>
 
@@ -78,14 +79,16 @@ TEST(PdfObjects, SimpleValuesWriteTheirPdfForms)
 
 TEST(PdfObjects, RealsIgnoreTheLocaleDecimalSeparator)
 {
-    // Build a French locale of our own: the machine may have none installed.
-    pdftest::TempDir dir;
-    const auto made = pdftest::RunTool("localedef -i fr_FR -f UTF-8 " + pdftest::Quoted(dir.File("fr_FR.UTF-8")));
-    setenv("LOCPATH", dir.File("").c_str(), 1);
+    // A French locale the build makes once (tests/pdf/CMakeLists.txt): the
+    // machine may have none installed.
+    const std::string locales = VALORIX_BINARY_DIR "/tests/pdf/locale";
+    setenv("LOCPATH", locales.c_str(), 1);
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (made.status != 0 || !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no French locale: " << made.output;
+    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        unsetenv("LOCPATH");
+        GTEST_SKIP() << "no French locale in " << locales << " (localedef.log there says why)";
+    }
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     EXPECT_STREQ(probe, "1,5");  // the C library now writes a comma
@@ -97,6 +100,29 @@ TEST(PdfObjects, RealsIgnoreTheLocaleDecimalSeparator)
     std::setlocale(LC_NUMERIC, saved.c_str());
     unsetenv("LOCPATH");
 }
+
+// GCC says AddressSanitizer with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALORIX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VALORIX_TEST_ADDRESS_SANITIZER)
+// The object pool would keep a freed object's block readable; under the
+// sanitizer objects bypass it, so that a use after free is reported.
+TEST(PdfObjectsDeathTest, UseAfterFreeIsReportedUnderAddressSanitizer)
+{
+    EXPECT_DEATH(
+        {
+            auto* number = new TPdfNumber(7);
+            TPdfNumber* volatile kept = number;  // out of the compiler's sight
+            delete number;
+            volatile std::int32_t value = kept->Value();
+            (void)value;
+        },
+        "heap-use-after-free");
+}
+#endif
 
 TEST(PdfObjects, ReferencesAndDefinitions)
 {

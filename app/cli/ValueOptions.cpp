@@ -1,12 +1,12 @@
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 
 #include <cmath>
 
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include "app/sheet/AnsiText.h"
 #include "assessment/LipidPanel.h"
+#include "assessment/ResultTable.h"
 #include "platform/Exception.h"
 
 QString CheckedValueText(const QString& option, const QString& text)
@@ -19,14 +19,13 @@ QString CheckedValueText(const QString& option, const QString& text)
         // compared exactly.
         const QString decimals = m.captured(2).leftJustified(2, u'0');
         const long hundredths = m.captured(1).toInt() * 100 + decimals.toInt();
-        inRange = hundredths >= std::lround(spin::kMinValue * 100) &&
-                  hundredths <= std::lround(spin::kMaxValue * 100);
+        inRange = hundredths >= kMinMeasured && hundredths <= kMaxMeasured;
     }
     if (!inRange) {
         const QString message =
-            QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, "
+            QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de %3, "
                            "avec au plus deux décimales après une virgule ou un point.");
-        throw EConvertError(ToAnsi(message.arg(option, text)));
+        throw EConvertError(ToAnsi(message.arg(option, text, FromAnsi(MeasuredRangeText()))));
     }
     QString shown = text;
     shown.replace(u'.', u',');
@@ -51,19 +50,10 @@ QString MeasuredValueText(const QString& option, const QString& text, TAnalyte a
     return FromAnsi(ConvertedValueText(ToAnsi(option), ToAnsi(text), analyte, unit, fs));
 }
 
-void PrintValueLines(QTextStream& out, const TLipidValues& v, const FormatSettings& fs)
+QStringList ResultLineTexts(const TPanelResult& result, const FormatSettings& fs)
 {
-    out << "CT=" << FromAnsi(GramsText(v.CT, fs)) << "\n"
-        << "HDL=" << FromAnsi(GramsText(v.HDL, fs)) << "\n"
-        << "TG=" << FromAnsi(GramsText(v.TG, fs)) << "\n"
-        << "APOB=" << FromAnsi(GramsText(v.ApoB, fs)) << "\n";
-}
-
-void PrintEstimateLines(QTextStream& out, const TLdlEstimates& e, const FormatSettings& fs)
-{
-    out << "NONHDL=" << FromAnsi(GramsText(e.NonHDL, fs)) << "\n"
-        << "MARTIN=" << FromAnsi(GramsText(e.Martin, fs)) << "\n"
-        << "SAMPSON=" << FromAnsi(GramsText(e.Sampson, fs)) << "\n";
-    for (const TLdlAlert& alert : e.Alerts)
-        out << "ALERTE=" << FromAnsi(alert.Code) << ";" << FromAnsi(alert.Sentence) << "\n";
+    QStringList lines;
+    for (const std::string& line : ResultLines(result, fs))
+        lines << FromAnsi(line);
+    return lines;
 }

@@ -1,0 +1,73 @@
+#pragma once
+// The embedded TrueType fonts: Liberation Sans written as a composite font
+// (Type0, Identity-H, a CIDFontType2 whose CIDs are the font's own glyph
+// numbers) with a subset of the font file, the widths of the glyphs shown
+// and a ToUnicode map, so that any text the face holds prints, copies and
+// searches as written. Their texts are UTF-8, not Windows-1252.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "pdf/PdfFontFace.h"
+#include "pdf/PdfFonts.h"
+
+class TPdfEmbeddedFont : public TPdfFont {
+public:
+    // The width of the character that starts at a 1-based byte position,
+    // in thousandths of the font size; 0 for the later bytes of a character
+    // and outside the text.
+    std::int32_t GetCharWidth(std::string_view text, std::size_t position) const override;
+    bool Composite() const override { return true; }
+    // The two-byte glyph numbers of the text's characters (the missing glyph
+    // for a character the face lacks); the glyphs are kept for the subset.
+    std::string EncodeText(std::string_view text) override;
+    // Cuts the subset of the glyphs shown so far and writes the font file,
+    // the widths, the ToUnicode map and the subset's name.
+    void PrepareToSave() override;
+
+    const TPdfFontFace& Face() const { return *face_; }
+
+protected:
+    // Builds the objects of the face of that style, registered with `xref`
+    // (not owned). Without that face installed: EPdfInvalidOperation
+    // "CreateFont --font file not found: Liberation Sans".
+    void Build(TPdfXref* xref, const std::string& name, TPdfFaceStyle style);
+
+private:
+    const TPdfFontFace* face_ = nullptr;
+    TPdfXref* xref_ = nullptr;
+    // Owned by the document's table.
+    TPdfDictionary* cidFont_ = nullptr;
+    TPdfDictionary* descriptor_ = nullptr;
+    TPdfStream* fontFile_ = nullptr;
+    TPdfStream* toUnicode_ = nullptr;
+    // Glyph shown -> the first character it was shown for.
+    std::map<std::uint16_t, char32_t> used_;
+};
+
+// The four styles under their registration names "Sans-Embedded",
+// "Sans-Embedded-Bold", "Sans-Embedded-Italic", "Sans-Embedded-BoldItalic".
+class TPdfEmbeddedSans : public TPdfEmbeddedFont {
+public:
+    void Create(TPdfXref* xref, const std::string& name) override;
+};
+
+class TPdfEmbeddedSansBold : public TPdfEmbeddedFont {
+public:
+    void Create(TPdfXref* xref, const std::string& name) override;
+};
+
+class TPdfEmbeddedSansItalic : public TPdfEmbeddedFont {
+public:
+    void Create(TPdfXref* xref, const std::string& name) override;
+};
+
+class TPdfEmbeddedSansBoldItalic : public TPdfEmbeddedFont {
+public:
+    void Create(TPdfXref* xref, const std::string& name) override;
+};
+
+// Registers the four classes with the class registry (once per process).
+void RegisterEmbeddedFontClasses();

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# start-check.sh PROGRAM
+# The program starts on the offscreen platform to its first painted frame,
+# does the work it leaves until then (the About box, the report template),
+# and is still running a moment later: no crash and no message of a
+# sanitizer on the way. Its start threads (app/StartPreloads.h) run here as
+# in a real start, which is why CI also runs this under ThreadSanitizer.
+set -uo pipefail
+program=$1
+log=$(mktemp)
+trap 'kill "$pid" 2>/dev/null; rm -f "$log"' EXIT
+
+QT_QPA_PLATFORM=offscreen VALORIX_START_TRACE=1 "$program" 2>"$log" &
+pid=$!
+# Up to a minute: a sanitizer build starts many times slower.
+for _ in $(seq 600); do
+  grep -q "first frame painted" "$log" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 1
+fail=0
+if ! grep -q "first frame painted" "$log"; then
+  echo "FAIL: no first frame painted"; fail=1
+fi
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid"; echo "FAIL: the program ended (status $?)"; fail=1
+fi
+if grep -qE "ThreadSanitizer|AddressSanitizer|LeakSanitizer|runtime error:" "$log"; then
+  echo "FAIL: a sanitizer spoke"; fail=1
+fi
+[ "$fail" -eq 0 ] || cat "$log"
+exit "$fail"
