@@ -34,6 +34,7 @@
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -928,6 +929,10 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
+    // The texts (not the paths) must be UTF-8, as on a single sheet's command line.
+    for (const TOptionValue* v : {&taches, &unite, &graphique})
+        if (v->Given && !IsValidUtf8(v->Bytes))
+            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     if (lot.Bytes.isEmpty())
         Refuse(QStringLiteral("--lot : le nom du fichier est vide."));
     if (dossier.Given && dossier.Bytes.isEmpty())
