@@ -371,6 +371,8 @@ void TPdfCanvas::SetFont(const std::string& name, float size)
     if (font == current && size == attribute_->FontSize())
         return;
     if (page_) {
+        // GetFont throws for a name it cannot make; it never returns null.
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
         const std::string& resource = font->ResourceName();
         TPdfDictionary* fonts = Links().fonts;
         ListedFont* listed = nullptr;

@@ -24,7 +24,7 @@ inline constexpr const char* kPdfProducer = "Valorix PDF writer 0.9";
 class TPdfDoc final : public TPdfOwnerDoc {
 public:
     TPdfDoc();
-    ~TPdfDoc();
+    ~TPdfDoc() override;
     TPdfDoc(const TPdfDoc&) = delete;
     TPdfDoc& operator=(const TPdfDoc&) = delete;
 

@@ -34,6 +34,7 @@ enum TSheetItemKind { skLabel, skJpegImage, skRect };
 
 // One item of the template, as it is stored. Label texts are UTF-8 here and
 // Windows-1252 in the items.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of kSheetItems, which give every field
 struct TSheetItem {
     TSheetItemKind Kind;
     const char* Name;
