@@ -5,6 +5,9 @@
 
 #include <QStringDecoder>
 
+#include "app/sheet/AnsiText.h"
+#include "assessment/ResultTable.h"
+
 namespace {
 
 constexpr const char* kColumnNames[kColumnCount] = {"ct",     "hdl",       "tg",   "apob",  "nom",
@@ -20,11 +23,11 @@ QString ColumnKey(const QString& name)
     return key;
 }
 
-// The keys of the --resultats lines, in their order, each a column of the
-// summary. A key given on several lines (one BAR per bar) keeps them in its
-// one cell, a line each; lines of any other key go to the last column.
-constexpr const char* kResultKeys[] = {"CT",      "HDL", "TG",     "APOB",   "VLDL",    "LDL",   "PLANELLA",
-                                       "VERDICT", "BAR", "NONHDL", "MARTIN", "SAMPSON", "ALERTE"};
+// The summary's result columns are the rows of the table of output rows
+// (assessment/ResultTable.h), in their order, named by their keys. A row of
+// several texts (one BAR per bar, the alerts) keeps them in its one cell, a
+// line each. The last column, "autres", stays for results outside the
+// table; there are none.
 constexpr const char* kOtherResults = "autres";
 
 }  // namespace
@@ -104,26 +107,20 @@ QStringList SummaryHeader()
 {
     QStringList header{QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
                        QStringLiteral("message")};
-    for (const char* key : kResultKeys)
-        header << QLatin1String(key);
+    for (const TResultRow& row : ResultRows())
+        header << QLatin1String(row.Key);
     return header << QLatin1String(kOtherResults);
 }
 
-QStringList ResultCells(const QStringList& results)
+QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs)
 {
-    constexpr std::size_t kKeys = std::size(kResultKeys);
-    QStringList cells(kKeys + 1);
-    for (const QString& line : results) {
-        const qsizetype equals = line.indexOf(u'=');
-        const QString key = line.left(equals);
-        std::size_t column = kKeys;
-        for (std::size_t k = 0; k < kKeys; ++k)
-            if (key == QLatin1String(kResultKeys[k]))
-                column = k;
-        QString& cell = cells[static_cast<qsizetype>(column)];
-        if (!cell.isEmpty())
-            cell += u'\n';
-        cell += column == kKeys ? line : line.mid(equals + 1);
+    QStringList cells;
+    for (const TResultRow& row : ResultRows()) {
+        QStringList texts;
+        if (result)
+            for (const std::string& text : row.Texts(*result, fs))
+                texts << FromAnsi(text);
+        cells << texts.join(u'\n');
     }
-    return cells;
+    return cells << QString();
 }

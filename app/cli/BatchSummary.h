@@ -2,12 +2,16 @@
 // The table side of the batch: the columns it reads from the input's header
 // and the lines of the summary it writes, one per row read.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
+#include "assessment/PanelResult.h"
+#include "platform/FormatSettings.h"
 
 // --- the columns ---
 
@@ -43,5 +47,6 @@ QByteArray CsvLine(const QStringList& fields, char separator);
 
 // The summary's header: ligne, fichier, etat, message, then the result keys.
 QStringList SummaryHeader();
-// The cells of the result keys for the lines of --resultats ("KEY=value").
-QStringList ResultCells(const QStringList& results);
+// The result cells of a row, one per row of the table of output rows and an
+// empty last one: empty cells for a row that gave no sheet.
+QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs);

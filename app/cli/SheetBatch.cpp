@@ -26,6 +26,7 @@
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -90,15 +91,7 @@ void BlockStopSignals()
 // row fails, the others go on.
 QString FailureMessage()
 {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        return MessageText(e);
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur interne.");
-    }
+    return FailureText(std::current_exception(), QStringLiteral("erreur interne."));
 }
 
 // --- the run ---
@@ -124,14 +117,14 @@ struct TResult {
     bool ColumnError = false;
     QString File;
     QString Message;
-    QStringList Results;
+    std::optional<TPanelResult> Results;  // once the file is saved
     QByteArray SummaryLine;   // its line of the summary, CR LF included
 };
 
 // A sheet made, waiting for its file to be saved.
 struct TSave {
     TResult Result;
-    QStringList Results;   // the result's, once the file is saved
+    TPanelResult Results;  // the result's, once the file is saved
     QByteArray Path;
     std::string Bytes;     // the PDF file
 };
@@ -448,9 +441,9 @@ void TBatchRun::Prepare(TResult& result) const
     // it waits for its turn.
     QStringList fields{QString::number(result.Line), result.File,
                        result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results);
+    fields << ResultCells(result.Results, fs_);
     result.SummaryLine = CsvLine(fields, separator_);
-    result.Results.clear();
+    result.Results.reset();
 }
 
 void TBatchRun::Emit(const TResult& result)

@@ -10,6 +10,7 @@
 #include "app/cli/ChartOption.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
@@ -231,8 +232,8 @@ int ReportUsageError(QTextStream& err, const QString& message)
     return kSheetUsage;
 }
 
-QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
-                                  std::string& bytes)
+TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path,
+                                   const FormatSettings& fs, std::string& bytes)
 {
     // The moment a new template would take as the document's creation.
     sheet_.PReport1->SetCreationDate(Now());
@@ -246,18 +247,18 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     QImage imageCopy;
     FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
-    return ResultLineTexts(result, fs);
+    return result;
 }
 
 void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }
 
-QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
+TPanelResult WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
 {
     TSheetWriter writer;
     std::string bytes;
-    QStringList results = writer.Compose(request, path, fs, bytes);
+    TPanelResult result = writer.Compose(request, path, fs, bytes);
     SaveSheet(path, bytes);
-    return results;
+    return result;
 }
 
 int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)
@@ -266,12 +267,12 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
         const QByteArray path = request.Output.isEmpty()
                                     ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
                                     : request.Output;
-        const QStringList results = WriteSheet(request, path, fs);
+        const TPanelResult result = WriteSheet(request, path, fs);
         // Success is the file written and its path printed: a caller that
         // never sees the path has lost the sheet.
         QByteArray printed = path + '\n';
         if (request.Results)
-            for (const QString& line : results)
+            for (const QString& line : ResultLineTexts(result, fs))
                 printed += line.toUtf8() + '\n';
         if (out.write(printed) != printed.size()) {
             err << "valorix-sheet : "
@@ -282,10 +283,9 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
             return kSheetWriteFailed;
         }
         return kSheetOk;
-    } catch (const Exception& e) {
-        err << "valorix-sheet : " << MessageText(e) << "\n";
-    } catch (const std::exception& e) {
-        err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
+    } catch (...) {
+        err << "valorix-sheet : " << FailureText(std::current_exception(), QStringLiteral("erreur interne."))
+            << "\n";
     }
     err.flush();
     return kSheetWriteFailed;

@@ -14,6 +14,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
+#include "assessment/PanelResult.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
@@ -130,11 +131,12 @@ public:
     TSheetWriter& operator=(const TSheetWriter&) = delete;
 
     // Calculates the panel and prints its sheet into `bytes` (the PDF file;
-    // `path` names it in a message); returns the results as --resultats
-    // prints them, one line each. A failure throws the platform's exception
-    // with its French message.
-    QStringList Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
-                        std::string& bytes);
+    // `path` names it in a message); returns the panel's record, which
+    // --resultats and the batch summary write through the table of output
+    // rows. A failure throws the platform's exception with its French
+    // message.
+    TPanelResult Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
+                         std::string& bytes);
 
 private:
     TResultSheet sheet_;
@@ -145,10 +147,10 @@ private:
 void SaveSheet(const QByteArray& path, std::string_view bytes);
 
 // Calculates the panel and writes its sheet to `path` (file-system bytes);
-// returns the results as --resultats prints them, one line each. A failure
+// returns the panel's record. A failure
 // throws the platform's exception with its French message. Needs a Qt GUI
 // application object; safe to run in several threads at once.
-QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs);
+TPanelResult WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs);
 
 // Calculates, writes the sheet, prints the path of the file (its bytes) and
 // with --resultats the results (UTF-8) on `out`, a failure's message on

@@ -233,7 +233,9 @@ private slots:
             QCOMPARE(summary[i + 1].mid(4), cells + QStringList{QString()});
         }
         // The second row's alert reaches its cell.
-        QVERIFY2(summary[2][16].startsWith(QStringLiteral("friedewald-tg;")), qPrintable(summary[2][16]));
+        const qsizetype alerts = summary[0].indexOf(QStringLiteral("ALERTE"));
+        QVERIFY2(summary[2][alerts].startsWith(QStringLiteral("friedewald-tg;")),
+                 qPrintable(summary[2][alerts]));
     }
 
     void aBadRowNeverStopsTheOthers()

@@ -15,6 +15,10 @@
 #include "app/widgets/FlatEdit.h"
 #include "platform/Exception.h"
 #include "assessment/Calculation.h"
+#include "assessment/Decimal.h"
+#include "assessment/ResultTable.h"
+#include "assessment/Units.h"
+#include "app/sheet/AnsiText.h"
 #include "platform/Cp1252.h"
 
 namespace {
@@ -151,6 +155,24 @@ private slots:
         sheet.Write(QFile::encodeName(file).toStdString());
         const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));
         QVERIFY(content == sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
+    }
+
+    // valorix-sheet's help against the tables: every key of --resultats,
+    // every alert's code and limit, the value range and the mmol/l factors.
+    void theHelpNamesWhatTheTablesHold()
+    {
+        const QString help = SheetHelp();
+        const FormatSettings& fs = DefaultFormatSettings();
+        for (const TResultRow& row : ResultRows())
+            QVERIFY2(help.contains(QLatin1String(row.Key) + u'='), row.Key);
+        for (const TAlertRow& alert : AlertRows()) {
+            QVERIFY2(help.contains(QLatin1String(alert.Code)), alert.Code);
+            if (alert.Limit > 0)
+                QVERIFY2(help.contains(FromAnsi(GramsText(alert.Limit, fs)) + QStringLiteral(" g/l")), alert.Code);
+        }
+        QVERIFY(help.contains(FromAnsi(MeasuredRangeText())));
+        QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kCholesterolPerMillimole)));
+        QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kTriglyceridesPerMillimole)));
     }
 
     void fieldTextsLandOnTheirRows()
