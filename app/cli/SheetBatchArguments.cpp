@@ -6,6 +6,7 @@
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/SheetText.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -70,6 +71,10 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
+    // The texts (not the paths) must be UTF-8, as on a single sheet's command line.
+    for (const TOptionValue* v : {&taches, &unite, &graphique})
+        if (v->Given && !IsValidUtf8(v->Bytes))
+            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     if (lot.Bytes.isEmpty())
         Refuse(QStringLiteral("--lot : le nom du fichier est vide."));
     if (dossier.Given && dossier.Bytes.isEmpty())
@@ -102,7 +107,7 @@ QString SheetBatchHelp()
         "Fiches en lot :\n"
         "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
         "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
-        "                [--graphique image|vectoriel]\n"
+        "                [--graphique image|vectoriel] [--pdfa]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -128,6 +133,7 @@ QString SheetBatchHelp()
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
         "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
         "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
+        "  --pdfa              toutes les fiches en PDF/A-2b, comme pour une fiche seule\n"
         "  --synthese FICHIER  la synthèse, par défaut DOSSIER/synthese.csv : une\n"
         "                      ligne par ligne lue, dans l'ordre du fichier, avec le\n"
         "                      même séparateur : ligne;fichier;etat (ok ou erreur);\n"

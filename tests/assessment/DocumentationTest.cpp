@@ -48,7 +48,7 @@ std::string Grams(long hundredths)
 // Ten-thousandths as "0,3867".
 std::string Factor(long tenThousandths)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%ld,%04ld", tenThousandths / 10000, tenThousandths % 10000);
     return text;
 }
