@@ -1,0 +1,23 @@
+// valorix-sheet --fhir: the results of the sheet as a FHIR R4 Bundle
+// (SheetFhirBundle, declared in SheetCommand.h).
+#include <QDateTime>
+
+#include "app/cli/SheetCommand.h"
+#include "app/lab/FhirWriter.h"
+#include "app/sheet/AnsiText.h"
+#include "assessment/PanelResult.h"
+#include "platform/Exception.h"
+
+QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs)
+{
+    const std::optional<TLipidValues> values = LipidValuesOf(request.Texts, fs);
+    if (!values)
+        throw EConvertError(ToAnsi(QStringLiteral("--fhir : les valeurs mesurées ne sont pas des nombres.")));
+    TFhirSubject subject;
+    subject.Family = request.Surname;
+    subject.Given = request.FirstName;
+    subject.BirthDate = FromAnsi(request.Identity.BirthDate);
+    subject.Sex = FromAnsi(request.Identity.Sex);
+    subject.ExamDate = FromAnsi(request.Identity.ExamDate);
+    return FhirResultBundle(subject, EvaluatePanel(*values), QDateTime::currentDateTime());
+}
