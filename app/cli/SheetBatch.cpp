@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -30,6 +31,7 @@
 
 #include "app/cli/ChartOption.h"
 #include "app/cli/CsvReader.h"
+#include "app/cli/SheetLabRows.h"
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
@@ -274,6 +276,7 @@ struct TSave {
     QStringList Results;   // the result's, once the file is saved
     QByteArray Path;
     std::string Bytes;     // the PDF file
+    std::string Fhir;      // --fhir: the FHIR Bundle beside it
 };
 
 class TBatchRun {
@@ -609,6 +612,8 @@ void TBatchRun::Work()
                         writer.emplace();
                     TSave save;
                     save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes);
+                    if (request_.Fhir)
+                        save.Fhir = SheetFhirBundle(job.Request, fs_).toStdString();
                     save.Seq = job.Seq;
                     save.Result = std::move(result);
                     save.Path = std::move(job.Path);
@@ -654,6 +659,8 @@ void TBatchRun::Save()
         }
         try {
             SaveSheet(save.Path, save.Bytes);
+            if (!save.Fhir.empty())
+                SaveSheet(FhirPathBeside(save.Path), save.Fhir);
             save.Result.Ok = true;
             save.Result.File = Shown(save.Path);
             save.Result.Results = std::move(save.Results);
@@ -776,9 +783,30 @@ int TBatchRun::Run()
 {
     if (!OpenInput())
         return kSheetUsage;
+    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h).
+    std::optional<QByteArray> labRows;
+    qsizetype labAt = 0;
+    try {
+        labRows = LabInputRows(input_);
+    } catch (const Exception& e) {
+        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, FromAnsi(e.Message())));
+        return kSheetUsage;
+    }
+    if (labRows && request_.Unit != TUnit::GramsPerLitre) {
+        Say(QStringLiteral("--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
+        return kSheetUsage;
+    }
+    if (labRows)
+        inputSize_ = labRows->size();
     std::optional<TStopSignals> stopSignals;
     stopSignals.emplace();
-    TCsvReader reader([this](char* buffer, std::size_t size) -> long {
+    TCsvReader reader([this, &labRows, &labAt](char* buffer, std::size_t size) -> long {
+        if (labRows) {
+            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), labRows->size() - labAt);
+            std::memcpy(buffer, labRows->constData() + labAt, static_cast<std::size_t>(n));
+            labAt += n;
+            return static_cast<long>(n);
+        }
         for (;;) {
             const ssize_t n = ::read(input_, buffer, size);
             if (n < 0 && errno == EINTR) {
@@ -891,7 +919,7 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
         unite("--unite");
     TOptionValue graphique("--graphique");
     const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite, &graphique};
-    bool replace = false;
+    bool replace = false, fhir = false;
     static const QStringList single{QStringLiteral("--ct"),     QStringLiteral("--hdl"),
                                     QStringLiteral("--tg"),     QStringLiteral("--apob"),
                                     QStringLiteral("--nom"),    QStringLiteral("--prenom"),
@@ -912,10 +940,11 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
             RefuseOperands(arguments, i);
             break;
         }
-        if (arg == QLatin1String("--remplacer")) {
-            if (replace)
+        if (arg == QLatin1String("--remplacer") || arg == QLatin1String("--fhir")) {
+            bool& flag = arg == QLatin1String("--fhir") ? fhir : replace;
+            if (flag)
                 Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
-            replace = true;
+            flag = true;
             continue;
         }
         if (single.contains(OptionName(arguments[i])))
@@ -945,6 +974,7 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     request.Folder = dossier.Bytes;
     request.Summary = synthese.Bytes;
     request.Replace = replace;
+    request.Fhir = fhir;
     return request;
 }
 
@@ -961,7 +991,7 @@ QString SheetBatchHelp()
         "Fiches en lot :\n"
         "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
         "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
-        "                [--graphique image|vectoriel]\n"
+        "                [--graphique image|vectoriel] [--fhir]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -977,6 +1007,10 @@ QString SheetBatchHelp()
         "  du même nom donnent « NOM (2).pdf », « NOM (3).pdf »... Une ligne refusée\n"
         "  n'arrête pas les autres : son numéro et le message vont sur la sortie\n"
         "  d'erreur et dans la synthèse.\n"
+        "  Le fichier peut aussi être un fichier de laboratoire de plusieurs bilans\n"
+        "  (Bundle FHIR, lot HL7 v2, HPRIM Santé, comme pour --import) : une fiche\n"
+        "  par bilan, la ligne N de la synthèse étant le bilan N-1 ; un bilan sans\n"
+        "  l'une des quatre valeurs est en erreur ; --unite ne s'y emploie pas.\n"
         "\n"
         "  --dossier DOSSIER   où écrire les fiches ; par défaut le dossier courant\n"
         "  --unite UNITÉ       l'unité des valeurs de toutes les lignes, comme pour une\n"
@@ -985,6 +1019,8 @@ QString SheetBatchHelp()
         "                      une ligne dont le fichier existe déjà est en erreur\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
+        "  --fhir              écrit aussi à côté de chaque fiche ses résultats en FHIR\n"
+        "                      R4, sous le même nom en .json (voir --fhir plus haut)\n"
         "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
         "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
         "  --synthese FICHIER  la synthèse, par défaut DOSSIER/synthese.csv : une\n"
