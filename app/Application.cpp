@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "app/StartTrace.h"
+#include "app/sheet/AnsiText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 #include "platform/Cp1252.h"
@@ -20,12 +21,12 @@ static void InitValorixResources()
     Q_INIT_RESOURCE(valorix);
 }
 
-QString ExceptionMessage(std::exception_ptr error)
+QString ExceptionMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const Exception& e) {
-        return QString::fromStdString(cp1252::ToUtf8(e.Message()));
+        return MessageText(e);
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -74,7 +75,7 @@ TApplication* TApplication::Instance()
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::HandleException(std::exception_ptr error)
+void TApplication::HandleException(const std::exception_ptr& error)
 {
     // Called from the event dispatch: nothing may escape from here.
     try {

@@ -42,6 +42,7 @@ constexpr int kBandHeight = 1082;
 // Places in layout pixels from the band's corner; fonts in points.
 enum TQRItemKind { qkLabel, qkShape, qkImage, qkChart, qkRemarks };
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of kReportItems, which give every field
 struct TQRItemRow {
     TQRItemKind Kind;
     const char* Name;
@@ -298,6 +299,7 @@ void TQRBand::Print(const TQRDevice& device) const
 
 // The report
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): Build sets every component from kReportItems
 TQuickReportImage::TQuickReportImage(const ResultChart& mainChart, const FormatSettings& fs)
     : mainChart_(mainChart),
       fs_(fs),
@@ -372,11 +374,11 @@ void TQuickReportImage::Build()
 
 void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
-    QRLabel2->SetCaption(FromAnsi(identity.Surname));
-    QRLabel3->SetCaption(FromAnsi(identity.FirstName));
-    QRLabel4->SetCaption(FromAnsi(identity.BirthDate));
-    QRLabel5->SetCaption(FromAnsi(identity.ExamDate));
-    QRLabel25->SetCaption(FromAnsi(identity.Sex));
+    QRLabel2->SetCaption(QString::fromStdString(identity.Surname));
+    QRLabel3->SetCaption(QString::fromStdString(identity.FirstName));
+    QRLabel4->SetCaption(QString::fromStdString(identity.BirthDate));
+    QRLabel5->SetCaption(QString::fromStdString(identity.ExamDate));
+    QRLabel25->SetCaption(QString::fromStdString(identity.Sex));
     QRLabel6->SetCaption(FromAnsi(texts.CT));
     QRLabel7->SetCaption(FromAnsi(texts.HDL));
     QRLabel8->SetCaption(FromAnsi(texts.TG));

@@ -24,6 +24,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "app/sheet/SheetText.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -81,6 +82,7 @@ constexpr char kLdlBeforeFormula[] = "Cholestérol LDL ";
 enum TWindowItemKind { wkPicture, wkText };
 constexpr int kFormulaColumn = -1;
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the layout tables, which give every field
 struct TWindowItem {
     TWindowItemKind Kind;
     const char* Source;   // a picture's resource, a text's UTF-8 caption
@@ -163,6 +165,7 @@ QString QuitQuestion()
     return QStringLiteral("Voulez-vous vraiment quitter le programme ?") + QString(11, u' ');
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): BuildLayout sets every component from the tables
 TForm1::TForm1(Services& services, const FormatSettings& fs)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services), fs_(fs)
 {
@@ -307,6 +310,10 @@ void TForm1::BuildLayout()
     });
     ldlAdvice_ =
         std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN}, *EditLDL, fs_);
+    // Tab takes the sign, while it shows, between the two LDL fields it
+    // stands beside.
+    setTabOrder(EditLDL, ldlAdvice_->Sign());
+    setTabOrder(ldlAdvice_->Sign(), EditPLAN);
 }
 
 void TForm1::FormCreate()
@@ -332,11 +339,11 @@ const ResultChart& TForm1::Chart() const
 PatientIdentity TForm1::Identity() const
 {
     PatientIdentity id;
-    id.Surname = ToAnsi(EditNOM->text());
-    id.FirstName = ToAnsi(EditPRENOM->text());
-    id.BirthDate = ToAnsi(EditNAISSANCE->MaskText());
-    id.ExamDate = ToAnsi(EditEXAMEN->MaskText());
-    id.Sex = ToAnsi(EditSEXE->Text());
+    id.Surname = SheetUtf8(EditNOM->text());
+    id.FirstName = SheetUtf8(EditPRENOM->text());
+    id.BirthDate = SheetUtf8(EditNAISSANCE->MaskText());
+    id.ExamDate = SheetUtf8(EditEXAMEN->MaskText());
+    id.Sex = SheetUtf8(EditSEXE->Text());
     return id;
 }
 
@@ -355,11 +362,11 @@ LipidFieldTexts TForm1::FieldTexts() const
 
 void TForm1::ShowIdentity(const PatientIdentity& identity)
 {
-    EditNOM->setText(FromAnsi(identity.Surname));
-    EditPRENOM->setText(FromAnsi(identity.FirstName));
-    EditNAISSANCE->setText(FromAnsi(identity.BirthDate));
-    EditEXAMEN->setText(FromAnsi(identity.ExamDate));
-    EditSEXE->SetItemIndex(EditSEXE->findText(FromAnsi(identity.Sex)));
+    EditNOM->setText(QString::fromStdString(identity.Surname));
+    EditPRENOM->setText(QString::fromStdString(identity.FirstName));
+    EditNAISSANCE->setText(QString::fromStdString(identity.BirthDate));
+    EditEXAMEN->setText(QString::fromStdString(identity.ExamDate));
+    EditSEXE->SetItemIndex(EditSEXE->findText(QString::fromStdString(identity.Sex)));
 }
 
 void TForm1::CheckBirthDate()

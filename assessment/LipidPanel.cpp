@@ -15,7 +15,7 @@ PatientIdentity StartIdentity(const std::string& today)
     id.FirstName = "Claire";
     id.BirthDate = "12/09/1974";
     id.ExamDate = today;
-    id.Sex = cp1252::FromUtf8("Féminin");
+    id.Sex = "Féminin";
     return id;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One examination: the patient's identity and the lipid panel, as the texts
 // of the main window's fields plus the numbers the calculation stores.
-// Every text is Windows-1252.
+// The identity's texts are the person's as typed, UTF-8 in NFC: a name may
+// hold any letter, and only the result sheet decides how to print it. The
+// value texts are Windows-1252, like every other text below app/.
 
 #include <string>
 

@@ -67,7 +67,7 @@ std::string CheckSheetArguments(std::string_view input)
     if (!Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.ExamDate))
         return "an accepted exam date is not JJ/MM/AAAA: " + request.Identity.ExamDate;
     const std::string& sex = request.Identity.Sex;
-    if (!sex.empty() && sex != "Masculin" && sex != "F\xE9minin")
+    if (!sex.empty() && sex != "Masculin" && sex != "F\xC3\xA9minin")
         return "an accepted sex is neither of the two: " + sex;
 
     if (!request.Output.isEmpty()) {

@@ -294,6 +294,12 @@ void TPdfCanvas::ShowText(std::string_view text)
     TPdfWriteStream* out = Out();
     if (!out)
         return;
+    if (TPdfFont* font = attribute_->Font(); font && font->Composite()) {
+        out->Put('<');
+        out->Write(HexOfBytes(font->EncodeText(text)));
+        out->Write("> Tj\n");
+        return;
+    }
     if (HasMultiByteChar(text)) {
         out->Put('<');
         out->Write(HexOfBytes(text));
@@ -365,6 +371,8 @@ void TPdfCanvas::SetFont(const std::string& name, float size)
     if (font == current && size == attribute_->FontSize())
         return;
     if (page_) {
+        // GetFont throws for a name it cannot make; it never returns null.
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
         const std::string& resource = font->ResourceName();
         TPdfDictionary* fonts = Links().fonts;
         ListedFont* listed = nullptr;

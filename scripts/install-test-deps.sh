@@ -11,6 +11,8 @@ packages=(
   locales
   # checking PDF files with real readers
   qpdf poppler-utils
+  # more readers of the archival sheet: mupdf and Ghostscript
+  mupdf-tools ghostscript
   # the printing test: a real CUPS server with a PDF queue
   cups cups-client cups-bsd printer-driver-cups-pdf
   # screenshots of the windows

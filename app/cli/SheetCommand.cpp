@@ -13,6 +13,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -21,7 +22,7 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message)
 {
-    throw EConvertError(ToAnsi(message));
+    throw ETextRefused(message);
 }
 
 // A day/month/year text already checked by CheckedDate, or today's date
@@ -66,25 +67,27 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
     request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
 
     PatientIdentity& id = request.Identity;
-    // The name fields' texts: Unicode for the proposed file name, Windows-1252
-    // for the sheet.
-    request.Surname = UpperCaseLetters(fields.Nom.Text);
-    request.FirstName = fields.Prenom.Text;
-    id.Surname = ToAnsi(request.Surname);
-    id.FirstName = ToAnsi(request.FirstName);
+    // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
+    // for the sheet, which refuses what it cannot print.
+    request.Surname = UpperCaseLetters(NfcText(fields.Nom.Text));
+    request.FirstName = NfcText(fields.Prenom.Text);
+    CheckSheetText(fields.Nom.Name, request.Surname);
+    CheckSheetText(fields.Prenom.Name, request.FirstName);
+    id.Surname = request.Surname.toStdString();
+    id.FirstName = request.FirstName.toStdString();
     // An empty date field reads as blanks around its separators.
-    id.BirthDate = fields.Naissance.Given ? ToAnsi(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
+    id.BirthDate = fields.Naissance.Given ? SheetUtf8(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
                                           : std::string("  /  /    ");
-    id.ExamDate = fields.Examen.Given ? ToAnsi(CheckedDate(fields.Examen.Name, fields.Examen.Text))
-                                      : DateToStr(Date(), fs);
+    id.ExamDate = fields.Examen.Given ? SheetUtf8(CheckedDate(fields.Examen.Name, fields.Examen.Text))
+                                      : cp1252::ToUtf8(DateToStr(Date(), fs));
     if (fields.Naissance.Given)
-        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, FromAnsi(id.ExamDate));
+        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, QString::fromStdString(id.ExamDate));
     if (fields.Sexe.Given) {
         const QString sex = SexCaption(fields.Sexe.Text);
         if (sex.isEmpty())
             Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")
                        .arg(fields.Sexe.Name, fields.Sexe.Text));
-        id.Sex = ToAnsi(sex);
+        id.Sex = SheetUtf8(sex);
     }
 }
 
@@ -173,9 +176,18 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
             results = true;
             continue;
         }
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
+            continue;
+        }
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
+    // A text that is no valid UTF-8 would print as something else than was
+    // given (the path of -o is the file system's and is not checked).
+    for (const TOptionValue* v : valued)
+        if (v->Given && v != &output && !IsValidUtf8(v->Bytes))
+            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     // The values are checked once every argument is read, so that help
     // needs none of them.
     for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
@@ -231,6 +243,7 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     LipidPanel panel;
     ResultChart chart1;
     const TPanelResult result = Calculate(texts, panel, chart1, fs);
+    sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;
     QImage imageCopy;
@@ -277,7 +290,7 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
         }
         return kSheetOk;
     } catch (const Exception& e) {
-        err << "valorix-sheet : " << FromAnsi(e.Message()) << "\n";
+        err << "valorix-sheet : " << MessageText(e) << "\n";
     } catch (const std::exception& e) {
         err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
     }
@@ -292,7 +305,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
-        "                      [--graphique image|vectoriel] [--fhir FICHIER.json]\n"
+        "                      [--graphique image|vectoriel] [--pdfa] [--fhir FICHIER.json]\n"
         "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
@@ -387,6 +400,9 @@ QString SheetHelp()
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
         "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
         "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
+        "  --pdfa              écrit la fiche en PDF/A-2b, la forme d'archivage :\n"
+        "                      toutes les polices incorporées, métadonnées XMP,\n"
+        "                      profil de couleur sRGB (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
         "\n"

@@ -11,6 +11,7 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
+#include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfStreams.h"
@@ -33,6 +34,7 @@ enum TSheetItemKind { skLabel, skJpegImage, skRect };
 
 // One item of the template, as it is stored. Label texts are UTF-8 here and
 // Windows-1252 in the items.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of kSheetItems, which give every field
 struct TSheetItem {
     TSheetItemKind Kind;
     const char* Name;
@@ -120,13 +122,13 @@ std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const Patien
         {"PRLabel12", identity.BirthDate},
         {"PRLabel13", identity.ExamDate},
         {"PRLabel17", identity.Sex},
-        {"PRLabel7", texts.CT},
-        {"PRLabel59", texts.HDL},
-        {"PRLabel61", texts.TG},
-        {"PRLabel69", texts.APOB},
-        {"PRLabel72", texts.VLDL},
-        {"PRLabel65", texts.LDL},
-        {"PRLabel29", texts.PLAN},
+        {"PRLabel7", cp1252::ToUtf8(texts.CT)},
+        {"PRLabel59", cp1252::ToUtf8(texts.HDL)},
+        {"PRLabel61", cp1252::ToUtf8(texts.TG)},
+        {"PRLabel69", cp1252::ToUtf8(texts.APOB)},
+        {"PRLabel72", cp1252::ToUtf8(texts.VLDL)},
+        {"PRLabel65", cp1252::ToUtf8(texts.LDL)},
+        {"PRLabel29", cp1252::ToUtf8(texts.PLAN)},
     }};
 }
 
@@ -211,8 +213,10 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
     for (const auto& [name, text] : SheetFieldTexts(identity, texts))
-        Label(name).SetCaption(text);
+        SetLabelText(Label(name), text);
 }
+
+void TResultSheet::SetArchival(bool value) { archival_ = value; }
 
 namespace {
 
@@ -251,7 +255,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
                 remarks_.push_back(label);
             }
             TPRLabel& measure = *remarks_[printed.size()];
-            measure.SetCaption(longer);
+            SetLabelText(measure, cp1252::ToUtf8(longer));
             if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                 printed.push_back(current);
                 current = word;
@@ -265,7 +269,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
     if (printed.size() > kRemarksMaxLines)
         printed.resize(kRemarksMaxLines);  // never over the credit lines
     for (std::size_t i = 0; i < remarks_.size(); ++i)
-        remarks_[i]->SetCaption(i < printed.size() ? printed[i] : std::string());
+        SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
@@ -303,6 +307,7 @@ std::string TResultSheet::Compose(const std::string& path)
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
+        PReport1->Document()->SetArchival(archival_);
         PReport1->PrintPage(*PRPage1);
         TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);

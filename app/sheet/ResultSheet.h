@@ -27,7 +27,8 @@ inline constexpr int kSheetWidth = 794;
 inline constexpr int kSheetHeight = 1129;
 
 // The twelve texts the sheet takes from the fields, paired with the labels
-// that receive them, in the order they are copied (Windows-1252).
+// that receive them, in the order they are copied (UTF-8: the identity's as
+// they are, the values' converted).
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
                                                                       const LipidFieldTexts& texts);
 
@@ -42,13 +43,18 @@ public:
     // The label of that name; EInvalidOperation when the template has none.
     TPRLabel& Label(std::string_view name) const;
 
-    // Copies the twelve field texts into their labels.
+    // Copies the twelve field texts into their labels (SetLabelText); a
+    // text the sheet cannot show: ETextRefused.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
     // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
     // at words to the band's width, in labels made the first time they are
     // needed (PRLabel80 and on). Without lines nothing prints there: the
     // labels that stay are empty, so the page is the template's own.
     void SetRemarks(const std::vector<std::string>& lines);
+    // An archival sheet (PDF/A-2b): its document embeds Liberation Sans
+    // for the Arial labels too, at the same places (TPdfDoc::SetArchival).
+    bool Archival() const { return archival_; }
+    void SetArchival(bool value);
     // Puts the chart picture into PRJpegImage1's holder as it is.
     void SetChartPicture(const TJPEGImage& picture);
     // As above, taking the picture over instead of copying it.
@@ -78,6 +84,7 @@ public:
 private:
     TComponent owner_;
     std::vector<TPRLabel*> remarks_;  // owned by owner_
+    bool archival_ = false;
 };
 
 // The side banner's JPEG file, stored with the program (resources/sheet-banner.jpg).

@@ -67,7 +67,7 @@ TEST(StartValues, SamplePatient)
 {
     const PatientIdentity id = StartIdentity("01/02/2026");
     EXPECT_EQ(id.BirthDate, "12/09/1974");
-    EXPECT_EQ(cp1252::ToUtf8(id.Sex), "Féminin");
+    EXPECT_EQ(id.Sex, "Féminin");
     EXPECT_EQ(id.ExamDate, "01/02/2026");
     EXPECT_FALSE(id.Surname.empty());
     const LipidFieldTexts f = StartFieldTexts(kFrench);

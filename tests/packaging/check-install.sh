@@ -60,6 +60,10 @@ for page in valorix valorix-sheet; do
     gz=$usr/share/man/$dir/$page.1.gz
     if [ ! -f "$gz" ]; then bad "no $dir/$page.1.gz"; continue; fi
     gzip -t "$gz" || bad "$dir/$page.1.gz is not gzip"
+    # English where man looks by default, French under fr/.
+    heading=NAME
+    [ "$dir" = fr/man1 ] && heading=NOM
+    gzip -dc "$gz" | grep -qx "\.SH $heading" || bad "$dir/$page.1.gz has no section $heading"
   done
 done
 [ -f "$usr/share/bash-completion/completions/valorix-sheet" ] || bad "no bash completion of valorix-sheet"
