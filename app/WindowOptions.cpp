@@ -21,15 +21,15 @@ void QtMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 QString WindowHelp()
 {
     return QStringLiteral(
-        "Usage : valorix [OPTION]... [FICHIER]\n"
+        "Usage : valorix [OPTION]...\n"
         "\n"
         "Ouvre la fenêtre principale de Valorix 3.0 : l'identité du patient, les\n"
         "quatre valeurs mesurées (CT, HDL, TG, ApoB), le calcul du VLDL et du LDL,\n"
         "le verdict et son graphique, le compte rendu imprimé et la fiche PDF.\n"
         "Valorix a besoin d'un écran (DISPLAY ou WAYLAND_DISPLAY).\n"
         "\n"
-        "FICHIER, un fichier de résultats de laboratoire (FHIR R4, HL7 v2 ou HPRIM\n"
-        "Santé), s'ouvre au démarrage comme avec Ctrl+O.\n"
+        "Un FICHIER donné après les options, un fichier de résultats de laboratoire\n"
+        "(FHIR R4, HL7 v2 ou HPRIM Santé), s'ouvre au démarrage comme avec Ctrl+O.\n"
         "\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
