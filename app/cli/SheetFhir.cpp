@@ -16,8 +16,9 @@ QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& f
     TFhirSubject subject;
     subject.Family = request.Surname;
     subject.Given = request.FirstName;
-    subject.BirthDate = FromAnsi(request.Identity.BirthDate);
-    subject.Sex = FromAnsi(request.Identity.Sex);
-    subject.ExamDate = FromAnsi(request.Identity.ExamDate);
+    // The identity's texts are UTF-8 (assessment/LipidPanel.h).
+    subject.BirthDate = QString::fromStdString(request.Identity.BirthDate);
+    subject.Sex = QString::fromStdString(request.Identity.Sex);
+    subject.ExamDate = QString::fromStdString(request.Identity.ExamDate);
     return FhirResultBundle(subject, EvaluatePanel(*values), QDateTime::currentDateTime());
 }

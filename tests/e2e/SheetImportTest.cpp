@@ -1,6 +1,10 @@
 // valorix-sheet --import end to end: laboratory files as they arrive, the
 // command line filling and overriding them, and the refusals that write
 // nothing.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "SheetCheck.h"
 
 using namespace sheettest;
@@ -77,6 +81,29 @@ private slots:
                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
         for (const QString& s : shown)
             QVERIFY2(text.Out.contains(s), qPrintable(s + QStringLiteral(" in\n") + text.Out));
+    }
+
+    void writesTheFhirBundleBesideTheSheet()
+    {
+        QTemporaryDir dir;
+        const ToolResult r =
+            Run(kTool,
+                {QStringLiteral("--import"), Fixture("lefevre.hpr"), QStringLiteral("-o"),
+                 QStringLiteral("f.pdf"), QStringLiteral("--fhir"), QStringLiteral("f.json")},
+                dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QStringLiteral("f.pdf\nf.json\n"));
+        const QJsonObject bundle =
+            QJsonDocument::fromJson(ReadAll(dir.filePath(QStringLiteral("f.json")))).object();
+        const QJsonArray entries = bundle[QStringLiteral("entry")].toArray();
+        const QJsonObject patient = entries[0].toObject()[QStringLiteral("resource")].toObject();
+        QCOMPARE(patient[QStringLiteral("gender")].toString(), QStringLiteral("female"));
+        QCOMPARE(patient[QStringLiteral("birthDate")].toString(), QStringLiteral("1961-05-03"));
+        QCOMPARE(patient[QStringLiteral("name")].toArray()[0].toObject()[QStringLiteral("family")].toString(),
+                 Utf8("LEFÈVRE"));
+        const QJsonObject report = entries[1].toObject()[QStringLiteral("resource")].toObject();
+        QCOMPARE(report[QStringLiteral("conclusion")].toString(), Utf8("Hyperlipidémie mixte"));
+        QCOMPARE(report[QStringLiteral("effectiveDateTime")].toString(), QStringLiteral("2024-03-15"));
     }
 
     void refusesAndWritesNothing_data()
