@@ -39,6 +39,8 @@ QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs)
     for (const TAlertRow* alert : result.Alerts)
         html += QStringLiteral("<p style='white-space:pre'>\u26A0 %1</p>")
                     .arg(FromAnsi(AlertSentence(*alert)).toHtmlEscaped());
+    if (const std::string note = BarNote(result); !note.empty())
+        html += QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromAnsi(note).toHtmlEscaped());
     return html;
 }
 

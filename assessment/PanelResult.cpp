@@ -58,6 +58,15 @@ std::string AlertSentence(const TAlertRow& alert)
     return cp1252::FromUtf8(sentence);
 }
 
+std::string BarNote(const TPanelResult& result)
+{
+    if (result.Measured.TG <= kPlanellaBarAboveTG)
+        return {};
+    return AlertSentence({"", kPlanellaBarAboveTG,
+                          "Triglycérides au-dessus de %s g/l : la barre LDL du graphique montre le LDL de Planella.",
+                          false, nullptr});
+}
+
 bool TPanelResult::Alerted(std::string_view code) const
 {
     for (const TAlertRow* alert : Alerts)

@@ -75,5 +75,11 @@ struct TPanelResult {
     bool FriedewaldDoubtful() const;
 };
 
+// What the chart's LDL bar shows when triglycerides are above
+// kPlanellaBarAboveTG (Windows-1252): "Triglycérides au-dessus de 3,50 g/l :
+// la barre LDL du graphique montre le LDL de Planella."; empty otherwise.
+// Not an alert: the bar says which value it carries.
+std::string BarNote(const TPanelResult& result);
+
 // Computes the whole record.
 TPanelResult EvaluatePanel(const TLipidValues& values);

@@ -124,6 +124,8 @@ std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSet
             lines.push_back(cp1252::FromUtf8(row.Label) + " : " + ResultValueText(row, result, fs));
     for (const TAlertRow* alert : result.Alerts)
         lines.push_back(AlertSentence(*alert));
+    if (const std::string note = BarNote(result); !note.empty())
+        lines.push_back(note);
     return lines;
 }
 

@@ -62,7 +62,7 @@ std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSet
 
 // What "Remarques" lists (Windows-1252), only when an alert applies: the
 // rows shown there, "Cholestérol non-HDL : 1,70 g/l", then each alert's
-// sentence. Without an alert, nothing.
+// sentence and the bar's note (BarNote). Without an alert, nothing.
 std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSettings& fs);
 
 // The name of a bar's colour in a result line: "orange", "rouge", else

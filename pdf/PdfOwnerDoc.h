@@ -18,6 +18,7 @@ class TPdfXref;
 class TPdfOwnerDoc {
 public:
     TPdfOwnerDoc() = default;
+    virtual ~TPdfOwnerDoc() = default;
     TPdfOwnerDoc(const TPdfOwnerDoc&) = delete;
     TPdfOwnerDoc& operator=(const TPdfOwnerDoc&) = delete;
 
@@ -33,8 +34,4 @@ public:
     virtual TPdfXObject* FindXObject(std::string_view name) const = 0;
     // Takes a wrapper (an outline entry) that belongs to the document.
     virtual void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) = 0;
-
-protected:
-    // Never destroyed through this interface.
-    ~TPdfOwnerDoc() = default;
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "pdf/PdfCanvas.h"
+#include "pdf/PdfDoc.h"
+#include "pdf/PdfXref.h"
 #include "pdf/PdfTypes.h"
 
 namespace {
@@ -63,6 +65,8 @@ TPdfDictionary& Shadings(TPdfCanvas& canvas)
 void FillRectWithBlend(TPdfCanvas& canvas, float x, float y, float width, float height,
                        const TPdfAxialBlend& blend)
 {
+    // Shadings came with PDF 1.3.
+    canvas.GetDoc()->Header()->RequireMinorVersion(3);
     TPdfDictionary& shadings = Shadings(canvas);
     std::string name = "Sh" + std::to_string(shadings.Count() + 1);
     while (shadings.Find(name))

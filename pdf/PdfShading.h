@@ -16,7 +16,8 @@ struct TPdfAxialBlend {
 
 // Fills the rectangle (PDF units, y upwards) with the blend. The shading is
 // added to the page's resources under the next free name "Sh1", "Sh2"...;
-// the graphics state is the same afterwards. Without a bound page:
+// the graphics state is the same afterwards, and the document's version
+// at least 1.3, which shadings need. Without a bound page:
 // "GetPage --the Page is nil".
 void FillRectWithBlend(TPdfCanvas& canvas, float x, float y, float width, float height,
                        const TPdfAxialBlend& blend);

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/lab/LabFile.h"
 #include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message)
 {
-    throw EConvertError(ToAnsi(message));
+    throw ETextRefused(message);
 }
 
 // The option that gives a missing value.

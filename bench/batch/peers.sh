@@ -7,7 +7,8 @@
 #   --graphique vectoriel (the rows of bench/batch/make-panels.sh);
 # - libharu, 4 processes, each file written in place, and again through a
 #   temporary file, fsync and rename (bench/batch/hpdf_batch.c);
-# - ReportLab from Debian, 4 processes (bench/batch/reportlab_batch.py).
+# - ReportLab from Debian, 4 processes (bench/batch/reportlab_batch.py);
+# then, per sheet in one thread, the two chart forms (ChartKindsBench).
 # The peers draw the page of ../shared/bench-peers (40 labels, 3 rectangles,
 # two JPEGs verbatim, no compression). Rounds (default 3) run every program
 # once each, in a rotating order, so that a slow moment of this shared
@@ -54,10 +55,17 @@ gcc -O2 -Wall -I"$scratch/peer" -DIMG_DIR="\"$scratch/peer/img/\"" -o "$scratch/
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" --target valorix-sheet >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target valorix-sheet ChartKindsBench >/dev/null
 "$here/make-panels.sh" "$rows" "$scratch/panels.csv"
 
 echo "== machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/'); $(df -T "$scratch" | awk 'NR == 2 { print $2 }') under $scratch"
 python3 "$here/peers.py" --rows "$rows" --rounds "$rounds" --cpus "$cpus" --sheet "$build/app/valorix-sheet" \
   --panels "$scratch/panels.csv" --peer "$scratch/peer" --hpdf-batch "$scratch/hpdf_batch" \
   --reportlab-batch "$here/reportlab_batch.py" --python /usr/bin/python3 --scratch "$scratch/runs"
+
+# Where the chart's two forms differ, per sheet in one thread (no save).
+if [ -x "$build/bench/ChartKindsBench" ]; then
+  echo
+  echo "== one sheet in memory, image chart (/0) and vector chart (/1): time, CPU, iterations"
+  "$build/bench/ChartKindsBench" --benchmark_format=console 2>/dev/null | grep -E '^[A-Z][A-Za-z]+/' | sed 's/^/  /'
+fi

@@ -135,6 +135,18 @@ private slots:
         QVERIFY(!ToolTip().contains(QStringLiteral("\u26A0")));
     }
 
+    // Above 3,50 g/l of triglycerides the chart's LDL bar is Planella's:
+    // the tooltip says so, from that limit on and not before.
+    void theTooltipSaysWhichLdlTheBarShows()
+    {
+        const QString note = Utf8("Triglycérides au-dessus de 3,50 g/l : la barre LDL du graphique montre le "
+                                  "LDL de Planella.");
+        Calculate("2,50", "0,50", "3,50", "1,00");
+        QVERIFY(!ToolTip().contains(note));
+        Calculate("2,50", "0,50", "3,51", "1,00");
+        QVERIFY2(ToolTip().contains(note), qPrintable(ToolTip()));
+    }
+
     void theSignSitsInTheGapBesideTheFriedewaldField()
     {
         Calculate("2,50", "0,50", "3,41", "1,00");

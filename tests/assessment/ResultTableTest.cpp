@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ TEST(ResultTable, RemarksOnlyWhenAnAlertApplies)
         "Cholestérol LDL Sampson : 1,33 g/l",
         "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.",
         "Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable.",
+        "Triglycérides au-dessus de 3,50 g/l : la barre LDL du graphique montre le LDL de Planella.",
     };
     EXPECT_EQ(Utf8(RemarkLines(EvaluatePanel({245, 38, 410, 120}), kFrench)), remarks);
 
@@ -88,6 +90,29 @@ TEST(ResultTable, RemarksOnlyWhenAnAlertApplies)
         "HDL égal ou supérieur au cholestérol total : le bilan est invraisemblable ; vérifiez les valeurs.",
     };
     EXPECT_EQ(Utf8(RemarkLines(EvaluatePanel({150, 150, 100, 100}), kFrench)), implausible);
+}
+
+// The two limits of Friedewald: the alert above 3,40 g/l, the chart's LDL
+// bar from Planella above 3,50 g/l.
+TEST(ResultTable, TheBarNoteFollowsTheBarsOwnLimit)
+{
+    const struct {
+        long tg;
+        bool alert, note;
+        const char* ldlBar;
+    } cases[] = {
+        {340, false, false, "BAR=LDL;1,32;orange"},
+        {341, true, false, "BAR=LDL;1,32;orange"},
+        {350, true, false, "BAR=LDL;1,3;orange"},
+        {351, true, true, "BAR=LDL;1,08;orange"},
+    };
+    for (const auto& c : cases) {
+        const TPanelResult r = EvaluatePanel({250, 50, c.tg, 100});
+        EXPECT_EQ(r.Alerted("friedewald-tg"), c.alert) << c.tg;
+        EXPECT_EQ(BarNote(r).empty(), !c.note) << c.tg;
+        const std::vector<std::string> lines = ResultLines(r, kFrench);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.ldlBar), lines.end()) << c.tg;
+    }
 }
 
 TEST(ResultTable, RowsAreUniqueAndQuantitiesCarryTheirUnit)

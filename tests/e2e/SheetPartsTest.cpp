@@ -146,8 +146,7 @@ private slots:
         // The golden panel in this template: its page is the golden one.
         LipidFieldTexts plain{"2,65", "0,45", "3,25", "1,05", "", "", ""};
         Calculate(plain, panel, chart1, fs);
-        const PatientIdentity id{cp1252::FromUtf8("LEFÈVRE"), cp1252::FromUtf8("Anaïs"), "12/09/1974",
-                                 "15/12/2025", cp1252::FromUtf8("Féminin")};
+        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin"};
         FillSheet(sheet, chart1, chart2, copy, id, plain, fs);
         sheet.Write(QFile::encodeName(file).toStdString());
         const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));

@@ -101,7 +101,7 @@ bool Alike(const Difference& d)
     return d.Mean < 6 && d.FarShare < 0.02;
 }
 
-// The number of images pdfimages lists, and whether one is the chart picture.
+// The rows of the images pdfimages lists on the first page.
 QStringList ImageRows(const QString& pdf)
 {
     return Matching(Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).Out,
@@ -152,6 +152,16 @@ private slots:
         QCOMPARE(check.Status, 0);
         QVERIFY2(!check.Out.contains(QStringLiteral("WARNING")) && check.Err.isEmpty(),
                  qPrintable(check.Out + check.Err));
+
+        // Its blends are shadings, which need PDF 1.3; the picture's sheet stays 1.2.
+        QCOMPARE(
+            Matching(Run(QStringLiteral("pdfinfo"), {vectors}).Out, QStringLiteral("^PDF version:\\s+1\\.3$"))
+                .size(),
+            1);
+        QCOMPARE(
+            Matching(Run(QStringLiteral("pdfinfo"), {picture}).Out, QStringLiteral("^PDF version:\\s+1\\.2$"))
+                .size(),
+            1);
 
         // The side banner is the only image left; the chart's fonts are the
         // sheet's own two.
