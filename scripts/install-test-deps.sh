@@ -17,6 +17,8 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   # screenshots of the windows
   xvfb xauth x11-apps
+  # the help window under a real window manager (tests/app/help-frame.sh)
+  openbox
   # the check that app/ has no circle of includes
   python3
   # checking the desktop entry, the AppStream data and the manual pages
