@@ -21,7 +21,7 @@ static void InitValorixResources()
     Q_INIT_RESOURCE(valorix);
 }
 
-QString ExceptionMessage(std::exception_ptr error)
+QString ExceptionMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -75,7 +75,7 @@ TApplication* TApplication::Instance()
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::HandleException(std::exception_ptr error)
+void TApplication::HandleException(const std::exception_ptr& error)
 {
     // Called from the event dispatch: nothing may escape from here.
     try {

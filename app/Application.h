@@ -30,7 +30,7 @@ public:
     THelpSystem& Help() { return *help_; }
 
     // Shows the error box titled with Title() for an escaped exception.
-    void HandleException(std::exception_ptr error);
+    void HandleException(const std::exception_ptr& error);
 
     // Every event is dispatched here: a command that throws ends, its error
     // is shown, and the program carries on.
@@ -45,5 +45,5 @@ private:
 
 // The message of an exception as the user reads it (Windows-1252 messages
 // are converted).
-QString ExceptionMessage(std::exception_ptr error);
+QString ExceptionMessage(const std::exception_ptr& error);
 

@@ -42,6 +42,7 @@ constexpr int kBandHeight = 1082;
 // Places in layout pixels from the band's corner; fonts in points.
 enum TQRItemKind { qkLabel, qkShape, qkImage, qkChart, qkRemarks };
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of kReportItems, which give every field
 struct TQRItemRow {
     TQRItemKind Kind;
     const char* Name;
@@ -298,6 +299,7 @@ void TQRBand::Print(const TQRDevice& device) const
 
 // The report
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): Build sets every component from kReportItems
 TQuickReportImage::TQuickReportImage(const ResultChart& mainChart, const FormatSettings& fs)
     : mainChart_(mainChart),
       fs_(fs),

@@ -2,15 +2,15 @@
 
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
-#include "app/widgets/Image.h"
+#include "app/widgets/WarningSign.h"
 #include "assessment/ResultTable.h"
 
 namespace {
 
 // The sign's place: in the gap between the field's right edge and the chart
 // panel, centred on the field's height.
-constexpr int kSignSize = 16;
-constexpr int kSignGap = 3;
+constexpr int kSignSize = 20;
+constexpr int kSignGap = 2;
 
 QString ValueText(const TResultRow& row, const TPanelResult& result, const FormatSettings& fs)
 {
@@ -51,7 +51,7 @@ bool FriedewaldWarning(const TPanelResult& result)
 
 TLdlAdvice::TLdlAdvice(QWidget& window, std::vector<QWidget*> fields, const QWidget& friedewald,
                        const FormatSettings& fs)
-    : fields_(std::move(fields)), sign_(new TImage(QStringLiteral(":/images/warning.svg"), &window)), fs_(fs)
+    : fields_(std::move(fields)), sign_(new TWarningSign(&window)), fs_(fs)
 {
     const QRect field = friedewald.geometry();
     sign_->setGeometry(field.right() + 1 + kSignGap, field.top() + (field.height() - kSignSize) / 2, kSignSize,

@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/BirthDate.h"
 #include "app/Impression.h"
+#include "app/LabImport.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
@@ -81,6 +82,7 @@ constexpr char kLdlBeforeFormula[] = "Cholestérol LDL ";
 enum TWindowItemKind { wkPicture, wkText };
 constexpr int kFormulaColumn = -1;
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the layout tables, which give every field
 struct TWindowItem {
     TWindowItemKind Kind;
     const char* Source;   // a picture's resource, a text's UTF-8 caption
@@ -163,6 +165,7 @@ QString QuitQuestion()
     return QStringLiteral("Voulez-vous vraiment quitter le programme ?") + QString(11, u' ');
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): BuildLayout sets every component from the tables
 TForm1::TForm1(Services& services, const FormatSettings& fs)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(services), fs_(fs)
 {
@@ -179,6 +182,8 @@ TForm1::TForm1(Services& services, const FormatSettings& fs)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     FormCreate();
+    // Laboratory files opened by Ctrl+O or a drop (a child of the window).
+    new TLabImport(*this, [this] { Image1Click(); }, services_, fs_);
     setFocus();
 }
 
@@ -305,6 +310,10 @@ void TForm1::BuildLayout()
     });
     ldlAdvice_ =
         std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN}, *EditLDL, fs_);
+    // Tab takes the sign, while it shows, between the two LDL fields it
+    // stands beside.
+    setTabOrder(EditLDL, ldlAdvice_->Sign());
+    setTabOrder(ldlAdvice_->Sign(), EditPLAN);
 }
 
 void TForm1::FormCreate()

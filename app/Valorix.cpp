@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/LabImport.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/StartPreloads.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     StartTrace("windows made");
     program.Form1().show();
     StartTrace("main window shown");
+    OpenStartFile(program.Form1(), app.arguments());   // valorix FICHIER
     const int result = app.exec();
     app.Services().CloseHelp();
     return result;

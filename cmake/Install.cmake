@@ -23,6 +23,9 @@ install(FILES ${desktop_dir}/${VALORIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/${VALORIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The laboratory file types the desktop entry opens (its MimeType line).
+install(FILES ${desktop_dir}/${VALORIX_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${VALORIX_APP_ID}.xml)
 install(FILES ${icon_dir}/${VALORIX_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 22 24 32 48 64 128 256)

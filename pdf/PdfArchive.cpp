@@ -6,7 +6,8 @@
 #include <iterator>
 #include <memory>
 
-#include "pdf/PdfDoc.h"
+#include "pdf/PdfTypes.h"
+#include "pdf/PdfXref.h"
 #include "platform/Cp1252.h"
 
 namespace {
@@ -185,10 +186,9 @@ std::string XmpDate(const std::string& date)
     return zone.empty() ? xmp : std::string();
 }
 
-void AddArchivalParts(TPdfDoc& doc)
+void AddArchivalParts(TPdfXref* xref, TPdfDictionary& info, TPdfDictionary& catalog, TPdfDictionary& trailer,
+                      std::string_view identity)
 {
-    TPdfXref* xref = doc.Xref();
-    TPdfDictionary& info = *doc.GetInfo()->Dictionary();
     // An empty text says nothing, and the metadata could not agree with
     // it (XMP has no empty title): it goes.
     for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
@@ -199,7 +199,6 @@ void AddArchivalParts(TPdfDoc& doc)
         if (const TPdfText* date = info.FindText(key))
             info.Add(key, std::make_unique<TPdfText>(WithTimeZone(date->Value(), offset)));
 
-    TPdfDictionary& catalog = *doc.GetRoot()->Dictionary();
     auto* metadata = PdfCast<TPdfStream>(catalog.Find("Metadata"));
     if (!metadata) {
         metadata = xref->AddObject(std::make_unique<TPdfStream>(xref));
@@ -214,18 +213,12 @@ void AddArchivalParts(TPdfDoc& doc)
     metadata->Data().Write(xmp);
     AddOutputIntent(xref, catalog);
 
-    std::string identity = xmp;
-    for (std::size_t i = 0; i < doc.FontCount(); ++i)
-        if (const TPdfName* name = doc.Font(i)->Dictionary()->FindName("BaseFont"))
-            identity += name->Value();
-    if (const TPdfStream* contents = doc.GetCanvas()->Contents())
-        identity += contents->Data().Bytes();
-    const std::string id = DocumentId(identity);
+    const std::string id = DocumentId(xmp + std::string(identity));
     auto ids = std::make_unique<TPdfArray>(xref);
     for (int i = 0; i < 2; ++i) {
         auto part = std::make_unique<TPdfBinary>();
         part->Data().Write(id);
         ids->Add(std::move(part));
     }
-    doc.Trailer()->Attributes().Add("ID", std::move(ids));
+    trailer.Add("ID", std::move(ids));
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-class TPdfDoc;
+class TPdfDictionary;
+class TPdfXref;
 
 // The header of an archival file: version 1.7, one end of line, and a
 // comment of four bytes above 127 that marks the file as binary.
@@ -18,11 +19,14 @@ inline constexpr std::string_view kArchivalHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3
 // Debian's icc-profiles-free.
 inline constexpr const char* kSrgbProfilePath = "/usr/share/color/icc/sRGB.icc";
 
-// Adds or brings up to date the archival parts of an open document; called
-// by SaveToStream once the modification date is set. Without the colour
-// profile: EPdfInvalidOperation "SaveToStream --colour profile not found: "
-// and the path.
-void AddArchivalParts(TPdfDoc& doc);
+// Adds or brings up to date the archival parts of an open document, whose
+// objects `xref` owns; called by SaveToStream once the modification date is
+// set. The document ID is made from the metadata and `identity` (bytes that
+// differ between documents: the page contents, the fonts). Without the
+// colour profile: EPdfInvalidOperation "SaveToStream --colour profile not
+// found: " and the path.
+void AddArchivalParts(TPdfXref* xref, TPdfDictionary& info, TPdfDictionary& catalog, TPdfDictionary& trailer,
+                      std::string_view identity);
 
 // "D:YYYYMMDDHHmmSS" with the local time zone of the moment appended
 // ("D:20251215103000+01'00'"); a text that has a zone already, or is no

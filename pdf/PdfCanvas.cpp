@@ -115,7 +115,7 @@ void TPdfCanvas::SetPage(TPdfDictionary* page)
     if (contents_ && !measureOnly_ && contents_->Data().Empty())
         contents_->Data().Reserve(expected);
     attribute_->SetFont(nullptr);
-    SetFont(doc_->DefaultFontName(), 10);
+    SetFont("Arial", 10);
     attribute_->SetCharSpace(0);
     attribute_->SetWordSpace(0);
     attribute_->SetHorizontalScaling(100);
@@ -371,6 +371,8 @@ void TPdfCanvas::SetFont(const std::string& name, float size)
     if (font == current && size == attribute_->FontSize())
         return;
     if (page_) {
+        // GetFont throws for a name it cannot make; it never returns null.
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
         const std::string& resource = font->ResourceName();
         TPdfDictionary* fonts = Links().fonts;
         ListedFont* listed = nullptr;

@@ -55,7 +55,7 @@ void TPdfArray::Append(std::unique_ptr<TPdfObject> item)
             identities_->insert(item.get());
         } else if (directCount_ >= kArrayIndexThreshold) {
             identities_ = std::make_unique<std::unordered_set<const TPdfObject*>>();
-            identities_->reserve(directCount_ * 2);
+            identities_->reserve(std::size_t{directCount_} * 2);
             for (const auto& existing : items_)
                 if (existing->ObjectKind() == okDirect)
                     identities_->insert(existing.get());

@@ -1,6 +1,7 @@
 #include "pdf/PdfDoc.h"
 
 #include "pdf/PdfArchive.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
 
@@ -161,8 +162,15 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
         outlineRoot_->Store();
     for (const auto& font : fonts_)
         font->PrepareToSave();
-    if (archival_)
-        AddArchivalParts(*this);
+    if (archival_) {
+        std::string identity;
+        for (const auto& font : fonts_)
+            if (const TPdfName* name = font->Dictionary()->FindName("BaseFont"))
+                identity += name->Value();
+        if (const TPdfStream* contents = canvas_->Contents())
+            identity += contents->Data().Bytes();
+        AddArchivalParts(xref_.get(), *info_->Dictionary(), *root_->Dictionary(), trailer_->Attributes(), identity);
+    }
 
     stream.Seek(0);
     TPdfWriteStream out(stream);
@@ -181,12 +189,6 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
     trailer_->Attributes().FindNumber("Size")->SetValue(count);
     trailer_->WriteTo(out);
     out.Flush();
-}
-
-const std::string& TPdfDoc::DefaultFontName() const
-{
-    static const std::string kStandard = "Arial", kEmbedded = "Sans-Embedded";
-    return archival_ ? kEmbedded : kStandard;
 }
 
 TPdfInfo* TPdfDoc::GetInfo()
@@ -229,7 +231,7 @@ TPdfFont* TPdfDoc::GetFont(const std::string& name)
 TPdfFont* TPdfDoc::CreateFont(const std::string& name)
 {
     RequireDocument("CreateFont --document is null.");
-    std::unique_ptr<TPersistent> made = ClassRegistry::Create(name);
+    std::unique_ptr<TPersistent> made = ClassRegistry::Create(archival_ ? ArchivalFontClass(name) : name);
     // An image creator's name is no font name either.
     if (!dynamic_cast<TPdfFont*>(made.get()))
         throw EClassNotFound::ForName(name);

@@ -24,7 +24,7 @@ inline constexpr const char* kPdfProducer = "Valorix PDF writer 0.9";
 class TPdfDoc final : public TPdfOwnerDoc {
 public:
     TPdfDoc();
-    ~TPdfDoc();
+    ~TPdfDoc() override;
     TPdfDoc(const TPdfDoc&) = delete;
     TPdfDoc& operator=(const TPdfDoc&) = delete;
 
@@ -82,11 +82,11 @@ public:
     TPdfCompressionMethod Compression() const { return compression_; }
     void SetCompression(TPdfCompressionMethod method) { compression_ = method; }
     // An archival document (PDF/A-2b) is saved with the parts of
-    // pdf/PdfArchive.h, and its pages start with the embedded default font.
+    // pdf/PdfArchive.h, and embeds every font it can: the fonts it creates
+    // from then on for the Arial names are Liberation Sans subsets that read
+    // Windows-1252 and measure as Arial does (ArchivalFontClass).
     bool Archival() const { return archival_; }
     void SetArchival(bool value) { archival_ = value; }
-    // The font a page starts with, "Arial" or, archival, "Sans-Embedded".
-    const std::string& DefaultFontName() const override;
     bool UseOutlines() const { return useOutlines_; }
     // Takes effect at the next StartDocument.
     void SetUseOutlines(bool value) { useOutlines_ = value; }

@@ -10,6 +10,7 @@
 
 #include "pdf/PdfTypes.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -123,11 +124,20 @@ std::string ToUnicodeMap(const std::map<std::uint16_t, char32_t>& used)
 
 }  // namespace
 
-void TPdfEmbeddedFont::Build(TPdfXref* xref, const std::string& name, TPdfFaceStyle style)
+void TPdfEmbeddedFont::Build(TPdfXref* xref, const std::string& name, TPdfFaceStyle style, bool ansi)
 {
     face_ = SansFace(style);
     if (!face_)
         throw EPdfInvalidOperation("CreateFont --font file not found: Liberation Sans");
+    ansi_ = ansi;
+    if (ansi) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string utf8 = cp1252::ToUtf8(std::string(1, static_cast<char>(b)));
+            std::size_t length = 0;
+            ansiChars_[b] = utf8.empty() ? 0 : DecodeUtf8(utf8, 0, length);
+            ansiWidths_[b] = static_cast<std::uint16_t>(face_->Width(face_->GlyphOf(ansiChars_[b])));
+        }
+    }
     TPdfFont::Create(xref, name);
     xref_ = xref;
     const TPdfFontFace& face = *face_;
@@ -171,10 +181,21 @@ void TPdfEmbeddedFont::Build(TPdfXref* xref, const std::string& name, TPdfFaceSt
     SetDictionary(dictionary);
 }
 
+char32_t TPdfEmbeddedFont::CharAt(std::string_view text, std::size_t position, std::size_t& length) const
+{
+    if (ansi_) {
+        length = 1;
+        return ansiChars_[static_cast<unsigned char>(text[position])];
+    }
+    return DecodeUtf8(text, position, length);
+}
+
 std::int32_t TPdfEmbeddedFont::GetCharWidth(std::string_view text, std::size_t position) const
 {
     if (position < 1 || position > text.size())
         return 0;
+    if (ansi_)
+        return ansiWidths_[static_cast<unsigned char>(text[position - 1])];
     if ((static_cast<unsigned char>(text[position - 1]) & 0xC0) == 0x80)
         return 0;  // inside a character
     std::size_t length = 0;
@@ -187,7 +208,7 @@ std::string TPdfEmbeddedFont::EncodeText(std::string_view text)
     codes.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 0;
-        const char32_t c = DecodeUtf8(text, i, length);
+        const char32_t c = CharAt(text, i, length);
         i += length;
         const std::uint16_t glyph = face_->GlyphOf(c);
         if (glyph != 0)
@@ -256,5 +277,16 @@ void RegisterEmbeddedFontClasses()
         ClassRegistry::Register<TPdfEmbeddedSansBold>("Sans-Embedded-Bold");
         ClassRegistry::Register<TPdfEmbeddedSansItalic>("Sans-Embedded-Italic");
         ClassRegistry::Register<TPdfEmbeddedSansBoldItalic>("Sans-Embedded-BoldItalic");
+        ClassRegistry::Register<TPdfEmbeddedSansAnsi<fsRegular>>("Sans-Embedded-Ansi");
+        ClassRegistry::Register<TPdfEmbeddedSansAnsi<fsBold>>("Sans-Embedded-Ansi-Bold");
+        ClassRegistry::Register<TPdfEmbeddedSansAnsi<fsItalic>>("Sans-Embedded-Ansi-Italic");
+        ClassRegistry::Register<TPdfEmbeddedSansAnsi<fsBoldItalic>>("Sans-Embedded-Ansi-BoldItalic");
     });
+}
+
+std::string ArchivalFontClass(const std::string& name)
+{
+    if (name == "Arial" || name == "Arial-Bold" || name == "Arial-Italic" || name == "Arial-BoldItalic")
+        return "Sans-Embedded-Ansi" + name.substr(5);
+    return name;
 }

@@ -5,6 +5,7 @@
 // and a ToUnicode map, so that any text the face holds prints, copies and
 // searches as written. Their texts are UTF-8, not Windows-1252.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -20,6 +21,11 @@ public:
     // and outside the text.
     std::int32_t GetCharWidth(std::string_view text, std::size_t position) const override;
     bool Composite() const override { return true; }
+    // Reading Windows-1252, the width of every byte; null for UTF-8.
+    const std::array<std::uint16_t, 256>* WidthTable() const override
+    {
+        return ansi_ ? &ansiWidths_ : nullptr;
+    }
     // The two-byte glyph numbers of the text's characters (the missing glyph
     // for a character the face lacks); the glyphs are kept for the subset.
     std::string EncodeText(std::string_view text) override;
@@ -33,11 +39,19 @@ protected:
     // Builds the objects of the face of that style, registered with `xref`
     // (not owned). Without that face installed: EPdfInvalidOperation
     // "CreateFont --font file not found: Liberation Sans".
-    void Build(TPdfXref* xref, const std::string& name, TPdfFaceStyle style);
+    // With `ansi`, texts are Windows-1252 bytes instead of UTF-8.
+    void Build(TPdfXref* xref, const std::string& name, TPdfFaceStyle style, bool ansi = false);
 
 private:
+    // The character at a position of the text, and its byte count.
+    char32_t CharAt(std::string_view text, std::size_t position, std::size_t& length) const;
+
     const TPdfFontFace* face_ = nullptr;
     TPdfXref* xref_ = nullptr;
+    bool ansi_ = false;
+    // Reading Windows-1252: each byte's character and width.
+    std::array<char32_t, 256> ansiChars_{};
+    std::array<std::uint16_t, 256> ansiWidths_{};
     // Owned by the document's table.
     TPdfDictionary* cidFont_ = nullptr;
     TPdfDictionary* descriptor_ = nullptr;
@@ -69,5 +83,18 @@ public:
     void Create(TPdfXref* xref, const std::string& name) override;
 };
 
-// Registers the four classes with the class registry (once per process).
+// The same faces reading Windows-1252 texts, as the standard fonts do:
+// "Sans-Embedded-Ansi", "Sans-Embedded-Ansi-Bold" and so on. Liberation
+// Sans has Arial's metrics, so a text measures and lies as in Arial.
+template <TPdfFaceStyle Style>
+class TPdfEmbeddedSansAnsi : public TPdfEmbeddedFont {
+public:
+    void Create(TPdfXref* xref, const std::string& name) override { Build(xref, name, Style, true); }
+};
+
+// Registers the eight classes with the class registry (once per process).
 void RegisterEmbeddedFontClasses();
+
+// The class an archival document creates for a font name: the Ansi
+// embedded face for the four Arial names, the name itself otherwise.
+std::string ArchivalFontClass(const std::string& name);

@@ -330,9 +330,9 @@ std::string RealToString(double number)
         out += digits;
         out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        out.append(digits, 0, static_cast<std::size_t>(exponent) + 1);
         out += '.';
-        out.append(digits, static_cast<std::size_t>(exponent + 1), std::string::npos);
+        out.append(digits, static_cast<std::size_t>(exponent) + 1, std::string::npos);
     }
     return out;
 }
@@ -373,6 +373,8 @@ std::size_t FormatRealInto(float number, char* out)
     if (RoundedHundredths(number, hundredths))
         return FormatHundredths(hundredths, out);
     const std::string text = RealToString(std::floor(static_cast<double>(number) * 100 + 0.5) / 100);
+    // `out` is counted by the length returned, not ended by a zero.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(out, text.data(), text.size());
     return text.size();
 }

@@ -18,6 +18,7 @@ class TPdfXref;
 class TPdfOwnerDoc {
 public:
     TPdfOwnerDoc() = default;
+    virtual ~TPdfOwnerDoc() = default;
     TPdfOwnerDoc(const TPdfOwnerDoc&) = delete;
     TPdfOwnerDoc& operator=(const TPdfOwnerDoc&) = delete;
 
@@ -29,14 +30,8 @@ public:
     virtual std::uint16_t PageHeight() const = 0;
     // The document's font for a registration name, created on first use.
     virtual TPdfFont* GetFont(const std::string& name) = 0;
-    // The font a canvas selects when it is bound to a page.
-    virtual const std::string& DefaultFontName() const = 0;
     // The registered XObject whose "Name" is `name`, or null.
     virtual TPdfXObject* FindXObject(std::string_view name) const = 0;
     // Takes a wrapper (an outline entry) that belongs to the document.
     virtual void AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) = 0;
-
-protected:
-    // Never destroyed through this interface.
-    ~TPdfOwnerDoc() = default;
 };

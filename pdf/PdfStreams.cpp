@@ -150,7 +150,7 @@ void TPdfWriteStream::Grow(std::size_t size)
 {
     // A small file needs a small buffer; past that, one block at once, so
     // that no chain of doublings holds two large buffers in turn.
-    constexpr std::size_t kSmall = 64 * 1024;
+    constexpr std::size_t kSmall = std::size_t{64} * 1024;
     const std::size_t wanted = buffer_.size() + size <= kSmall ? kSmall : blockSize_;
     buffer_.reserve(std::min(wanted, blockSize_));
 }

@@ -14,7 +14,7 @@ std::size_t PadInto(std::int64_t number, int width, char* out)
     const int zeros = width > length ? width - length : 0;
     std::memset(out, '0', static_cast<std::size_t>(zeros));
     std::memcpy(out + zeros, digits, static_cast<std::size_t>(length));
-    return static_cast<std::size_t>(zeros + length);
+    return static_cast<std::size_t>(zeros) + static_cast<std::size_t>(length);
 }
 
 }  // namespace

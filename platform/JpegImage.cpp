@@ -100,7 +100,10 @@ struct Destination {
 void InitDestination(j_compress_ptr cinfo)
 {
     auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
-    dest->capacity = 64 * 1024;
+    dest->capacity = std::size_t{64} * 1024;
+    // libjpeg's destination callbacks grow a C buffer with realloc and report
+    // a failure through its error exit; ~Encoder frees it.
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
     dest->buffer = static_cast<unsigned char*>(std::malloc(dest->capacity));
     if (!dest->buffer)
         Fail(reinterpret_cast<j_common_ptr>(cinfo), JERR_OUT_OF_MEMORY);
@@ -112,6 +115,8 @@ boolean EmptyOutputBuffer(j_compress_ptr cinfo)
 {
     auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
     const std::size_t used = dest->capacity;
+    // Grown in place where the allocator can: a vector would copy every time.
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
     auto* grown = static_cast<unsigned char*>(std::realloc(dest->buffer, dest->capacity * 2));
     if (!grown)
         Fail(reinterpret_cast<j_common_ptr>(cinfo), JERR_OUT_OF_MEMORY);
@@ -231,7 +236,7 @@ private:
     }
 
     jpeg_decompress_struct cinfo_{};
-    ErrorManager errors_;
+    ErrorManager errors_{};
     jpeg_source_mgr source_{};
 };
 
@@ -250,7 +255,7 @@ public:
     ~Encoder()
     {
         jpeg_destroy_compress(&cinfo_);
-        std::free(dest_.buffer);
+        std::free(dest_.buffer);  // NOLINT(cppcoreguidelines-no-malloc): the callbacks' C buffer
     }
 
     // A baseline colour JPEG file of pixels in one of the layouts; libjpeg
@@ -283,7 +288,7 @@ public:
 
 private:
     jpeg_compress_struct cinfo_{};
-    ErrorManager errors_;
+    ErrorManager errors_{};
     Destination dest_{};
 };
 

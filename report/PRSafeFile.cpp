@@ -325,7 +325,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
         // Through a symbolic link the file it points to is replaced, not the link.
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             final_ = real;
-            std::free(real);
+            std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's malloc'ed result
         }
     } else if (errno != ENOENT) {
         throw FileError(kCreate, target, Reason(errno));

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs clang-tidy-14 with the repository's .clang-tidy over the core layers
-# (platform, assessment, pdf, report) and fails on any finding that is not
-# in scripts/tidy-baseline.txt, the findings accepted for now. A finding
-# is compared without its line and column, so edits elsewhere in a file do
-# not disturb the baseline.
+# Runs clang-tidy-14 with the repository's .clang-tidy over every layer
+# (platform, assessment, pdf, report, app with its sub-folders) and fails on
+# any finding that is not in scripts/tidy-baseline.txt, the findings accepted
+# for now. A finding is compared without its line and column, so edits
+# elsewhere in a file do not disturb the baseline. A false finding is
+# silenced on its line with NOLINT and a reason; only one that cannot carry
+# a NOLINT (it lies in a library's header) goes into the baseline, under a
+# comment line that gives its reason.
 #
 #   scripts/tidy.sh                 check
 #   scripts/tidy.sh --update        write today's findings as the baseline
@@ -26,8 +29,10 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # run-clang-tidy keeps each file's output together (in colour, taken off
 # here); its own exit status only says that some file had findings.
+# The headers of the layers too, not those the build writes (moc, resources).
 run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p "$build" -j "$jobs" -quiet \
-  "^$root/(platform|assessment|pdf|report)/[^/]+\.cpp$" 2>/dev/null \
+  -header-filter "^$root/(platform|assessment|pdf|report|app)/.+\.h$" \
+  "^$root/(platform|assessment|pdf|report|app)/.+\.cpp$" 2>/dev/null \
   | sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true
 
 # path: message [check], once per place (a header's finding can come from
@@ -36,14 +41,24 @@ findings=$(grep -E '^/.*: (warning|error): ' "$out" | LC_ALL=C sort -u \
   | sed -E "s|^$root/||; s#^([^:]+):[0-9]+:[0-9]+: (warning|error): #\1: #" \
   | LC_ALL=C sort || true)
 
+# The baseline's entries; a line starting with # is the reason of the entry
+# below it (or a remark), and --update keeps the reasons of the entries that
+# stay.
+accepted=$(grep -v '^#' "$baseline" | sed '/^$/d' | LC_ALL=C sort || true)
+
 if [ "${1:-}" = "--update" ]; then
-  printf '%s\n' "$findings" | sed '/^$/d' >"$baseline"
-  echo "tidy: $(grep -c . "$baseline" || true) findings written to $baseline"
+  updated=$(printf '%s\n' "$findings" | sed '/^$/d' | awk -v old="$baseline" '
+    BEGIN { while ((getline line < old) > 0) {
+              if (line ~ /^#/) { notes = notes line "\n"; continue }
+              if (line != "") { reason[line] = notes; notes = "" } } }
+    { printf "%s%s\n", reason[$0], $0 }')
+  printf '%s\n' "$updated" | sed '/^$/d' >"$baseline"
+  echo "tidy: $(grep -vc '^#' "$baseline" || true) findings written to $baseline"
   exit 0
 fi
 
-new=$(LC_ALL=C comm -23 <(printf '%s\n' "$findings" | sed '/^$/d') <(LC_ALL=C sort "$baseline"))
-gone=$(LC_ALL=C comm -13 <(printf '%s\n' "$findings" | sed '/^$/d') <(LC_ALL=C sort "$baseline"))
+new=$(LC_ALL=C comm -23 <(printf '%s\n' "$findings" | sed '/^$/d') <(printf '%s\n' "$accepted" | sed '/^$/d'))
+gone=$(LC_ALL=C comm -13 <(printf '%s\n' "$findings" | sed '/^$/d') <(printf '%s\n' "$accepted" | sed '/^$/d'))
 if [ -n "$gone" ]; then
   echo "tidy: fixed, can leave $baseline:"
   printf '%s\n' "$gone" | sed 's/^/  /'
@@ -58,4 +73,4 @@ if [ -n "$new" ]; then
   done | LC_ALL=C sort -u
   exit 1
 fi
-echo "tidy: no new findings ($(printf '%s\n' "$findings" | grep -c . || true) accepted in $baseline)"
+echo "tidy: no new findings ($(printf '%s\n' "$accepted" | grep -c . || true) accepted in $baseline)"

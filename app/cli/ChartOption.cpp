@@ -9,6 +9,5 @@ TSheetChart CheckedChartKind(const QString& option, const QString& text)
         return TSheetChart::Picture;
     if (text == QLatin1String("vectoriel"))
         return TSheetChart::Vectors;
-    throw EConvertError(
-        ToAnsi(QStringLiteral("%1 : « %2 » n'est ni « image » ni « vectoriel ».").arg(option, text)));
+    throw ETextRefused(QStringLiteral("%1 : « %2 » n'est ni « image » ni « vectoriel ».").arg(option, text));
 }

@@ -26,7 +26,7 @@ public:
     // of the input, -1 on an error (errno tells which).
     using TSource = std::function<long(char* buffer, std::size_t size)>;
 
-    static constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+    static constexpr std::size_t kMaxRecordBytes = std::size_t{64} * 1024;
 
     explicit TCsvReader(TSource source);
 

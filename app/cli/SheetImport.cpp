@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message)
 {
-    throw EConvertError(ToAnsi(message));
+    throw ETextRefused(message);
 }
 
 // The option that gives a missing value.

@@ -25,7 +25,7 @@ QString CheckedValueText(const QString& option, const QString& text)
         const QString message =
             QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de %3, "
                            "avec au plus deux décimales après une virgule ou un point.");
-        throw EConvertError(ToAnsi(message.arg(option, text, FromAnsi(MeasuredRangeText()))));
+        throw ETextRefused(message.arg(option, text, FromAnsi(MeasuredRangeText())));
     }
     QString shown = text;
     shown.replace(u'.', u',');
@@ -37,7 +37,7 @@ TUnit CheckedUnit(const QString& option, const QString& text)
     const std::optional<TUnit> unit = UnitFromName(ToAnsi(text));
     if (!unit) {
         const QString message = QStringLiteral("%1 : « %2 » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
-        throw EConvertError(ToAnsi(message.arg(option, text)));
+        throw ETextRefused(message.arg(option, text));
     }
     return *unit;
 }
@@ -45,7 +45,9 @@ TUnit CheckedUnit(const QString& option, const QString& text)
 QString MeasuredValueText(const QString& option, const QString& text, TAnalyte analyte, TUnit unit,
                           const FormatSettings& fs)
 {
-    if (unit == TUnit::GramsPerLitre)
+    // A text Windows-1252 cannot hold is no number of the calculation: it is
+    // refused as written, before the conversion would see it changed.
+    if (unit == TUnit::GramsPerLitre || FromAnsi(ToAnsi(text)) != text)
         return CheckedValueText(option, text);
     return FromAnsi(ConvertedValueText(ToAnsi(option), ToAnsi(text), analyte, unit, fs));
 }

@@ -1,5 +1,6 @@
 #include "app/sheet/ChartPicture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -83,7 +84,7 @@ TBitmap ToBitmap24(const QImage& image)
         for (int y = 0; y < height; ++y) {
             const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             std::uint8_t* to = bitmap.ScanLine(y);
-            for (int x = 0; x < width; ++x) {
+            for (std::ptrdiff_t x = 0; x < width; ++x) {
                 to[3 * x] = static_cast<std::uint8_t>(qBlue(from[x]));
                 to[3 * x + 1] = static_cast<std::uint8_t>(qGreen(from[x]));
                 to[3 * x + 2] = static_cast<std::uint8_t>(qRed(from[x]));
@@ -106,7 +107,7 @@ TBitmap ToBitmap24(const QImage& image)
         const uchar* from = rgb.constScanLine(y);
         std::uint8_t* to = bitmap.ScanLine(y);
         // Qt's rows are red, green, blue; the bitmap's blue, green, red.
-        for (int x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             to[3 * x] = from[3 * x + 2];
             to[3 * x + 1] = from[3 * x + 1];
             to[3 * x + 2] = from[3 * x];

@@ -34,6 +34,7 @@ enum TSheetItemKind { skLabel, skJpegImage, skRect };
 
 // One item of the template, as it is stored. Label texts are UTF-8 here and
 // Windows-1252 in the items.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of kSheetItems, which give every field
 struct TSheetItem {
     TSheetItemKind Kind;
     const char* Name;
@@ -212,23 +213,10 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
     for (const auto& [name, text] : SheetFieldTexts(identity, texts))
-        SetLabelText(Label(name), text, archival_);
+        SetLabelText(Label(name), text);
 }
 
-void TResultSheet::SetArchival(bool value)
-{
-    archival_ = value;
-    for (const TSheetItem& row : kSheetItems)
-        if (row.Kind == skLabel) {
-            TPRLabel& label = Label(row.Name);
-            const bool embedded = label.FontName() == fnEmbeddedSans;
-            SetLabelText(label, embedded ? label.Caption() : cp1252::ToUtf8(label.Caption()), value);
-        }
-    for (TPRLabel* label : remarks_) {
-        const bool embedded = label->FontName() == fnEmbeddedSans;
-        SetLabelText(*label, embedded ? label->Caption() : cp1252::ToUtf8(label->Caption()), value);
-    }
-}
+void TResultSheet::SetArchival(bool value) { archival_ = value; }
 
 namespace {
 
@@ -267,7 +255,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
                 remarks_.push_back(label);
             }
             TPRLabel& measure = *remarks_[printed.size()];
-            SetLabelText(measure, cp1252::ToUtf8(longer), archival_);
+            SetLabelText(measure, cp1252::ToUtf8(longer));
             if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                 printed.push_back(current);
                 current = word;
@@ -281,7 +269,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
     if (printed.size() > kRemarksMaxLines)
         printed.resize(kRemarksMaxLines);  // never over the credit lines
     for (std::size_t i = 0; i < remarks_.size(); ++i)
-        SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string(), archival_);
+        SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)

@@ -51,9 +51,8 @@ public:
     // needed (PRLabel80 and on). Without lines nothing prints there: the
     // labels that stay are empty, so the page is the template's own.
     void SetRemarks(const std::vector<std::string>& lines);
-    // An archival sheet (PDF/A-2b) prints every label in the embedded font
-    // at the same place; false brings the labels Windows-1252 holds back to
-    // Arial.
+    // An archival sheet (PDF/A-2b): its document embeds Liberation Sans
+    // for the Arial labels too, at the same places (TPdfDoc::SetArchival).
     bool Archival() const { return archival_; }
     void SetArchival(bool value);
     // Puts the chart picture into PRJpegImage1's holder as it is.

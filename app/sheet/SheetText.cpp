@@ -106,9 +106,9 @@ void CheckSheetText(const QString& field, const QString& text)
         throw ETextRefused(problem);
 }
 
-void SetLabelText(TPRLabel& label, std::string_view utf8, bool embedded)
+void SetLabelText(TPRLabel& label, std::string_view utf8)
 {
-    if (!embedded && FitsWindows1252(utf8)) {
+    if (FitsWindows1252(utf8)) {
         label.SetFontName(fnArial);
         label.SetCaption(cp1252::FromUtf8(utf8));
         return;

@@ -28,7 +28,7 @@ QString UnshowableCharacter(const QString& field, const QString& text);
 // Throws ETextRefused with that description when there is one.
 void CheckSheetText(const QString& field, const QString& text);
 
-// Gives the label a UTF-8 text: as Windows-1252 in Arial when that holds it
-// and `embedded` is false, else as UTF-8 in the embedded font, which every
-// label of an archival sheet uses. A text the sheet cannot show: ETextRefused.
-void SetLabelText(TPRLabel& label, std::string_view utf8, bool embedded);
+// Gives the label a UTF-8 text: as Windows-1252 in Arial when that holds
+// it, else as UTF-8 in the embedded font. A text the sheet cannot show:
+// ETextRefused.
+void SetLabelText(TPRLabel& label, std::string_view utf8);

@@ -77,7 +77,8 @@ public:
     {
         setReadOnly(true);
         setAcceptDrops(false);
-        setFocusPolicy(Qt::ClickFocus);
+        // Tab reaches the text part, so that the keys step it without a mouse.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:

@@ -410,12 +410,30 @@ private slots:
         QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
     }
 
-    void tabSkipsTheSpinFields()
+    // Tab goes through the fields in screen order, the four measured ones
+    // included, so that they are stepped without a mouse; typing stays refused.
+    void tabReachesTheFieldsInScreenOrder()
     {
         Start();
-        EditSEXE(form)->setFocus();
-        QTest::keyClick(EditSEXE(form), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditVLDL(form)));
+        const QList<QWidget*> order = {EditNOM(form), EditPRENOM(form), EditNAISSANCE(form), EditEXAMEN(form),
+                                       EditSEXE(form), EditCT(form)->Editor(), EditHDL(form)->Editor(),
+                                       EditTG(form)->Editor(), EditAPOB(form)->Editor(), EditVLDL(form),
+                                       EditLDL(form), EditPLAN(form)};
+        EditNOM(form)->setFocus();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() == order[i], qPrintable(QString::number(i)));
+        }
+        // Back with Shift+Tab to TG, then the keys step it.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), EditTG(form)->Editor());
+        QTest::keyClick(EditTG(form)->Editor(), Qt::Key_Up);
+        QTest::keyClick(EditTG(form)->Editor(), Qt::Key_PageUp);
+        QCOMPARE(EditTG(form)->Text(), Utf8("1,36"));
+        QTest::keyClicks(EditTG(form)->Editor(), Utf8("5"));
+        QCOMPARE(EditTG(form)->Text(), Utf8("1,36"));
+        QCOMPARE(services->Beeps, 1);
         // A derived field keeps its light yellow face when focused.
         QCOMPARE(EditVLDL(form)->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 183));
         QVERIFY(EditVLDL(form)->isReadOnly());

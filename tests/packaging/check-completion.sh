@@ -47,6 +47,9 @@ expect "mg/dl mmol/l" --unite m
 expect "g/l mg/dl mmol/l" --unite =
 expect "mg/dl mmol/l" --unite = m
 expect "Féminin" --sexe F
+expect "image vectoriel" --graphique ""
+expect "--pdfa" --pd
+expect "bilans.csv dossier fiche.pdf notes.txt" --import ""
 expect "Masculin" --sexe = M
 expect "dossier fiche.pdf" -o ""
 expect "-ofiche.pdf" -ofi
