@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "app/StartTrace.h"
+#include "app/sheet/AnsiText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 #include "platform/Cp1252.h"
@@ -25,7 +26,7 @@ QString ExceptionMessage(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const Exception& e) {
-        return QString::fromStdString(cp1252::ToUtf8(e.Message()));
+        return MessageText(e);
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -82,7 +83,7 @@ void TApplication::HandleException(const std::exception_ptr& error)
         if (services_.ShowError)
             services_.ShowError(activeWindow(), title_, message);
     } catch (...) {
-        qWarning("VALORIX 3.0: an error could not be shown");
+        qWarning("%s", QStringLiteral("un message d'erreur n'a pas pu être affiché.").toLocal8Bit().constData());
     }
 }
 

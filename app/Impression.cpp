@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <QFile>
@@ -11,12 +13,14 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/PrintSpooler.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "assessment/ResultTable.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
 
@@ -36,7 +40,7 @@ constexpr int kBandHeight = 1082;
 
 // The items of the detail band in child order: they print in this order.
 // Places in layout pixels from the band's corner; fonts in points.
-enum TQRItemKind { qkLabel, qkShape, qkImage, qkChart };
+enum TQRItemKind { qkLabel, qkShape, qkImage, qkChart, qkRemarks };
 
 // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of kReportItems, which give every field
 struct TQRItemRow {
@@ -121,8 +125,22 @@ constexpr TQRItemRow kReportItems[] = {
     Unit("QRLabel31", 711),
     Unit("QRLabel35", 735),
     {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite, clOrange},
+    // The alerts' remarks under the band, above the credit lines.
+    {qkRemarks, "QRLabel36", 184, 824, 497, 170, 10},
     Label("QRLabel11", 176, 998, 513, 19, caption::kCredit, 12, C),
     Label("QRLabel13", 176, 1020, 513, 19, "Version 3.0 - Tous droits réservés", 12, C),
+};
+
+// The remarks: printed only when there are some, so that the page of a
+// panel without alert is the page it always was.
+class TQRRemarks : public TQRLabel {
+public:
+    using TQRLabel::TQRLabel;
+    void Print(const TQRDevice& device) const override
+    {
+        if (!Caption().isEmpty())
+            TQRLabel::Print(device);
+    }
 };
 
 [[noreturn]] void Fail(const QString& message)
@@ -334,6 +352,9 @@ void TQuickReportImage::Build()
         case qkChart:
             QRChart1 = band_.Add(std::make_unique<TQRChart>(name, bounds, fs_));
             break;
+        case qkRemarks:
+            QRLabel36 = band_.Add(std::make_unique<TQRRemarks>(name, bounds, QString(), row.FontSize));
+            break;
         }
     }
     // The value labels that every print fills.
@@ -353,11 +374,11 @@ void TQuickReportImage::Build()
 
 void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
-    QRLabel2->SetCaption(FromAnsi(identity.Surname));
-    QRLabel3->SetCaption(FromAnsi(identity.FirstName));
-    QRLabel4->SetCaption(FromAnsi(identity.BirthDate));
-    QRLabel5->SetCaption(FromAnsi(identity.ExamDate));
-    QRLabel25->SetCaption(FromAnsi(identity.Sex));
+    QRLabel2->SetCaption(QString::fromStdString(identity.Surname));
+    QRLabel3->SetCaption(QString::fromStdString(identity.FirstName));
+    QRLabel4->SetCaption(QString::fromStdString(identity.BirthDate));
+    QRLabel5->SetCaption(QString::fromStdString(identity.ExamDate));
+    QRLabel25->SetCaption(QString::fromStdString(identity.Sex));
     QRLabel6->SetCaption(FromAnsi(texts.CT));
     QRLabel7->SetCaption(FromAnsi(texts.HDL));
     QRLabel8->SetCaption(FromAnsi(texts.TG));
@@ -365,6 +386,12 @@ void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const Lip
     QRLabel12->SetCaption(FromAnsi(texts.LDL));
     QRLabel18->SetCaption(FromAnsi(texts.PLAN));
     QRLabel33->SetCaption(FromAnsi(texts.APOB));
+    // The remarks of the measured values shown, when an alert applies.
+    QStringList remarks;
+    if (const std::optional<TLipidValues> values = LipidValuesOf(texts, fs_))
+        for (const std::string& line : RemarkLines(EvaluatePanel(*values), fs_))
+            remarks << FromAnsi(line);
+    QRLabel36->SetCaption(remarks.join(u'\n'));
 }
 
 void TQuickReportImage::QuickRepNeedData(bool& moreData)
@@ -414,7 +441,7 @@ void TQuickReportImage::Print()
         Fail(QStringLiteral("Une impression est déjà en cours."));
     const QString printer = spooler_->DefaultPrinter();
     if (printer.isEmpty())
-        Fail(QStringLiteral("Aucune imprimante n'est disponible."));
+        Fail(NoPrinterMessage(spooler_->ServiceAnswers()));
 
     struct Busy {
         bool& flag;

@@ -196,7 +196,8 @@ public:
 
     // Fills the twelve value items from the main window's field texts
     // (Windows-1252), in the order surname, first name, birth date, exam
-    // date, sex, CT, HDL, TG, VLDL, LDL, Planella, ApoB.
+    // date, sex, CT, HDL, TG, VLDL, LDL, Planella, ApoB; and the remarks
+    // when an alert applies to the measured values.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
 
     // The data request, raised by the engine before the detail band (with
@@ -242,6 +243,8 @@ public:
     TQRLabel* QRLabel10;
     TQRLabel* QRLabel12;
     TQRLabel* QRLabel18;
+    // The remarks under "Remarques": the alerts' lines, empty without one.
+    TQRLabel* QRLabel36;
 
 private:
     void Build();

@@ -1,51 +1,57 @@
 #include "app/LdlAdvice.h"
 
 #include "app/sheet/AnsiText.h"
-#include "app/widgets/Image.h"
+#include "app/sheet/Captions.h"
+#include "app/widgets/WarningSign.h"
+#include "assessment/ResultTable.h"
 
 namespace {
 
 // The sign's place: in the gap between the field's right edge and the chart
 // panel, centred on the field's height.
-constexpr int kSignSize = 16;
-constexpr int kSignGap = 3;
+constexpr int kSignSize = 20;
+constexpr int kSignGap = 2;
 
-QString Grams(const std::optional<long>& mgdl, const FormatSettings& fs)
+QString ValueText(const TResultRow& row, const TPanelResult& result, const FormatSettings& fs)
 {
-    return mgdl ? FromAnsi(GramsText(*mgdl, fs)) + QStringLiteral(" g/l") : QStringLiteral("non calculable");
+    return FromAnsi(ResultValueText(row, result, fs));
 }
 
 }  // namespace
 
-QString LdlAdviceToolTip(const TLdlEstimates& e, const FormatSettings& fs)
+QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs)
 {
-    const QString planella = FromAnsi(FormatFloat("0.00", e.Planella, fs)) + QStringLiteral(" g/l");
-    QString html = QStringLiteral("<p style='white-space:pre'><b>Cholestérol non-HDL : %1</b></p>")
-                       .arg(Grams(e.NonHDL, fs));
-    html += QStringLiteral(
-                "<table cellspacing='0' cellpadding='3'>"
-                "<tr><th colspan='4' align='left'>Cholestérol LDL</th></tr>"
-                "<tr><td>Friedewald</td><td>Planella</td><td>Martin/Hopkins</td><td>Sampson</td></tr>"
-                "<tr><td><b>%1</b></td><td><b>%2</b></td><td><b>%3</b></td><td><b>%4</b></td></tr>"
-                "</table>")
-                .arg(Grams(e.Friedewald, fs), planella, Grams(e.Martin, fs), Grams(e.Sampson, fs));
-    for (const TLdlAlert& alert : e.Alerts)
+    QString html, methods, values;
+    int columns = 0;
+    for (const TResultRow& row : ResultRows()) {
+        if (row.Shown & rsHeadline)
+            html += QStringLiteral("<p style='white-space:pre'><b>%1 : %2</b></p>")
+                        .arg(QString::fromUtf8(row.Label), ValueText(row, result, fs));
+        if (row.Shown & rsLdlTable) {
+            methods += QStringLiteral("<td>%1</td>").arg(QString::fromUtf8(row.Method));
+            values += QStringLiteral("<td><b>%1</b></td>").arg(ValueText(row, result, fs));
+            ++columns;
+        }
+    }
+    html += QStringLiteral("<table cellspacing='0' cellpadding='3'>"
+                           "<tr><th colspan='%1' align='left'>%2</th></tr><tr>%3</tr><tr>%4</tr></table>")
+                .arg(QString::number(columns), QString::fromUtf8(caption::kLdl), methods, values);
+    for (const TAlertRow* alert : result.Alerts)
         html += QStringLiteral("<p style='white-space:pre'>\u26A0 %1</p>")
-                    .arg(FromAnsi(alert.Sentence).toHtmlEscaped());
+                    .arg(FromAnsi(AlertSentence(*alert)).toHtmlEscaped());
+    if (const std::string note = BarNote(result); !note.empty())
+        html += QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromAnsi(note).toHtmlEscaped());
     return html;
 }
 
-bool FriedewaldWarning(const TLdlEstimates& e)
+bool FriedewaldWarning(const TPanelResult& result)
 {
-    for (const TLdlAlert& alert : e.Alerts)
-        if (alert.Code == "friedewald-tg" || alert.Code == "ldl-negatif")
-            return true;
-    return false;
+    return result.FriedewaldDoubtful();
 }
 
 TLdlAdvice::TLdlAdvice(QWidget& window, std::vector<QWidget*> fields, const QWidget& friedewald,
                        const FormatSettings& fs)
-    : fields_(std::move(fields)), sign_(new TImage(QStringLiteral(":/images/warning.svg"), &window)), fs_(fs)
+    : fields_(std::move(fields)), sign_(new TWarningSign(&window)), fs_(fs)
 {
     const QRect field = friedewald.geometry();
     sign_->setGeometry(field.right() + 1 + kSignGap, field.top() + (field.height() - kSignSize) / 2, kSignSize,
@@ -54,13 +60,13 @@ TLdlAdvice::TLdlAdvice(QWidget& window, std::vector<QWidget*> fields, const QWid
     sign_->hide();
 }
 
-void TLdlAdvice::Show(const TLdlEstimates& estimates)
+void TLdlAdvice::Show(const TPanelResult& result)
 {
-    const QString tip = LdlAdviceToolTip(estimates, fs_);
+    const QString tip = LdlAdviceToolTip(result, fs_);
     for (QWidget* field : fields_)
         field->setToolTip(tip);
     sign_->setToolTip(tip);
-    sign_->setVisible(FriedewaldWarning(estimates));
+    sign_->setVisible(FriedewaldWarning(result));
 }
 
 void TLdlAdvice::Clear()

@@ -8,18 +8,22 @@
 #include <QString>
 #include <vector>
 
-#include "assessment/LdlEstimates.h"
+#include "assessment/PanelResult.h"
 #include "platform/FormatSettings.h"
 
 class QWidget;
 class TImage;
 
-// The tooltip text (rich text, French) of a calculated panel.
-QString LdlAdviceToolTip(const TLdlEstimates& estimates, const FormatSettings& fs);
+// The tooltip text (rich text, French) of a calculated panel, made from the
+// table of output rows: the headline row in bold, a table of the LDL
+// estimates, then each alert's sentence and, above 3,50 g/l of
+// triglycerides, which LDL the chart's bar shows.
+QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs);
 
-// True when the Friedewald LDL is not to be trusted: triglycerides above
-// 3,40 g/l ("friedewald-tg") or a negative result ("ldl-negatif").
-bool FriedewaldWarning(const TLdlEstimates& estimates);
+// True when the Friedewald LDL is not to be trusted: an alert that says so
+// holds (triglycerides above 3,40 g/l, "friedewald-tg", or a negative
+// result, "ldl-negatif").
+bool FriedewaldWarning(const TPanelResult& result);
 
 class TLdlAdvice {
 public:
@@ -31,7 +35,7 @@ public:
                const FormatSettings& fs);
 
     // After a calculation: the tooltips of this panel, the sign shown or hidden.
-    void Show(const TLdlEstimates& estimates);
+    void Show(const TPanelResult& result);
     // After a reset: the fields are blank, so no tooltip and no sign.
     void Clear();
 

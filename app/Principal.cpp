@@ -14,7 +14,9 @@
 #include <QTimer>
 
 #include "app/Application.h"
+#include "app/BirthDate.h"
 #include "app/Impression.h"
+#include "app/LabImport.h"
 #include "app/LdlAdvice.h"
 #include "app/Propos.h"
 #include "app/SheetExport.h"
@@ -22,6 +24,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "app/sheet/SheetText.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/ChartPanel.h"
 #include "app/widgets/DraggableWindow.h"
@@ -35,7 +38,6 @@
 #include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 #include "assessment/Calculation.h"
-#include "assessment/LdlEstimates.h"
 
 namespace {
 
@@ -46,6 +48,20 @@ const QColor kPaleText(255, 255, 232);   // heading, credit line, mail link
 // The commands and the activation are sent as events of their own: an error
 // in them is then caught by the application's event dispatch right there.
 const QEvent::Type kCommandEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Marks the window's own writing of its field texts, which is no change of
+// a measured value by the user.
+class TFieldWriting {
+public:
+    explicit TFieldWriting(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~TFieldWriting() { flag_ = before_; }
+    TFieldWriting(const TFieldWriting&) = delete;
+    TFieldWriting& operator=(const TFieldWriting&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
 
 class TCommandEvent : public QEvent {
 public:
@@ -166,6 +182,8 @@ TForm1::TForm1(Services& services, const FormatSettings& fs)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     FormCreate();
+    // Laboratory files opened by Ctrl+O or a drop (a child of the window).
+    new TLabImport(*this, [this] { Image1Click(); }, services_, fs_);
     setFocus();
 }
 
@@ -231,6 +249,9 @@ void TForm1::BuildLayout()
     EditNOM->SetCharCase(TFlatEdit::ecUpperCase);
     EditPRENOM = place(new TFlatEdit(this), "EditPRENOM", 174);
     EditNAISSANCE = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditNAISSANCE", 198);
+    // A birth date that cannot be right is marked as it is typed, and once
+    // the field is left also when incomplete (eventFilter).
+    connect(EditNAISSANCE, &QLineEdit::textChanged, this, &TForm1::CheckBirthDate);
     EditEXAMEN = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditEXAMEN", 222);
     EditEXAMEN->setReadOnly(true);
     EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
@@ -249,6 +270,13 @@ void TForm1::BuildLayout()
     EditHDL = measured("EditHDL", 301);
     EditTG = measured("EditTG", 325);
     EditAPOB = measured("EditAPOB", 349);
+    // The results follow every change of a measured value at once, so that
+    // the window, the printed page and the sheet never show a stale result.
+    for (TFloatSpinEdit* field : {EditCT, EditHDL, EditTG, EditAPOB})
+        connect(field, &TFloatSpinEdit::TextChanged, this, [this] {
+            if (!writingFields_)
+                RunCommand(&TForm1::Image1Click);
+        });
 
     const auto derived = [this, &place](const char* name, int y, int height = 20) {
         auto* edit = place(new TFlatEdit(this), name, y, height);
@@ -282,12 +310,18 @@ void TForm1::BuildLayout()
     });
     ldlAdvice_ =
         std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN}, *EditLDL, fs_);
+    // Tab takes the sign, while it shows, between the two LDL fields it
+    // stands beside.
+    setTabOrder(EditLDL, ldlAdvice_->Sign());
+    setTabOrder(ldlAdvice_->Sign(), EditPLAN);
 }
 
 void TForm1::FormCreate()
 {
     // The rounded shape, from the client size at this moment.
     setMask(RoundRectRegion(2, 2, width(), height(), 125, 125));
+    // The start values wait for the first activation, which calculates them.
+    const TFieldWriting writing(writingFields_);
     ShowIdentity(StartIdentity(DateToStr(Date(), fs_)));
     ShowFieldTexts(StartFieldTexts(fs_));
 }
@@ -305,11 +339,11 @@ const ResultChart& TForm1::Chart() const
 PatientIdentity TForm1::Identity() const
 {
     PatientIdentity id;
-    id.Surname = ToAnsi(EditNOM->text());
-    id.FirstName = ToAnsi(EditPRENOM->text());
-    id.BirthDate = ToAnsi(EditNAISSANCE->MaskText());
-    id.ExamDate = ToAnsi(EditEXAMEN->MaskText());
-    id.Sex = ToAnsi(EditSEXE->Text());
+    id.Surname = SheetUtf8(EditNOM->text());
+    id.FirstName = SheetUtf8(EditPRENOM->text());
+    id.BirthDate = SheetUtf8(EditNAISSANCE->MaskText());
+    id.ExamDate = SheetUtf8(EditEXAMEN->MaskText());
+    id.Sex = SheetUtf8(EditSEXE->Text());
     return id;
 }
 
@@ -328,11 +362,19 @@ LipidFieldTexts TForm1::FieldTexts() const
 
 void TForm1::ShowIdentity(const PatientIdentity& identity)
 {
-    EditNOM->setText(FromAnsi(identity.Surname));
-    EditPRENOM->setText(FromAnsi(identity.FirstName));
-    EditNAISSANCE->setText(FromAnsi(identity.BirthDate));
-    EditEXAMEN->setText(FromAnsi(identity.ExamDate));
-    EditSEXE->SetItemIndex(EditSEXE->findText(FromAnsi(identity.Sex)));
+    EditNOM->setText(QString::fromStdString(identity.Surname));
+    EditPRENOM->setText(QString::fromStdString(identity.FirstName));
+    EditNAISSANCE->setText(QString::fromStdString(identity.BirthDate));
+    EditEXAMEN->setText(QString::fromStdString(identity.ExamDate));
+    EditSEXE->SetItemIndex(EditSEXE->findText(QString::fromStdString(identity.Sex)));
+}
+
+void TForm1::CheckBirthDate()
+{
+    const QString problem =
+        BirthDateProblem(EditNAISSANCE->MaskText(), EditEXAMEN->MaskText(), EditNAISSANCE->hasFocus());
+    EditNAISSANCE->SetWarned(!problem.isEmpty());
+    EditNAISSANCE->setToolTip(problem);
 }
 
 void TForm1::ShowFieldTexts(const LipidFieldTexts& texts)
@@ -351,10 +393,11 @@ void TForm1::Image1Click()
     // The library changes nothing visible before every measured text has
     // been read, so a conversion error leaves the fields and chart as they were.
     LipidFieldTexts texts = FieldTexts();
-    Calculate(texts, panel_, Chart1->Chart(), fs_);
+    const TPanelResult result = Calculate(texts, panel_, Chart1->Chart(), fs_);
+    const TFieldWriting writing(writingFields_);
     ShowFieldTexts(texts);
     Chart1->update();
-    ldlAdvice_->Show(EstimateLdl(LipidValuesOf(panel_)));
+    ldlAdvice_->Show(result);
 }
 
 void TForm1::Image33Click()
@@ -362,6 +405,8 @@ void TForm1::Image33Click()
     PatientIdentity identity = Identity();
     LipidFieldTexts texts = FieldTexts();
     Reset(identity, texts, panel_, Chart1->Chart(), fs_);   // keeps the exam date
+    // The reset values wait, as after every reset, for the next calculation.
+    const TFieldWriting writing(writingFields_);
     ShowIdentity(identity);
     ShowFieldTexts(texts);
     Chart1->update();
@@ -379,6 +424,9 @@ void TForm1::Image11Click()
     TQuickReportImage* report = quickReportImage_();
     if (!report)
         return;
+    // The page shows the results of the values on screen, also right after
+    // "Nouveau", when the results wait for the next calculation.
+    Image1Click();
     report->SetFieldTexts(Identity(), FieldTexts());
     report->Print();
 }
@@ -397,6 +445,10 @@ TSheetExportInput TForm1::SheetExportInput()
 
 void TForm1::Image12Click()
 {
+    // The save dialog is a system dialog: no activation recalculates behind
+    // it. The sheet takes the results of the values on screen, also right
+    // after "Nouveau", when the results wait for the next calculation.
+    Image1Click();
     SheetExport().Image12Click(SheetExportInput());
 }
 
@@ -514,6 +566,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ending_ = true;
         return false;
     }
+    if (event->type() == QEvent::FocusOut && watched == EditNAISSANCE)
+        CheckBirthDate();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)

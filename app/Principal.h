@@ -112,6 +112,9 @@ private:
     void FormActivate();
     void HelpKey();
     void ShowIdentity(const PatientIdentity& identity);
+    // Marks the birth date field, with the reason in its tooltip, while its
+    // date cannot be right.
+    void CheckBirthDate();
     void ShowFieldTexts(const LipidFieldTexts& texts);
     TSheetExportInput SheetExportInput();
 
@@ -148,6 +151,9 @@ private:
     LipidPanel panel_;
     std::function<TAboutForm*()> aboutForm_;
     std::function<TQuickReportImage*()> quickReportImage_;
+    // The window writes its own field texts (the calculation's results, the
+    // reset values): no measured value changes then.
+    bool writingFields_ = false;
     bool shownOnce_ = false;
     bool paintedOnce_ = false;
     // The program is ending: the quit question was answered "&Oui", or the

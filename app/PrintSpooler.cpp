@@ -24,27 +24,36 @@ QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const Q
     switch (refusal) {
     case TPrintRefusal::NotAccepting:
         sentence = QStringLiteral("l'imprimante « %1 » n'accepte pas de travaux pour le moment. "
-                                  "Faites-la remettre en service, puis imprimez à nouveau.");
+                                  "Faites-la remettre en service, puis imprimez à nouveau.")
+                       .arg(queue);
         break;
     case TPrintRefusal::Stopped:
-        sentence = QStringLiteral("l'imprimante « %1 » est arrêtée. Relancez-la, puis imprimez à nouveau.");
+        // The reason the queue was stopped for, when one was given.
+        sentence = spoolerText.isEmpty()
+                       ? QStringLiteral("l'imprimante « %1 » est arrêtée. Relancez-la, puis imprimez à nouveau.")
+                             .arg(queue)
+                       : QStringLiteral("l'imprimante « %1 » est arrêtée (motif indiqué : « %2 »). Relancez-la, "
+                                        "puis imprimez à nouveau.")
+                             .arg(queue, spoolerText);
         break;
     case TPrintRefusal::NotFound:
         sentence = QStringLiteral("l'imprimante « %1 » est introuvable. Vérifiez l'imprimante par "
-                                  "défaut dans les réglages d'impression.");
+                                  "défaut dans les réglages d'impression.")
+                       .arg(queue);
         break;
     case TPrintRefusal::Unreachable:
         sentence = QStringLiteral("le service d'impression ne répond pas (imprimante « %1 »). "
-                                  "Vérifiez que le service CUPS est démarré.");
+                                  "Vérifiez que le service CUPS est démarré.")
+                       .arg(queue);
         break;
     case TPrintRefusal::NotAuthorised:
-        sentence = QStringLiteral("vous n'êtes pas autorisé à imprimer sur l'imprimante « %1 ».");
+        sentence = QStringLiteral("vous n'êtes pas autorisé à imprimer sur l'imprimante « %1 ».").arg(queue);
         break;
     case TPrintRefusal::Other:
-        sentence = QStringLiteral("l'imprimante « %1 » a refusé le travail.");
+        sentence = QStringLiteral("l'imprimante « %1 » a refusé le travail.").arg(queue);
         break;
     }
-    QString message = QStringLiteral("L'impression a échoué : ") + sentence.arg(queue);
+    QString message = QStringLiteral("L'impression a échoué : ") + sentence;
     if (refusal == TPrintRefusal::Other && !spoolerText.isEmpty())
         message += QStringLiteral(" Réponse du service d'impression : ") + spoolerText;
     return message;
@@ -105,6 +114,19 @@ const TPrintModule& TPrintSpooler::Module() const
 QString TPrintSpooler::DefaultPrinter() const
 {
     return Module().DefaultPrinter();
+}
+
+bool TPrintSpooler::ServiceAnswers() const
+{
+    return Module().ServiceAnswers();
+}
+
+QString NoPrinterMessage(bool serviceAnswers)
+{
+    if (serviceAnswers)
+        return QStringLiteral("Aucune imprimante n'est disponible.");
+    return QStringLiteral("L'impression est impossible : le service d'impression ne répond pas. "
+                          "Vérifiez que le service CUPS est démarré.");
 }
 
 void TPrintSpooler::Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies)

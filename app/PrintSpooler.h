@@ -19,6 +19,10 @@ class QLibrary;
 // the spooler's text follows the French one.
 QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const QString& spoolerText);
 
+// What the user reads when there is no default printer: that none is set
+// up, or, when the print service does not answer, that it does not.
+QString NoPrinterMessage(bool serviceAnswers);
+
 // Where the printing module is looked for, in this order: the folder the
 // install rules put it in, relative to the program's own folder (an
 // installed program finds its own module whatever the prefix), then, for a
@@ -42,6 +46,9 @@ public:
     // The default printer's name as Qt's printer list gives it (CUPS:
     // "queue" or "queue/instance"); empty when the desktop has none.
     virtual QString DefaultPrinter() const;
+    // Whether the print service takes connections (asked when there is no
+    // default printer).
+    virtual bool ServiceAnswers() const;
 
     // Queues a finished PDF file on `printer` under `jobName`: A4 portrait,
     // one-sided, `copies` copies, the printer's own paper bin. Throws

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QWindow>
 
@@ -129,6 +130,32 @@ void TAboutForm::contextMenuEvent(QContextMenuEvent* event)
 
 void TAboutForm::keyPressEvent(QKeyEvent* event)
 {
-    // No key closes the box (not even Escape) and F1 does nothing here.
+    // Escape and Enter close the box, as a click does; F1 and every other
+    // key do nothing here.
     event->accept();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TAboutForm::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so that the release that closes the box comes here too; the
+    // links take their own clicks.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void TAboutForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    close();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The About box: banner, the author's credit and credentials, two links.
 // Made once, right after the main window's first frame, and shown again by
-// every "A propos"; a right-click anywhere on it closes it.
+// every "A propos"; a click (left or right) anywhere but on a link, Escape
+// or Enter closes it.
 
 #include <QDialog>
 #include <QStringList>
@@ -39,6 +40,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     Services& services_;

@@ -5,18 +5,17 @@
 #include <utility>
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 
+#include "app/SaveDialogColumns.h"
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "platform/DateTime.h"
 
 namespace {
@@ -42,31 +41,8 @@ private:
     std::function<void()> onShow_;
 };
 
-// The detail list's columns: name, size, type, date of the last change. Qt
-// sizes them for short English headers; here every header and a long
-// value show in full, and the name takes what is left. Returns the width
-// of the columns after the name.
+// The name column's share of the dialog's width.
 constexpr int kNameWidth = 230;
-
-int SizeColumns(QTreeView& list)
-{
-    QHeaderView* header = list.header();
-    const QFontMetrics fm(list.font());
-    const QString longest[] = {
-        QStringLiteral("1023,99 Kio"), QStringLiteral("Fichier pdf"),
-        QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
-    int total = 0;
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < header->count(); ++column) {
-        int width = header->sectionSizeHint(column);
-        if (column <= 3)
-            width = std::max(width, fm.horizontalAdvance(longest[column - 1]) + 16);
-        header->resizeSection(column, width);
-        total += width;
-    }
-    return total;
-}
 
 }  // namespace
 
@@ -86,6 +62,7 @@ QString SheetInitialFolder()
 
 std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
 {
+    KeepNoDialogSettings();
     auto dialog = std::make_unique<QFileDialog>(owner);
     dialog->setObjectName(QStringLiteral("SaveDialogPDF"));
     // Qt's own dialog on every desktop, so that it can be placed and answered.
@@ -100,6 +77,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && types->count() == 1)
         types->setItemText(0, filter);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    ShowFileColumnsInFrench(*dialog);
     // No places bar, and a size of its own that the user does not change.
     if (auto* sidebar = dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
         sidebar->hide();
@@ -108,7 +86,7 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         // The list's frame, its scroll bar and the dialog's margins around it.
         const int around = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
-        size.setWidth(std::max(size.width(), SizeColumns(*list) + kNameWidth + around));
+        size.setWidth(std::max(size.width(), SizeFileColumns(*list) + kNameWidth + around));
     }
     dialog->setFixedSize(size);
     return dialog;
@@ -131,7 +109,7 @@ void TSheetExport::SaveDialogPDFShow(QFileDialog& dialog)
     // The command therefore places the dialog also before it opens, while
     // a move still names the frame's place; this handler then finds it
     // there the first time, and moves the frame the later times.
-    const QPoint at = owner_.pos() + QPoint(104, 130);
+    const QPoint at = owner_.pos() + offset_;
     if (dialog.pos() != at)
         dialog.move(at);
 }
@@ -147,14 +125,20 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
 {
     input.Owner.show();
     input.Owner.raise();
+    // A name the sheet cannot print is refused before anything is asked.
+    CheckSheetText(QStringLiteral("Nom"), input.Surname);
+    CheckSheetText(QStringLiteral("Prénom"), input.FirstName);
     FillSheet(Sheet, input.Chart1, Chart2, ImageCopy, input.Identity, input.Texts, fs_);
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(DialogFolder());
-    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_));
+    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_, 1, nbAlways));
     if (!dialog.isVisible())
         SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;
+    // Where the user left it opens it next time; its column widths stay as
+    // they are, the dialog being the same one for the whole run.
+    offset_ = dialog.pos() - owner_.pos();
     if (!chosen)
         return;
     const QStringList files = dialog.selectedFiles();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include "app/Services.h"
@@ -52,8 +53,9 @@ public:
     // writes nothing. The dialog opens in the folder of the last sheet
     // written in this run, at first in SheetInitialFolder().
     void Image12Click(const TSheetExportInput& input);
-    // Places the dialog's outer frame at the owner's position + (104, 130),
-    // the first time as every later time.
+    // Places the dialog's outer frame at the owner's position + (104, 130);
+    // once the user has moved the dialog, where the user left it relative
+    // to the owner, for the rest of the run.
     void SaveDialogPDFShow(QFileDialog& dialog);
     // Where the dialog opens next.
     QString DialogFolder() const;
@@ -69,4 +71,5 @@ private:
     Services& services_;
     const FormatSettings& fs_;
     QString lastFolder_;   // of the last sheet written, empty before the first
+    QPoint offset_{104, 130};   // of the dialog's frame from the owner's
 };

@@ -1,12 +1,13 @@
 // Valorix 3.0: evaluates a patient's lipid panel.
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/LabImport.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/StartPreloads.h"
 #include "app/StartTrace.h"
+#include "app/WindowOptions.h"
 
 namespace {
 
@@ -27,9 +28,12 @@ bool HasDisplay()
 int main(int argc, char** argv)
 {
     StartTrace("main");
+    if (const int answered = AnswerWindowOptions(argc, argv); answered >= 0)
+        return answered;
+    RouteQtMessagesToStandardError();
     if (!HasDisplay()) {
-        std::fputs("Valorix est un programme graphique : aucun écran n'est disponible.\n", stderr);
-        return 1;
+        SayOnStandardError(QStringLiteral("aucun écran n'est disponible ; Valorix est un programme graphique."));
+        return kWindowNoDisplay;
     }
     TStartTask fonts = ReadFontConfiguration();
     TApplication app(argc, argv);
@@ -42,6 +46,7 @@ int main(int argc, char** argv)
     StartTrace("windows made");
     program.Form1().show();
     StartTrace("main window shown");
+    OpenStartFile(program.Form1(), app.arguments());   // valorix FICHIER
     const int result = app.exec();
     app.Services().CloseHelp();
     return result;

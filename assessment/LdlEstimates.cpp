@@ -1,22 +1,11 @@
 #include "assessment/LdlEstimates.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
-#include "assessment/Calculation.h"
-#include "platform/Cp1252.h"
+#include "assessment/Decimal.h"
 
 namespace {
-
-// n / d rounded to the nearest whole number, exact halves away from zero;
-// d > 0.
-std::int64_t RoundHalfAway(std::int64_t n, std::int64_t d)
-{
-    const std::int64_t magnitude = n < 0 ? -n : n;
-    const std::int64_t q = (2 * magnitude + d) / (2 * d);
-    return n < 0 ? -q : q;
-}
 
 // Martin SS, Blaha MJ, Elshazly MB, et al. Comparison of a novel method vs
 // the Friedewald equation for estimating low-density lipoprotein cholesterol
@@ -79,17 +68,22 @@ static_assert(kSampsonDenominator % 948 == 0 && kSampsonDenominator % 971 == 0 &
               kSampsonDenominator % 856 == 0 && kSampsonDenominator % 2140 == 0 &&
               kSampsonDenominator % 16100 == 0 && kSampsonDenominator % 100 == 0);
 
-std::string Sentence(const char* utf8)
-{
-    return cp1252::FromUtf8(utf8);
-}
-
 }  // namespace
 
-TLipidValues LipidValuesOf(const LipidPanel& panel)
+long VldlOf(long tg)
 {
-    return {std::lround(panel.CT * 100), std::lround(panel.HDL * 100), std::lround(panel.TG * 100),
-            std::lround(panel.ApoB * 100)};
+    // TG / 5 in mg/dl never ends in a half.
+    return static_cast<long>(RoundHalfAway(tg, 5));
+}
+
+long FriedewaldLDL(long ct, long hdl, long tg)
+{
+    return ct - hdl - VldlOf(tg);
+}
+
+double PlanellaLDL(double ct, double tg, double apoB)
+{
+    return ((ct * 2.58) * 0.41 - (tg * 1.14) * 0.32 + apoB * 1.7 - 0.27) / 2.58;
 }
 
 int MartinHopkinsFactorTenths(long tg, long nonHdl)
@@ -117,45 +111,4 @@ long SampsonLDL(long ct, long hdl, long tg)
     const std::int64_t numerator = c * 1000 * (L / 948) - h * 1000 * (L / 971) - t * 100 * (L / 856) -
                                    t * n * (L / 2140) + t * t * (L / 16100) - 944 * (L / 100);
     return static_cast<long>(RoundHalfAway(numerator, L));
-}
-
-TLdlEstimates EstimateLdl(const TLipidValues& v)
-{
-    TLdlEstimates e;
-    e.NonHDL = v.CT - v.HDL;
-    // TG / 5 in mg/dl never ends in a half, so this is the VLDL field's value.
-    e.Friedewald = e.NonHDL - static_cast<long>(RoundHalfAway(v.TG, 5));
-    e.Planella = PlanellaLDL(v.CT / 100.0, v.TG / 100.0, v.ApoB / 100.0);
-    if (v.TG <= kMartinMaxTG)
-        e.Martin = MartinHopkinsLDL(v.TG, e.NonHDL);
-    if (v.TG <= kSampsonMaxTG)
-        e.Sampson = SampsonLDL(v.CT, v.HDL, v.TG);
-
-    if (v.TG > kFriedewaldMaxTG)
-        e.Alerts.push_back({"friedewald-tg", Sentence("Triglycérides au-dessus de 3,40 g/l : "
-                                                      "le LDL de Friedewald n'est pas fiable.")});
-    if (e.Friedewald < 0)
-        e.Alerts.push_back({"ldl-negatif", Sentence("Le LDL de Friedewald est négatif.")});
-    if (!e.Martin)
-        e.Alerts.push_back({"martin-tg", Sentence("Triglycérides de 4,00 g/l ou plus : "
-                                                  "le LDL de Martin/Hopkins n'est pas calculable.")});
-    if (!e.Sampson)
-        e.Alerts.push_back({"sampson-tg", Sentence("Triglycérides au-dessus de 8,00 g/l : "
-                                                   "le LDL de Sampson n'est pas calculable.")});
-    if (v.HDL >= v.CT)
-        e.Alerts.push_back({"hdl-superieur", Sentence("HDL égal ou supérieur au cholestérol total : "
-                                                      "le bilan est invraisemblable ; vérifiez les valeurs.")});
-    return e;
-}
-
-std::string GramsText(long mgdl, const FormatSettings& fs)
-{
-    // mgdl / 100.0 is the double nearest to the two-decimal value, which
-    // the "0.00" picture gives back unchanged.
-    return FormatFloat("0.00", mgdl / 100.0, fs);
-}
-
-std::string GramsText(const std::optional<long>& mgdl, const FormatSettings& fs)
-{
-    return mgdl ? GramsText(*mgdl, fs) : std::string();
 }

@@ -1,62 +1,12 @@
 #include "assessment/LipidPanel.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "assessment/Calculation.h"
-#include "assessment/ResultChart.h"
+#include "assessment/Decimal.h"
 #include "platform/Cp1252.h"
 
-namespace spin {
-
-std::string Text(double value, const FormatSettings& fs)
+std::string MeasuredRangeText()
 {
-    return FloatToStrGeneral(value, kDisplayDigits, fs);
+    return GramsText(kMinMeasured, FormatSettings{}) + cp1252::FromUtf8(" à ") + GramsText(kMaxMeasured, FormatSettings{});
 }
-
-std::string Step(const std::string& text, int direction, const TSpinRange& range, const FormatSettings& fs)
-{
-    double value = range.Min;
-    if (!TryStrToFloat(text, value, fs))
-        value = range.Min;
-    value += direction * range.Increment;
-    return Text(std::clamp(value, range.Min, range.Max), fs);
-}
-
-std::string StepBy(const std::string& text, int steps, const TSpinRange& range, const FormatSettings& fs)
-{
-    // The range in whole steps: 0,09..9,99 by 0,01 is 9..999.
-    const long lowest = std::lround(range.Min / range.Increment);
-    const long highest = std::lround(range.Max / range.Increment);
-    double value = range.Min;
-    if (!TryStrToFloat(text, value, fs))
-        value = range.Min;
-    // Far outside the range only the side counts (and lround cannot overflow).
-    value = std::clamp(value, range.Min - 1, range.Max + 1);
-    const long result = std::clamp(std::lround(value / range.Increment) + steps, lowest, highest);
-    return Text(static_cast<double>(result) * range.Increment, fs);
-}
-
-int RepeatSteps(long long heldMs)
-{
-    if (heldMs < 1000)
-        return 1;
-    return heldMs < 2500 ? 5 : 10;
-}
-
-std::string Limit(const std::string& text, const TSpinRange& range, const FormatSettings& fs)
-{
-    double value = 0;
-    if (!TryStrToFloat(text, value, fs))
-        return text;
-    if (value < range.Min)
-        return Text(range.Min, fs);
-    if (value > range.Max)
-        return Text(range.Max, fs);
-    return text;
-}
-
-}  // namespace spin
 
 PatientIdentity StartIdentity(const std::string& today)
 {
@@ -65,7 +15,7 @@ PatientIdentity StartIdentity(const std::string& today)
     id.FirstName = "Claire";
     id.BirthDate = "12/09/1974";
     id.ExamDate = today;
-    id.Sex = cp1252::FromUtf8("Féminin");
+    id.Sex = "Féminin";
     return id;
 }
 
@@ -77,28 +27,4 @@ LipidFieldTexts StartFieldTexts(const FormatSettings& fs)
     f.TG = FormatFloat("0.00", 1.25, fs);
     f.APOB = FormatFloat("0.00", 0.95, fs);
     return f;
-}
-
-void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel,
-           ResultChart& chart, const FormatSettings& fs)
-{
-    identity.Surname.clear();
-    identity.FirstName.clear();
-    identity.BirthDate.clear();
-    identity.Sex.clear();
-
-    // Written with the settings' own separator, so that the next calculation
-    // can always read them back.
-    fields.CT = FormatFloat("0.00", 2.0, fs);
-    fields.HDL = FormatFloat("0.00", 0.5, fs);
-    fields.TG = FormatFloat("0.00", 1.0, fs);
-    fields.APOB = FormatFloat("0.00", 1.0, fs);
-    fields.VLDL.clear();
-    fields.LDL.clear();
-    fields.PLAN.clear();
-
-    panel.CT = panel.HDL = panel.TG = panel.VLDL = panel.LDL = 0;
-
-    ShowZeroBars(chart);
-    chart.SetFirstTitleLine(std::string());
 }

@@ -1,5 +1,6 @@
 #include "assessment/Units.h"
 
+#include "assessment/Decimal.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
@@ -13,22 +14,6 @@ std::int64_t PowerOfTen(int n)
     while (n-- > 0)
         p *= 10;
     return p;
-}
-
-// n / d rounded, exact halves away from zero; n >= 0, d > 0.
-std::int64_t RoundHalfUp(std::int64_t n, std::int64_t d)
-{
-    return (2 * n + d) / (2 * d);
-}
-
-// Hundredths of g/l as two-decimal g/l; hundredths >= 0.
-std::string HundredthsText(std::int64_t hundredths, const FormatSettings& fs)
-{
-    std::string text = std::to_string(hundredths / 100);
-    text += fs.DecimalSeparator;
-    text += static_cast<char>('0' + hundredths % 100 / 10);
-    text += static_cast<char>('0' + hundredths % 10);
-    return text;
 }
 
 }  // namespace
@@ -90,10 +75,10 @@ std::int64_t ToHundredthsOfGramsPerLitre(TDecimal value, TAnalyte analyte, TUnit
     if (unit == TUnit::MilligramsPerDecilitre) {
         factor = 1;   // 1 mg/dl = 0,01 g/l
     } else if (unit == TUnit::MillimolesPerLitre && analyte != TAnalyte::ApoB) {
-        factor = analyte == TAnalyte::Triglycerides ? 8857 : 3867;   // 0,8857 or 0,3867 g/l
+        factor = analyte == TAnalyte::Triglycerides ? kTriglyceridesPerMillimole : kCholesterolPerMillimole;
         denominator = 100;
     }
-    return RoundHalfUp(value.Digits * factor, denominator * PowerOfTen(value.Scale));
+    return RoundHalfAway(value.Digits * factor, denominator * PowerOfTen(value.Scale));
 }
 
 std::string ConvertedValueText(std::string_view option, std::string_view text, TAnalyte analyte,
@@ -106,9 +91,9 @@ std::string ConvertedValueText(std::string_view option, std::string_view text, T
         throw EConvertError(given + cp1252::FromUtf8(" n'est pas un nombre accepté : au plus six chiffres, puis "
                                                      "au plus six décimales après une virgule ou un point."));
     const std::int64_t hundredths = ToHundredthsOfGramsPerLitre(*value, analyte, unit);
-    std::string converted = HundredthsText(hundredths, fs);
+    std::string converted = GramsText(static_cast<long>(hundredths), fs);
     if (hundredths < kMinHundredths || hundredths > kMaxHundredths)
         throw EConvertError(given + " donne " + converted +
-                            cp1252::FromUtf8(" g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l)."));
+                            cp1252::FromUtf8(" g/l, en dehors des valeurs acceptées (") + MeasuredRangeText() + " g/l).");
     return converted;
 }

@@ -23,6 +23,10 @@ const char* UnitName(TUnit unit);
 // here and is read in g/l when the others are in mmol/l.
 enum class TAnalyte { Cholesterol, Triglycerides, ApoB };
 
+// The mmol/l factors, in ten-thousandths of g/l per mmol/l.
+inline constexpr std::int64_t kCholesterolPerMillimole = 3867;     // 0,3867 g/l
+inline constexpr std::int64_t kTriglyceridesPerMillimole = 8857;   // 0,8857 g/l
+
 // A decimal number: Digits / 10^Scale.
 struct TDecimal {
     std::int64_t Digits = 0;
@@ -37,13 +41,9 @@ std::optional<TDecimal> ParseDecimal(std::string_view text);
 // The value in g/l, in hundredths, rounded half away from zero.
 std::int64_t ToHundredthsOfGramsPerLitre(TDecimal value, TAnalyte analyte, TUnit unit);
 
-// The value limits of the measured fields, in hundredths of g/l. Both are
-// positive, so adding one half rounds them to the nearest hundredth (lround
-// is not constexpr).
-// NOLINTNEXTLINE(bugprone-incorrect-roundings)
-inline constexpr std::int64_t kMinHundredths = static_cast<std::int64_t>(spin::kMinValue * 100 + 0.5);
-// NOLINTNEXTLINE(bugprone-incorrect-roundings)
-inline constexpr std::int64_t kMaxHundredths = static_cast<std::int64_t>(spin::kMaxValue * 100 + 0.5);
+// The value limits of the measured fields, in hundredths of g/l.
+inline constexpr std::int64_t kMinHundredths = kMinMeasured;
+inline constexpr std::int64_t kMaxHundredths = kMaxMeasured;
 
 // The text a measured field gets from `text` given in `unit` (not g/l):
 // the converted value with two decimals and the settings' separator. A text

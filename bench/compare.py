@@ -2,7 +2,8 @@
 """Measurements and table of bench/compare.sh (which installs and builds what
 this needs). Times are hyperfine medians, one hyperfine run per pair and
 round; peak memory is the largest resident size of the process (wait4); the
-window start is mapwatch's MapNotify time."""
+window start is mapwatch's: to the MapNotify of the first window, and to
+the first frame painted into it (DAMAGE)."""
 import argparse
 import json
 import os
@@ -70,8 +71,10 @@ def peak_rss_mb(argv, runs=5):
 
 
 def map_ms(program, env):
+    """Milliseconds to the window mapped, and to its first frame painted."""
     r = subprocess.run([mapwatch, program], env=env, capture_output=True, text=True, check=True)
-    return float(r.stdout)
+    mapped, frame = r.stdout.split()
+    return float(mapped), float(frame)
 
 
 def check(pdf, pages, *jpegs):
@@ -103,15 +106,18 @@ if "sheet" in chosen:
     print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
 sys.stdout.flush()
 
-keys = ("big", "sheet", "sheet_static", "tool", "start", "start_label")
+keys = ("big", "sheet", "sheet_static", "tool", "start", "start_label", "frame", "frame_label")
 rows = {k: [] for k in keys}
 raw = {k: [] for k in keys}
 def window_start():
-    starts = [], [], []
+    """Medians of valorix, the empty window and the one-label window, one
+    after the other: mapped (the first three), then first frame (the last three)."""
+    starts = [], [], [], [], [], []
     for _ in range(5):
-        starts[0].append(map_ms(valorix, onscreen))
-        starts[1].append(map_ms(empty_window, onscreen))
-        starts[2].append(map_ms(label_window, onscreen))
+        for i, program in enumerate((valorix, empty_window, label_window)):
+            mapped, frame = map_ms(program, onscreen)
+            starts[i].append(mapped)
+            starts[i + 3].append(frame)
     return [statistics.median(s) / 1e3 for s in starts]
 
 
@@ -126,7 +132,8 @@ measures = (
     ("tool", "tool", lambda: hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20),
      lambda p: f"valorix-sheet {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
     ("window", "start", window_start,
-     lambda p: f"window {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms ({p[2]*1e3:.1f} for one line of text)"),
+     lambda p: f"window mapped {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms ({p[2]*1e3:.1f} for one line of text), "
+               f"first frame {p[3]*1e3:.1f}/{p[4]*1e3:.1f} ms ({p[5]*1e3:.1f})"),
 )
 for r in range(args.rounds):
     shown = []
@@ -142,6 +149,11 @@ for r in range(args.rounds):
             # The third time is the window with one line of text.
             raw["start_label"].append([pair[0], pair[2]])
             rows["start_label"].append(pair[0] / pair[2])
+            # The last three are the same to the first frame.
+            raw["frame"].append([pair[3], pair[4]])
+            rows["frame"].append(pair[3] / pair[4])
+            raw["frame_label"].append([pair[3], pair[5]])
+            rows["frame_label"].append(pair[3] / pair[5])
         raw[key].append(pair)
         rows[key].append(pair[0] / pair[1])
         shown.append(show(pair))
@@ -187,6 +199,11 @@ if "window" in chosen:
     print(f"| the same, against one line of text | QLabel window {ms('start_label', 1)} ms | "
           f"{ms('start_label', 0)} ms | {statistics.median(rows['start_label']):.2f} "
           f"({span(rows['start_label'])}) | - |")
+    print(f"| start to the first frame painted (Xvfb) | empty QWidget {ms('frame', 1)} ms | {ms('frame', 0)} ms | "
+          f"{statistics.median(rows['frame']):.2f} ({span(rows['frame'])}) | - |")
+    print(f"| the same, against one line of text | QLabel window {ms('frame_label', 1)} ms | "
+          f"{ms('frame_label', 0)} ms | {statistics.median(rows['frame_label']):.2f} "
+          f"({span(rows['frame_label'])}) | <= 1.15 |")
 if "big" in chosen:
     print()
     print(f"raw write of the same {size} bytes (peer's rawwrite, overwrite): {disk}")

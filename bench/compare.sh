@@ -7,8 +7,9 @@
 #   sheet also with the C++ runtime linked into the program;
 # - valorix-sheet writing a result sheet against a bare offscreen
 #   QGuiApplication that starts and ends;
-# - valorix from its start to its main window mapped against an empty QWidget
-#   window, on a private Xvfb, timed by bench/tools/mapwatch.c (MapNotify);
+# - valorix from its start to its main window mapped, and to its first frame
+#   painted, against an empty QWidget window, on a private Xvfb, timed by
+#   bench/tools/mapwatch.c (MapNotify, then the window's first DAMAGE report);
 #   also against a window showing one line of text, which pays Qt's text
 #   set-up as every window with text does.
 # WORKLOAD (big, sheet, tool, window) runs only those, for instance while
@@ -23,9 +24,19 @@ rounds=${1:-5}
 shift $(( $# > 0 ? 1 : 0 ))
 build=$(realpath -m "${VALORIX_BUILD_DIR:-build}")
 peers=${BENCH_PEERS:-../shared/bench-peers}
-scratch=$(realpath -m "${VALORIX_BENCH_DIR:-${TMPDIR:-/tmp}/valorix-bench}")
+# A private scratch folder for this run (VALORIX_BENCH_DIR, when given, is
+# used as it is and kept): a fixed name under /tmp would be shared with
+# other users' runs, and could be theirs.
+if [ -n "${VALORIX_BENCH_DIR:-}" ]; then
+  scratch=$(realpath -m "$VALORIX_BENCH_DIR")
+  keep_scratch=1
+else
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/valorix-bench.XXXXXX")
+  keep_scratch=0
+fi
+trap '[ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 
-packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev xvfb xauth time)
+packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev libxdamage-dev xvfb xauth time)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
@@ -44,12 +55,12 @@ rm -rf "$scratch/peer"
 cp -r "$peers" "$scratch/peer"
 chmod -R u+w "$scratch/peer"
 make -s -C "$scratch/peer" >/dev/null
-gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11
+gcc -O2 -Wall -o "$scratch/mapwatch" bench/tools/mapwatch.c -lX11 -lXdamage
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --parallel 8 --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow LabelWindow valorix valorix-sheet >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow LabelWindow valorix valorix-sheet >/dev/null
 
 # A private X server for the window timings.
 display=
@@ -59,7 +70,7 @@ done
 [ -n "$display" ] || { echo "compare: no free X display" >&2; exit 1; }
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb" 2>/dev/null || true; [ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 python3 bench/compare.py --rounds "$rounds" --build "$build" --scratch "$scratch" --display "$display" "$@"

@@ -23,12 +23,19 @@ install(FILES ${desktop_dir}/${VALORIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/${VALORIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The laboratory file types the desktop entry opens (its MimeType line).
+install(FILES ${desktop_dir}/${VALORIX_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${VALORIX_APP_ID}.xml)
 install(FILES ${icon_dir}/${VALORIX_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${icon_dir}/${size}/${VALORIX_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# Bash completion of valorix-sheet, where bash-completion loads it on demand.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/valorix-sheet
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Compressed files are made in the build folder with gzip -9n: no name and
 # no time stamp in them, so that two builds give the same bytes.
@@ -46,16 +53,22 @@ function(valorix_gzipped source output result)
   set(${result} ${output} PARENT_SCOPE)
 endfunction()
 
-# The manual pages are written in French. They go under man/fr for French
-# locales and under man/ too, so that `man valorix-sheet` finds them on a
-# machine without a French locale.
-set(man_build ${PROJECT_BINARY_DIR}/man)
-file(MAKE_DIRECTORY ${man_build})
-foreach(page valorix.1 valorix-sheet.1)
-  valorix_gzipped(${PROJECT_SOURCE_DIR}/docs/man/${page} ${man_build}/${page}.gz page_file)
-  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
-  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages: English under man/man1, what `man` shows by default;
+# French (docs/man/, the program's own language) under man/fr/man1, what it
+# shows under a French locale.
+foreach(lang en fr)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man/${lang})
 endforeach()
+foreach(page valorix.1 valorix-sheet.1)
+  valorix_gzipped(${PROJECT_SOURCE_DIR}/docs/man/en/${page} ${PROJECT_BINARY_DIR}/man/en/${page}.gz page_file)
+  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  valorix_gzipped(${PROJECT_SOURCE_DIR}/docs/man/${page} ${PROJECT_BINARY_DIR}/man/fr/${page}.gz page_file)
+  install(FILES ${page_file} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+endforeach()
+
+# What lintian says that does not apply to this package (see the file).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/valorix
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
 
 set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/valorix)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${doc_dir})

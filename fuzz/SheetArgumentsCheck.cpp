@@ -56,7 +56,7 @@ std::string CheckSheetArguments(std::string_view input)
     } catch (const std::exception& e) {
         return std::string("the parser failed with another error: ") + e.what();
     }
-    if (request.Help)
+    if (request.Help || request.Version)
         return {};
 
     for (const std::string* text : {&request.Texts.CT, &request.Texts.HDL, &request.Texts.TG, &request.Texts.APOB})
@@ -67,15 +67,17 @@ std::string CheckSheetArguments(std::string_view input)
     if (!Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.ExamDate))
         return "an accepted exam date is not JJ/MM/AAAA: " + request.Identity.ExamDate;
     const std::string& sex = request.Identity.Sex;
-    if (!sex.empty() && sex != "Masculin" && sex != "F\xE9minin")
+    if (!sex.empty() && sex != "Masculin" && sex != "F\xC3\xA9minin")
         return "an accepted sex is neither of the two: " + sex;
 
     if (!request.Output.isEmpty()) {
         bool given = false;
         for (qsizetype i = 1; i < arguments.size(); ++i)
             given = given || (arguments[i - 1] == "-o" && arguments[i] == request.Output);
+        for (const QByteArray& arg : arguments)
+            given = given || arg == "-o" + request.Output;
         if (!given)
-            return "the -o path is not one of the arguments, byte for byte";
+            return "the -o path is not one of the arguments (or -o joined to it), byte for byte";
     }
 
     const QString proposed =

@@ -294,6 +294,12 @@ void TPdfCanvas::ShowText(std::string_view text)
     TPdfWriteStream* out = Out();
     if (!out)
         return;
+    if (TPdfFont* font = attribute_->Font(); font && font->Composite()) {
+        out->Put('<');
+        out->Write(HexOfBytes(font->EncodeText(text)));
+        out->Write("> Tj\n");
+        return;
+    }
     if (HasMultiByteChar(text)) {
         out->Put('<');
         out->Write(HexOfBytes(text));

@@ -1,5 +1,7 @@
 #include "pdf/PdfDoc.h"
 
+#include "pdf/PdfArchive.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
 
@@ -158,10 +160,24 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
     root_->WriteOpenAction();
     if (useOutlines_ && outlineRoot_)
         outlineRoot_->Store();
+    for (const auto& font : fonts_)
+        font->PrepareToSave();
+    if (archival_) {
+        std::string identity;
+        for (const auto& font : fonts_)
+            if (const TPdfName* name = font->Dictionary()->FindName("BaseFont"))
+                identity += name->Value();
+        if (const TPdfStream* contents = canvas_->Contents())
+            identity += contents->Data().Bytes();
+        AddArchivalParts(xref_.get(), *info_->Dictionary(), *root_->Dictionary(), trailer_->Attributes(), identity);
+    }
 
     stream.Seek(0);
     TPdfWriteStream out(stream);
-    header_->WriteTo(out);
+    if (archival_)
+        out.Write(kArchivalHeader);
+    else
+        header_->WriteTo(out);
     const std::int32_t count = xref_->Count();
     for (std::int32_t number = 1; number < count; ++number) {
         TPdfXrefEntry& entry = xref_->Entry(number);
@@ -215,7 +231,7 @@ TPdfFont* TPdfDoc::GetFont(const std::string& name)
 TPdfFont* TPdfDoc::CreateFont(const std::string& name)
 {
     RequireDocument("CreateFont --document is null.");
-    std::unique_ptr<TPersistent> made = ClassRegistry::Create(name);
+    std::unique_ptr<TPersistent> made = ClassRegistry::Create(archival_ ? ArchivalFontClass(name) : name);
     // An image creator's name is no font name either.
     if (!dynamic_cast<TPdfFont*>(made.get()))
         throw EClassNotFound::ForName(name);

@@ -81,6 +81,12 @@ public:
     std::uint16_t PageHeight() const override { return pageHeight_; }
     TPdfCompressionMethod Compression() const { return compression_; }
     void SetCompression(TPdfCompressionMethod method) { compression_ = method; }
+    // An archival document (PDF/A-2b) is saved with the parts of
+    // pdf/PdfArchive.h, and embeds every font it can: the fonts it creates
+    // from then on for the Arial names are Liberation Sans subsets that read
+    // Windows-1252 and measure as Arial does (ArchivalFontClass).
+    bool Archival() const { return archival_; }
+    void SetArchival(bool value) { archival_ = value; }
     bool UseOutlines() const { return useOutlines_; }
     // Takes effect at the next StartDocument.
     void SetUseOutlines(bool value) { useOutlines_ = value; }
@@ -107,6 +113,7 @@ private:
     std::uint16_t pageHeight_ = 842;
     TPdfCompressionMethod compression_ = cmNone;
     bool useOutlines_ = false;
+    bool archival_ = false;
 
     std::unique_ptr<TPdfXref> xref_;
     std::unique_ptr<TPdfHeader> header_;

@@ -32,6 +32,15 @@ public:
     // class that measures otherwise returns null.
     virtual const std::array<std::uint16_t, 256>* WidthTable() const { return nullptr; }
 
+    // A composite font (an embedded one) takes UTF-8 texts and shows them as
+    // two-byte codes, which EncodeText makes, noting what the font file must
+    // hold. The standard fonts show their Windows-1252 bytes as they are.
+    virtual bool Composite() const { return false; }
+    virtual std::string EncodeText(std::string_view text) { return std::string(text); }
+    // Called by the document before it writes the file, to complete what
+    // depends on the texts shown (an embedded font's subset).
+    virtual void PrepareToSave() {}
+
 private:
     std::string name_;
     // ResourceName's look-up, kept while the dictionary is unchanged.

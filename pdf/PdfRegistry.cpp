@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
@@ -27,6 +28,7 @@ void RegisterPdfClasses()
         ClassRegistry::Register<TPdfTimesBoldItalic>("Times-BoldItalic");
         ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
         ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
+        RegisterEmbeddedFontClasses();
     });
 }
 

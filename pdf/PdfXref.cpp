@@ -96,7 +96,12 @@ void TPdfXref::WriteTo(TPdfWriteStream& stream) const
 
 // --- TPdfHeader, TPdfTrailer ---
 
-void TPdfHeader::WriteTo(TPdfWriteStream& stream) const { stream.Write("%PDF-1.2 \r\n"); }
+void TPdfHeader::WriteTo(TPdfWriteStream& stream) const
+{
+    stream.Write("%PDF-1.");
+    stream.WriteInt(minor_);
+    stream.Write(" \r\n");
+}
 
 TPdfTrailer::TPdfTrailer(TPdfObjectMgr* xref) : attributes_(xref)
 {

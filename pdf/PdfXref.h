@@ -64,8 +64,19 @@ private:
 
 class TPdfHeader {
 public:
-    // "%PDF-1.2 \r\n".
+    // "%PDF-1.2 \r\n", or the later version that a feature of the document
+    // asked for.
     void WriteTo(TPdfWriteStream& stream) const;
+    // Makes the version 1.`minor` at least (a shading needs 1.3).
+    void RequireMinorVersion(int minor)
+    {
+        if (minor > minor_)
+            minor_ = minor;
+    }
+    int MinorVersion() const { return minor_; }
+
+private:
+    int minor_ = 2;
 };
 
 class TPdfTrailer {

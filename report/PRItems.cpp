@@ -86,7 +86,7 @@ void TPRCustomLabel::SetFontColor(TColor value)
 void TPRCustomLabel::SetFontName(TPRFontName value)
 {
     fontName_ = value;
-    static const char* const kFaces[] = {"Courier New", "Arial", "Times New Roman"};
+    static const char* const kFaces[] = {"Courier New", "Arial", "Times New Roman", "Liberation Sans"};
     screenFont_.Name = kFaces[value];
 }
 
@@ -120,10 +120,11 @@ void TPRCustomLabel::SetWordSpace(float value)
 const std::string& TPRCustomLabel::FontRegistrationName() const
 {
     // Strings made once: every label asks for its name at each print.
-    static const std::string kNames[3][4] = {
+    static const std::string kNames[4][4] = {
         {"FixedWidth", "FixedWidth-Bold", "FixedWidth-Italic", "FixedWidth-BoldItalic"},
         {"Arial", "Arial-Bold", "Arial-Italic", "Arial-BoldItalic"},
         {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+        {"Sans-Embedded", "Sans-Embedded-Bold", "Sans-Embedded-Italic", "Sans-Embedded-BoldItalic"},
     };
     return kNames[fontName_][(fontBold_ ? 1 : 0) + (fontItalic_ ? 2 : 0)];
 }
@@ -139,7 +140,11 @@ void TPRCustomLabel::PrepareCanvas(TPdfCanvas& canvas, const std::string& captio
     }
     canvas.SetCharSpace(0);
     const float w = canvas.TextWidth(caption);
-    const int count = CharCount(caption);
+    // A UTF-8 caption counts its characters, not the bytes after their first.
+    int count = CharCount(caption);
+    if (fontName_ == fnEmbeddedSans)
+        for (char c : caption)
+            count -= (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 1 : 0;
     // The free width shared among the gaps between characters.
     const float spacing = count >= 2 ? static_cast<float>((Width() - double{w}) / (count - 1)) : 0.0f;
     if (spacing > 0)

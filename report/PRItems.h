@@ -48,7 +48,9 @@ private:
     bool printable_ = true;
 };
 
-enum TPRFontName { fnFixedWidth, fnArial, fnTimesRoman };
+// fnEmbeddedSans prints with an embedded subset of Liberation Sans (the
+// metrics of Arial): a label in that font holds UTF-8, not Windows-1252.
+enum TPRFontName { fnFixedWidth, fnArial, fnTimesRoman, fnEmbeddedSans };
 
 // What a label looks like on screen: a system face standing for the PDF
 // font, sized in typographic points (a page unit being a pixel at 96 dpi).

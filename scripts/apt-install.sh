@@ -18,8 +18,23 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
+# Another apt or dpkg may be running (an update of the system, another
+# build's install): wait for it, up to ten minutes, instead of failing.
+# apt waits for dpkg's lock itself; the lock of the package lists is
+# waited for here, as apt-get update does not wait for it on every version.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+for attempt in $(seq 1 120); do
+  if out=$("${sudo[@]}" apt-get "${lock_wait[@]}" update -qq 2>&1); then
+    break
+  fi
+  if [ "$attempt" -eq 120 ] || ! grep -q "Could not get lock" <<< "$out"; then
+    echo "$out" >&2
+    exit 1
+  fi
+  [ "$attempt" -eq 1 ] && echo "install: waiting for another apt to finish" >&2
+  sleep 5
+done
 # --no-install-recommends: only what is named here, and cupsd is not
 # started by the package scripts on machines without systemd.
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "install: done"

@@ -2,7 +2,9 @@
 # Checks the Debian package from scratch, on two bare Debian 12 systems made
 # with debootstrap (minbase plus git), as root on a Debian machine:
 #  1. the first clones this repository's committed HEAD and builds the
-#     package with scripts/package-deb.sh alone;
+#     package with scripts/package-deb.sh alone, twice, from two checkouts
+#     at two paths: both .deb must be the same bytes (sha256), and the
+#     programs in it must hold neither path;
 #  2. the second installs that package with apt-get and its dependencies,
 #     then: valorix-sheet from PATH writes a sheet that qpdf and poppler read,
 #     valorix starts offscreen and keeps running, and the desktop entry, the
@@ -92,6 +94,22 @@ in_root "$builder" bash -euc '
   cd valorix
   echo "commit $(git log -1 --format="%h %s")"
   scripts/package-deb.sh
+  # The same commit from another path, longer and elsewhere: the same bytes.
+  mkdir -p /srv/another-checkout-path
+  git -c advice.detachedHead=false clone -q /root/valorix.bundle /srv/another-checkout-path/valorix
+  (cd /srv/another-checkout-path/valorix && scripts/package-deb.sh > /root/second-build.log 2>&1) ||
+    { tail -n 30 /root/second-build.log; exit 1; }
+  first=$(sha256sum dist/valorix_*.deb | cut -d " " -f 1)
+  second=$(sha256sum /srv/another-checkout-path/valorix/dist/valorix_*.deb | cut -d " " -f 1)
+  echo "== reproducible =="
+  echo "$first  /root/valorix/dist/$(basename dist/valorix_*.deb)"
+  echo "$second  /srv/another-checkout-path/valorix/dist/$(basename dist/valorix_*.deb)"
+  [ "$first" = "$second" ] || { echo "the two checkouts give different packages"; exit 1; }
+  rm -rf /tmp/unpacked && dpkg-deb -x dist/valorix_*.deb /tmp/unpacked
+  if grep -r -l -a -e /root/valorix -e /srv/another-checkout-path -e build-deb /tmp/unpacked; then
+    echo "the files above hold a build path"; exit 1
+  fi
+  echo "no file of the package holds a build path"
 ' > "$work/build.log" 2>&1 || status=$?
 unmount_all
 # The build itself is long; what the package check says is at the end.
@@ -190,14 +208,32 @@ in_root "$target" bash -uc '
     [ "$where" = "/usr/share/man/man1/$page.1.gz" ] && ok "man -w $page: $where" || bad "man -w $page: $where"
     where=$(man -L fr -w "$page" 2>/dev/null)
     [ "$where" = "/usr/share/man/fr/man1/$page.1.gz" ] && ok "man -L fr -w $page: $where" || bad "man -L fr -w $page: $where"
-    text=$(MANWIDTH=80 MANPAGER=cat man "$page" 2>/dev/null)
-    missing=""
-    for section in NOM SYNOPSIS DESCRIPTION OPTIONS "CODES DE RETOUR" EXEMPLES "VOIR AUSSI"; do
-      grep -q "^$section\$" <<< "$text" || missing="$missing [$section]"
+    # English by default, French under the French language.
+    for lang in en fr; do
+      if [ "$lang" = en ]; then
+        text=$(MANWIDTH=80 MANPAGER=cat man "$page" 2>/dev/null)
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO")
+      else
+        text=$(MANWIDTH=80 MANPAGER=cat man -L fr "$page" 2>/dev/null)
+        sections=(NOM SYNOPSIS DESCRIPTION OPTIONS "CODES DE RETOUR" EXEMPLES "VOIR AUSSI")
+      fi
+      missing=""
+      for section in "${sections[@]}"; do
+        grep -q "^$section\$" <<< "$text" || missing="$missing [$section]"
+      done
+      if [ -z "$missing" ]; then ok "man ($lang) $page shows ${sections[*]}"
+      else bad "man ($lang) $page lacks the sections$missing"; fi
     done
-    if [ -z "$missing" ]; then
-      ok "man $page shows NOM, SYNOPSIS, DESCRIPTION, OPTIONS, CODES DE RETOUR, EXEMPLES, VOIR AUSSI"
-    else bad "man $page lacks the sections$missing"; fi
+  done
+  # Completion of valorix-sheet, where bash-completion looks for it.
+  f=/usr/share/bash-completion/completions/valorix-sheet
+  if [ -f "$f" ] && grep -q "complete -F _valorix_sheet valorix-sheet" "$f"; then ok "installed: $f"
+  else bad "no bash completion at $f"; fi
+  for p in valorix valorix-sheet; do
+    out=$("$p" --version 2>&1)
+    first=$(head -n 1 <<< "$out")
+    if [ "$first" = "$p (Valorix) 3.0" ]; then ok "$p --version, no display: $first"
+    else bad "$p --version: $out"; fi
   done
   exit $fail
 ' check "$deb" > "$work/install.log" 2>&1 || status=$?

@@ -21,6 +21,10 @@ packages=(
   fonts-liberation2 fontconfig
   # valorix-sheet sets up fontconfig for that one family
   libfontconfig-dev
+  # the result sheet's embedded font subsets: reading the font, cutting the subset
+  libfreetype-dev libharfbuzz-dev
+  # the sRGB profile of archival (PDF/A) sheets
+  icc-profiles-free
   # compressing the manual pages
   gzip
 )

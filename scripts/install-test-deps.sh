@@ -11,6 +11,8 @@ packages=(
   locales
   # checking PDF files with real readers
   qpdf poppler-utils
+  # more readers of the archival sheet: mupdf and Ghostscript
+  mupdf-tools ghostscript
   # the printing test: a real CUPS server with a PDF queue
   cups cups-client cups-bsd printer-driver-cups-pdf
   # screenshots of the windows
@@ -18,7 +20,11 @@ packages=(
   # the check that app/ has no circle of includes
   python3
   # checking the desktop entry, the AppStream data and the manual pages
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream groff-base mandoc
+  # the completion of valorix-sheet, with the library bash loads it with
+  bash-completion
+  # the laboratory file types: a MIME database built from ours, asked by gio
+  shared-mime-info libglib2.0-bin
   # static checks: scripts/tidy.sh, and the style of .clang-format
   clang-tidy-14 clang-format-14
 )

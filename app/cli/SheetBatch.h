@@ -4,38 +4,18 @@
 // summary that a laboratory system can read back. Each row is checked and
 // written by the same code as a single sheet.
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include <QTextStream>
 
-#include "assessment/Units.h"
+#include "app/cli/SheetBatchArguments.h"
 #include "platform/FormatSettings.h"
-
-class QTextStream;
 
 // Exit status when some rows failed and the others were written (also after
 // an interruption).
 inline constexpr int kSheetSomeRowsFailed = 3;
 
-struct TSheetBatchRequest {
-    bool Help = false;
-    // Paths byte for byte as given: a file name need not be UTF-8.
-    QByteArray Input;       // --lot; "-" for the standard input
-    QByteArray Folder;      // --dossier; empty for the current folder
-    QByteArray Summary;     // --synthese; empty for synthese.csv in the folder
-    TUnit Unit = TUnit::GramsPerLitre;   // --unite, for every row
-    bool Replace = false;   // --remplacer
-    int Tasks = 0;          // --taches; 0 for one per processor core
-};
-
-// Whether the arguments ask for the batch (--lot among them).
-bool IsSheetBatch(const QList<QByteArray>& arguments);
-
-// Reads the batch's arguments as the program got them (without the program
-// name): texts decoded from the locale, paths kept as bytes. A refused
-// command line throws EConvertError with a French message.
-TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments);
+// The threads the batch runs at once for `request`: its workers (--taches)
+// and their savers.
+int SheetBatchThreads(const TSheetBatchRequest& request);
 
 // Runs the batch; row errors and the closing count go to `err`. Needs a Qt
 // GUI application object. Returns the exit status: kSheetOk when every row
@@ -43,6 +23,3 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments);
 // is refused, kSheetWriteFailed when the folder cannot be written.
 int RunSheetBatch(const TSheetBatchRequest& request, QTextStream& err,
                   const FormatSettings& fs = DefaultFormatSettings());
-
-// The part of the help that describes the batch.
-QString SheetBatchHelp();

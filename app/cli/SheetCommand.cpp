@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ChartOption.h"
+#include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -19,16 +22,26 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& message)
 {
-    throw EConvertError(ToAnsi(message));
+    throw ETextRefused(message);
 }
 
-QString ColourName(TColor color)
+// A day/month/year text already checked by CheckedDate, or today's date
+// as the settings write it.
+QDate DayMonthYear(const QString& text)
 {
-    if (color == clOrange)
-        return QStringLiteral("orange");
-    if (color == clDarkRed)
-        return QStringLiteral("rouge");
-    return QStringLiteral("#%1").arg(static_cast<unsigned>(color) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    if (text.size() != 10)
+        return QDate();
+    return QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.mid(0, 2).toInt());
+}
+
+// Nobody is examined before being born: a birth date after the examination
+// is a typing error, which the sheet must not carry.
+void RefuseBirthAfterExam(const QString& option, const QString& birth, const QString& exam)
+{
+    const QDate born = DayMonthYear(birth), examined = DayMonthYear(exam);
+    if (born.isValid() && examined.isValid() && born > examined)
+        Refuse(QStringLiteral("%1 : la date de naissance « %2 » est postérieure à la date de l'examen « %3 ».")
+                   .arg(option, birth, exam));
 }
 
 }  // namespace
@@ -54,22 +67,27 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
     request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
 
     PatientIdentity& id = request.Identity;
-    // The name fields' texts: Unicode for the proposed file name, Windows-1252
-    // for the sheet.
-    request.Surname = UpperCaseLetters(fields.Nom.Text);
-    request.FirstName = fields.Prenom.Text;
-    id.Surname = ToAnsi(request.Surname);
-    id.FirstName = ToAnsi(request.FirstName);
+    // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
+    // for the sheet, which refuses what it cannot print.
+    request.Surname = UpperCaseLetters(NfcText(fields.Nom.Text));
+    request.FirstName = NfcText(fields.Prenom.Text);
+    CheckSheetText(fields.Nom.Name, request.Surname);
+    CheckSheetText(fields.Prenom.Name, request.FirstName);
+    id.Surname = request.Surname.toStdString();
+    id.FirstName = request.FirstName.toStdString();
     // An empty date field reads as blanks around its separators.
-    id.BirthDate = fields.Naissance.Given ? ToAnsi(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
+    id.BirthDate = fields.Naissance.Given ? SheetUtf8(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
                                           : std::string("  /  /    ");
-    id.ExamDate = fields.Examen.Given ? ToAnsi(CheckedDate(fields.Examen.Name, fields.Examen.Text))
-                                      : DateToStr(Date(), fs);
+    id.ExamDate = fields.Examen.Given ? SheetUtf8(CheckedDate(fields.Examen.Name, fields.Examen.Text))
+                                      : cp1252::ToUtf8(DateToStr(Date(), fs));
+    if (fields.Naissance.Given)
+        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, QString::fromStdString(id.ExamDate));
     if (fields.Sexe.Given) {
-        if (fields.Sexe.Text != QLatin1String("Masculin") && fields.Sexe.Text != QStringLiteral("Féminin"))
-            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin ».")
+        const QString sex = SexCaption(fields.Sexe.Text);
+        if (sex.isEmpty())
+            Refuse(QStringLiteral("%1 : « %2 » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")
                        .arg(fields.Sexe.Name, fields.Sexe.Text));
-        id.Sex = ToAnsi(fields.Sexe.Text);
+        id.Sex = SheetUtf8(sex);
     }
 }
 
@@ -77,18 +95,48 @@ bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QLi
 {
     const QByteArray& arg = arguments[i];
     for (TOptionValue* v : options) {
-        if (arg != v->Option)
+        const QByteArrayView name(v->Option);
+        // The value in the same argument, when the option's spelling has one:
+        // "--ct=2,15" (long) or "-ofiche.pdf" (short, one letter).
+        const bool longName = name.startsWith("--");
+        const bool joined = arg.size() > name.size() && arg.startsWith(name) &&
+                            (longName ? arg[name.size()] == '=' : name.size() == 2);
+        if (arg != name && !joined)
             continue;
         if (v->Given)
             Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(QLatin1String(v->Option)));
-        if (i + 1 >= arguments.size())
-            Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
-        v->Bytes = arguments[++i];
+        if (joined) {
+            v->Bytes = arg.mid(name.size() + (longName ? 1 : 0));
+        } else {
+            if (i + 1 >= arguments.size())
+                Refuse(QStringLiteral("l'option %1 demande une valeur.").arg(QLatin1String(v->Option)));
+            v->Bytes = arguments[++i];
+        }
         v->Text = QString::fromLocal8Bit(v->Bytes);
         v->Given = true;
         return true;
     }
     return false;
+}
+
+QString OptionName(const QByteArray& arg)
+{
+    if (arg.startsWith("--") && arg.contains('='))
+        return QString::fromLocal8Bit(arg.left(arg.indexOf('=')));
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-')
+        return QString::fromLocal8Bit(arg.left(2));
+    return QString::fromLocal8Bit(arg);
+}
+
+bool EndsOptions(const QByteArray& arg)
+{
+    return arg == "--";
+}
+
+void RefuseOperands(const QList<QByteArray>& arguments, qsizetype end)
+{
+    if (end + 1 < arguments.size())
+        Refuse(QStringLiteral("argument inattendu « %1 ».").arg(QString::fromLocal8Bit(arguments[end + 1])));
 }
 
 void RefuseArgument(const QString& arg)
@@ -103,8 +151,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    const QList<TOptionValue*> valued = {&ct, &hdl, &tg, &apob, &nom, &prenom, &naissance, &sexe, &examen,
-                                         &output, &unite};
+    TOptionValue graphique("--graphique"), import("--import");
+    const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
+                                         &sexe,   &examen, &output, &unite, &graphique, &import};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -115,17 +164,34 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
             request.Help = true;
             return request;
         }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-V")) {
+            request.Version = true;
+            return request;
+        }
+        if (EndsOptions(arguments[i])) {
+            RefuseOperands(arguments, i);
+            break;
+        }
         if (arg == QLatin1String("--resultats")) {
             results = true;
+            continue;
+        }
+        if (arg == QLatin1String("--pdfa")) {
+            request.Archival = true;
             continue;
         }
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
+    // A text that is no valid UTF-8 would print as something else than was
+    // given (the path of -o is the file system's and is not checked).
+    for (const TOptionValue* v : valued)
+        if (v->Given && v != &output && !IsValidUtf8(v->Bytes))
+            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     // The values are checked once every argument is read, so that help
     // needs none of them.
     for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
-        if (!v->Given)
+        if (!v->Given && !import.Given)
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->Option)));
 
     request.Results = results;
@@ -134,15 +200,27 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const auto field = [](const TOptionValue& v) {
         return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
     };
-    CheckSheetFields({field(ct), field(hdl), field(tg), field(apob), field(nom), field(prenom), field(naissance),
-                      field(sexe), field(examen)},
-                     request, fs);
+    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob), field(nom),
+                                 field(prenom), field(naissance), field(sexe), field(examen)};
+    if (import.Given)
+        ImportLabPanel(import.Bytes, fields, request, fs);
+    else
+        CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
+    if (graphique.Given)
+        request.Chart = CheckedChartKind(QLatin1String(graphique.Option), graphique.Text);
     return request;
+}
+
+QString SheetVersion()
+{
+    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
+                          "\n"
+                          "© 2026 Camille Exemple, tous droits réservés.\n");
 }
 
 int ReportUsageError(QTextStream& err, const QString& message)
@@ -161,29 +239,14 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    Calculate(texts, panel, chart1, fs);
+    const TPanelResult result = Calculate(texts, panel, chart1, fs);
+    sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;
     QImage imageCopy;
-    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs);
+    FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
-
-    QString results;
-    QTextStream lines(&results);
-    PrintValueLines(lines, LipidValuesOf(panel), fs);
-    lines << "VLDL=" << FromAnsi(texts.VLDL) << "\n"
-          << "LDL=" << FromAnsi(texts.LDL) << "\n"
-          << "PLANELLA=" << FromAnsi(texts.PLAN) << "\n"
-          << "VERDICT=" << FromAnsi(chart1.Verdict()) << "\n";
-    const BarSeries& bars = chart1.Bars();
-    for (const ChartPoint& point : bars.Points)
-        lines << "BAR=" << FromAnsi(point.Label) << ";" << FromAnsi(FormatFloat(bars.MarksFormat, point.Value, fs))
-              << ";" << ColourName(point.Color) << "\n";
-    PrintEstimateLines(lines, EstimateLdl(LipidValuesOf(panel)), fs);
-    lines.flush();
-    QStringList list = results.split(u'\n');
-    list.removeLast();   // after the last line's end
-    return list;
+    return ResultLineTexts(result, fs);
 }
 
 void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }
@@ -220,7 +283,7 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
         }
         return kSheetOk;
     } catch (const Exception& e) {
-        err << "valorix-sheet : " << FromAnsi(e.Message()) << "\n";
+        err << "valorix-sheet : " << MessageText(e) << "\n";
     } catch (const std::exception& e) {
         err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
     }
@@ -235,12 +298,14 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
+        "                      [--graphique image|vectoriel] [--pdfa]\n"
+        "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
         "\n"
-        "Valeurs mesurées (obligatoires), en g/l ou dans l'unité de --unite :\n"
+        "Valeurs mesurées (obligatoires sans --import), en g/l ou selon --unite :\n"
         "  --ct VALEUR         cholestérol total\n"
         "  --hdl VALEUR        cholestérol HDL\n"
         "  --tg VALEUR         triglycérides\n"
@@ -259,6 +324,22 @@ QString SheetHelp()
         "                      aller de 0,09 à 9,99 g/l, et la fiche la montre ainsi,\n"
         "                      en g/l avec deux décimales.\n"
         "\n"
+        "Fichier de laboratoire :\n"
+        "  --import FICHIER    lit le bilan d'un fichier de résultats : FHIR R4 (JSON),\n"
+        "                      message HL7 v2 ORU^R01 ou HPRIM Santé. Il donne le\n"
+        "                      patient, la date du prélèvement (date de l'examen) et\n"
+        "                      les valeurs mesurées qu'il contient ; une option donnée\n"
+        "                      en plus remplace ce que dit le fichier ou le complète\n"
+        "                      (souvent --apob). Le LDL et les rapports du laboratoire\n"
+        "                      ne servent à aucun calcul. Sont refusés (code 2, rien\n"
+        "                      n'est écrit) : un fichier d'un autre genre, de plus de\n"
+        "                      16 Mo, sans résultat lipidique ou de plusieurs bilans\n"
+        "                      (ils sont listés ; --lot en fait une fiche chacun), deux\n"
+        "                      valeurs différentes d'une même analyse, une valeur\n"
+        "                      censurée (<0,10), non numérique, d'unité inconnue ou\n"
+        "                      hors de 0,09 à 9,99 g/l une fois convertie ; une valeur\n"
+        "                      qui manque au fichier et à la ligne de commande.\n"
+        "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
         "  --prenom TEXTE      prénom\n"
@@ -272,6 +353,15 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
+        "                      JPEG du graphique, la même fiche que la fenêtre\n"
+        "                      principale ; ou vectoriel, le même graphique en traits\n"
+        "                      et en texte PDF : net à tout agrandissement et à\n"
+        "                      l'impression, un fichier plus petit, plus vite écrit,\n"
+        "                      ses libellés lisibles par une recherche dans le PDF.\n"
+        "                      Choisir vectoriel pour des fiches à imprimer ou à\n"
+        "                      archiver ; image pour des fiches identiques octet\n"
+        "                      pour octet à celles de la fenêtre.\n"
         "  --resultats         affiche aussi les résultats calculés, une ligne chacun,\n"
         "                      en g/l ; d'abord les valeurs mesurées utilisées :\n"
         "                        CT=2,15\n"
@@ -298,7 +388,16 @@ QString SheetHelp()
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
         "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
         "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
+        "  --pdfa              écrit la fiche en PDF/A-2b, la forme d'archivage :\n"
+        "                      toutes les polices incorporées, métadonnées XMP,\n"
+        "                      profil de couleur sRGB (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
+        "  -V, --version       affiche la version du programme\n"
+        "\n"
+        "Une option prend sa valeur dans l'argument suivant ou, pour une option\n"
+        "longue, après « = » (--ct=2,15, --nom=) ; -o la prend aussi collée\n"
+        "(-ofiche.pdf). « -- » termine les options ; le programme ne prend aucun\n"
+        "argument après lui.\n"
         "\n"
         "En cas de succès, le chemin du fichier écrit est affiché sur la sortie standard.\n"
         "\n"

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
@@ -27,13 +28,16 @@ inline constexpr int kSheetUsage = 2;
 // What the command line asks for, checked.
 struct TSheetRequest {
     bool Help = false;
+    bool Version = false;        // --version, -V
     bool Results = false;        // --resultats
+    bool Archival = false;       // --pdfa: the sheet as PDF/A-2b
     PatientIdentity Identity;    // Windows-1252, as the fields would show it
     QString Surname, FirstName;  // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;       // the four measured texts with a decimal comma, in g/l
     TUnit Unit = TUnit::GramsPerLitre;   // --unite: the unit the values were given in
     QByteArray Output;           // -o byte for byte as given (a file name need not be
                                  // UTF-8), empty for the proposed name
+    TSheetChart Chart = TSheetChart::Picture;   // --graphique
 };
 
 // The panel of one sheet as given, option by option or column by column:
@@ -54,6 +58,12 @@ struct TSheetFields {
 // EConvertError, its French message beginning with the field's name.
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
 
+// --import: the same from the one panel of the laboratory file at `path`
+// (file-system bytes), the given fields filling what it lacks or replacing
+// it; written in app/cli/SheetImport.cpp.
+void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+                    const FormatSettings& fs);
+
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.
 struct TOptionValue {
@@ -64,10 +74,24 @@ struct TOptionValue {
     bool Given = false;
 };
 
-// When `arguments[i]` names one of `options`, takes the next argument as its
-// value, moves `i` onto it and returns true; a repeated option or a missing
-// value is refused. Returns false for any other argument.
+// When `arguments[i]` names one of `options`, reads its value in any of the
+// GNU spellings: the next argument ("--ct 2,15", "-o FILE"), after "=" for a
+// long option ("--ct=2,15", "--nom=" for an empty one), or right after a
+// short one ("-oFILE"). Moves `i` onto the last argument read and returns
+// true; a repeated option or a missing value is refused. Returns false for
+// any other argument.
 bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QList<TOptionValue*>& options);
+
+// The option an argument spells, without its value: "--ct" for "--ct=2,15",
+// "-o" for "-ofiche.pdf"; the argument itself when it is no option.
+QString OptionName(const QByteArray& arg);
+
+// "--" ends the options: every argument after it is an operand, even one
+// that begins with "-". Neither form of valorix-sheet takes operands, so
+// the first one is refused (as an unexpected argument, never as an
+// unknown option); nothing after "--" is refused when it is the last.
+bool EndsOptions(const QByteArray& arg);
+void RefuseOperands(const QList<QByteArray>& arguments, qsizetype end);
 
 // Refuses an argument that the command does not know (an unknown option, or
 // a word where none is expected).
@@ -85,6 +109,10 @@ QString CheckedDate(const QString& option, const QString& text);
 // The French help of the single sheet, exit statuses of both forms included;
 // valorix-sheet prints the batch form's help (SheetBatchHelp) after it.
 QString SheetHelp();
+
+// What --version prints: the program, its package and version, the
+// copyright.
+QString SheetVersion();
 
 // Prints a refused command line's message and the hint to --help on
 // `err`; returns kSheetUsage.

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +20,7 @@
 
 #include "app/cli/SheetBatch.h"
 #include "app/cli/SheetCommand.h"
+#include "app/sheet/AnsiText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -32,6 +36,26 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "valorix-sheet : %s\n", message.toLocal8Bit().constData());
     if (type == QtFatalMsg)
         std::_Exit(kSheetWriteFailed);
+}
+
+// What the batch changes for the whole process, set here where the
+// process is set up:
+// - the heap keeps large blocks (mallopt below);
+// - Qt's global thread pool, where the batch's threads run (so that Qt's own
+//   image work stays in the thread that asks for it), may run them all at
+//   once;
+// - the batch's savers run in the SCHED_BATCH class while they save and
+//   return to the pool's class when the run ends (TOrderedPipeline).
+void PrepareBatchProcess(const TSheetBatchRequest& request)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::max(pool->maxThreadCount(), SheetBatchThreads(request)));
+    // Every sheet allocates and frees the same large buffers (the chart's
+    // images, the JPEG, the file's bytes): kept in the heap instead of being
+    // mapped and unmapped each time, they cost no page faults and the
+    // threads do not queue on the process's memory map.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 int Run(int argc, char** argv)
@@ -54,13 +78,17 @@ int Run(int argc, char** argv)
         else
             request = ParseSheetArguments(arguments, DefaultFormatSettings());
     } catch (const Exception& e) {
-        return ReportUsageError(err, QString::fromStdString(cp1252::ToUtf8(e.Message())));
+        return ReportUsageError(err, MessageText(e));
     }
-    if (request.Help || batchRequest.Help) {
-        const QByteArray help = (SheetHelp() + SheetBatchHelp()).toUtf8();
-        if (out.write(help) == help.size())
+    if (request.Help || batchRequest.Help || request.Version || batchRequest.Version) {
+        const bool help = request.Help || batchRequest.Help;
+        const QByteArray text = (help ? SheetHelp() + SheetBatchHelp() : SheetVersion()).toUtf8();
+        if (out.write(text) == text.size())
             return kSheetOk;
-        err << "valorix-sheet : " << QStringLiteral("l'aide n'a pas pu être affichée : %1.").arg(out.errorString())
+        err << "valorix-sheet : "
+            << (help ? QStringLiteral("l'aide n'a pas pu être affichée : %1.")
+                     : QStringLiteral("la version n'a pas pu être affichée : %1."))
+                   .arg(out.errorString())
             << "\n";
         err.flush();
         return kSheetWriteFailed;
@@ -80,6 +108,8 @@ int Run(int argc, char** argv)
     UseLiberationSansOnly();
     QGuiApplication app(qtArgc, qtArgv);
     RegisterFontSubstitutes();
+    if (batch)
+        PrepareBatchProcess(batchRequest);
     return batch ? RunSheetBatch(batchRequest, err) : RunSheetRequest(request, out, err);
 }
 

@@ -78,6 +78,33 @@ bool ServerAnswers()
     return true;
 }
 
+// The reason given when the queue was stopped (cupsdisable -r), empty
+// when none was: "Paused", which CUPS writes by itself, says no more than
+// "stopped".
+QString StoppedReason(const cups_dest_t& dest)
+{
+    char uri[HTTP_MAX_URI];
+    if (const char* supported = cupsGetOption("printer-uri-supported", dest.num_options, dest.options))
+        qstrncpy(uri, supported, sizeof uri);
+    else
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                         "/printers/%s", dest.name);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    QString reason;
+    if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+        if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            if (const char* text = ippGetString(message, 0, nullptr))
+                reason = QString::fromUtf8(text).trimmed();
+        ippDelete(response);
+    }
+    if (reason.compare(QLatin1String("Paused"), Qt::CaseInsensitive) == 0)
+        reason.clear();
+    return reason;
+}
+
 QString DefaultPrinter()
 {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
@@ -102,8 +129,12 @@ TPrintAnswer Submit(const QString& printer, const QString& pdfFile, const QStrin
     // A stopped queue would keep the job and print it whenever it is
     // started again, maybe during another patient's visit.
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    if (state && std::atoi(state) == IPP_PSTATE_STOPPED)
-        return Refused(TPrintRefusal::Stopped);
+    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) {
+        TPrintAnswer stopped;
+        stopped.Refusal = TPrintRefusal::Stopped;
+        stopped.SpoolerText = StoppedReason(*dest);
+        return stopped;
+    }
 
     OptionList options;
     for (int i = 0; i < dest->num_options; ++i)
@@ -124,7 +155,7 @@ TPrintAnswer Submit(const QString& printer, const QString& pdfFile, const QStrin
     return done;
 }
 
-constexpr TPrintModule kModule{kPrintModuleVersion, &DefaultPrinter, &Submit};
+constexpr TPrintModule kModule{kPrintModuleVersion, &DefaultPrinter, &Submit, &ServerAnswers};
 
 }  // namespace
 

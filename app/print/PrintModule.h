@@ -35,11 +35,15 @@ struct TPrintModule {
     QString (*DefaultPrinter)();
     // Queues a finished PDF file on `printer` under `jobName`: A4 portrait,
     // one-sided, `copies` copies, the printer's own paper bin; a stopped
-    // queue gets no job.
+    // queue gets no job, and its answer carries the reason the queue was
+    // stopped for, when one was given.
     TPrintAnswer (*Submit)(const QString& printer, const QString& pdfFile, const QString& jobName, int copies);
+    // Whether the print service takes connections at all: without a
+    // default printer, it tells "no printer" from "no print service".
+    bool (*ServiceAnswers)();
 };
 
-inline constexpr int kPrintModuleVersion = 1;
+inline constexpr int kPrintModuleVersion = 2;
 // The one function the module exports (C linkage): returns its table.
 inline constexpr char kPrintModuleEntry[] = "ValorixPrintModule";
 using TPrintModuleEntry = const TPrintModule* (*)();

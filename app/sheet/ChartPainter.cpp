@@ -23,22 +23,6 @@ constexpr double kLabelGap = 3;      // between the front bottom and the labels
 constexpr double kMarkPadX = 3, kMarkPadY = 1;
 constexpr double kMarkClearance = 10;   // between the tallest mark and the wall's top edge
 constexpr int kAxisFontPixels = 11;  // category labels and value marks
-const QColor kWallLine(176, 176, 176);
-
-QFont TitleFont(const ChartLook& look)
-{
-    QFont f(FromAnsi(look.TitleFontName));
-    f.setPixelSize(look.TitleFontPixels);
-    f.setBold(look.TitleBold);
-    return f;
-}
-
-QFont AxisFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(kAxisFontPixels);
-    return f;
-}
 
 QString TitleText(const ResultChart& chart)
 {
@@ -63,13 +47,30 @@ QColor ToQColor(TColor color)
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
 }
 
+QFont ChartTitleFont(const ChartLook& look)
+{
+    QFont f(FromAnsi(look.TitleFontName));
+    f.setPixelSize(look.TitleFontPixels);
+    f.setBold(look.TitleBold);
+    return f;
+}
+
+QFont ChartAxisFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(kAxisFontPixels);
+    return f;
+}
+
+QColor ChartBarTopColor(const QColor& barColor) { return Lighter(barColor, 0.45); }
+
 ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const FormatSettings& fs)
 {
     ChartGeometry g;
     const ChartLook& look = chart.Look;
     const BarSeries& series = chart.Bars();
-    const QFontMetricsF titleMetrics(TitleFont(look));
-    const QFontMetricsF axisMetrics(AxisFont());
+    const QFontMetricsF titleMetrics(ChartTitleFont(look));
+    const QFontMetricsF axisMetrics(ChartAxisFont());
 
     // The title keeps its place even when the verdict is empty, so that the
     // bars do not jump between a calculation and a reset.
@@ -146,14 +147,14 @@ void PaintChartBackdrop(QPainter& p, const QRectF& area, const ChartGeometry& g,
     p.fillRect(area, ToQColor(look.BackColor));
 
     // Back wall, and the floor's edges drawn as the category axis.
-    p.setPen(QPen(kWallLine, 1));
+    p.setPen(QPen(kChartWallLine, 1));
     p.setBrush(ToQColor(look.BackWallColor));
     p.drawRect(g.BackWall);
-    p.setPen(QPen(QColor(96, 96, 96), 1));
+    p.setPen(QPen(kChartFloorFront, 1));
     const QPointF frontLeft(g.Front.left(), g.Front.bottom());
     const QPointF frontRight(g.Front.right(), g.Front.bottom());
     p.drawLine(frontLeft, frontRight);
-    p.setPen(QPen(kWallLine, 1));
+    p.setPen(QPen(kChartWallLine, 1));
     p.drawLine(frontRight, frontRight + QPointF(g.Depth, -g.Depth));
     p.drawLine(frontLeft, frontLeft + QPointF(g.Depth, -g.Depth));
 }
@@ -178,17 +179,17 @@ void PaintChartFront(QPainter& p, const ChartGeometry& g, const ResultChart& cha
         }
         if (f.height() > 0) {
             QLinearGradient fill(f.topLeft(), f.bottomLeft());
-            fill.setColorAt(0.0, Lighter(bar.Color, 0.45));
+            fill.setColorAt(0.0, ChartBarTopColor(bar.Color));
             fill.setColorAt(1.0, bar.Color);
             p.fillRect(f, fill);
         }
     }
 
-    const QFont axisFont = AxisFont();
+    const QFont axisFont = ChartAxisFont();
     p.setFont(axisFont);
     if (series.MarksVisible) {
         for (const ChartBarGeometry& bar : g.Bars) {
-            p.setPen(QPen(QColor(128, 128, 128), 1));
+            p.setPen(QPen(kChartMarkFrame, 1));
             p.setBrush(ToQColor(series.MarksBackColor));
             p.drawRect(bar.Mark);
             p.setPen(Qt::black);
@@ -202,7 +203,7 @@ void PaintChartFront(QPainter& p, const ChartGeometry& g, const ResultChart& cha
     }
 
     p.fillRect(g.Title, ToQColor(look.TitleBackColor));
-    p.setFont(TitleFont(look));
+    p.setFont(ChartTitleFont(look));
     p.setPen(ToQColor(look.TitleColor));
     p.drawText(g.Title, Qt::AlignCenter, TitleText(chart));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -51,3 +52,14 @@ void PaintChartFront(QPainter& painter, const ChartGeometry& g, const ResultChar
 
 // A colour value of the chart model as Qt sees it.
 QColor ToQColor(TColor color);
+
+// What the painter draws with, for a caller that draws the same chart by
+// other means (the sheet's chart in PDF vectors): the fonts, the colours of
+// the lines, and the colour a bar's front face starts from at its top
+// (blending down to the bar's colour at its bottom).
+QFont ChartTitleFont(const ChartLook& look);
+QFont ChartAxisFont();
+inline const QColor kChartWallLine(176, 176, 176);   // the back wall, the floor's side edges
+inline const QColor kChartFloorFront(96, 96, 96);    // the floor's front edge
+inline const QColor kChartMarkFrame(128, 128, 128);  // the value marks' frames
+QColor ChartBarTopColor(const QColor& barColor);

@@ -1,18 +1,24 @@
 #include "app/sheet/ResultSheet.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QFile>
 
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
+#include "app/sheet/ChartVectors.h"
+#include "app/sheet/SheetText.h"
+#include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "report/PRDrawing.h"
 #include "report/PRSafeFile.h"
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
@@ -116,13 +122,13 @@ std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const Patien
         {"PRLabel12", identity.BirthDate},
         {"PRLabel13", identity.ExamDate},
         {"PRLabel17", identity.Sex},
-        {"PRLabel7", texts.CT},
-        {"PRLabel59", texts.HDL},
-        {"PRLabel61", texts.TG},
-        {"PRLabel69", texts.APOB},
-        {"PRLabel72", texts.VLDL},
-        {"PRLabel65", texts.LDL},
-        {"PRLabel29", texts.PLAN},
+        {"PRLabel7", cp1252::ToUtf8(texts.CT)},
+        {"PRLabel59", cp1252::ToUtf8(texts.HDL)},
+        {"PRLabel61", cp1252::ToUtf8(texts.TG)},
+        {"PRLabel69", cp1252::ToUtf8(texts.APOB)},
+        {"PRLabel72", cp1252::ToUtf8(texts.VLDL)},
+        {"PRLabel65", cp1252::ToUtf8(texts.LDL)},
+        {"PRLabel29", cp1252::ToUtf8(texts.PLAN)},
     }};
 }
 
@@ -184,6 +190,9 @@ TResultSheet::TResultSheet()
     }
     PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
+    // Joins the panel only while it holds a chart in vectors.
+    PRChartDrawing = owner_.MakeComponent<TPRDrawing>("PRChartDrawing");
+    PRChartDrawing->SetBounds(PRJpegImage1->Left(), PRJpegImage1->Top(), PRJpegImage1->Width(), PRJpegImage1->Height());
 
     TJPEGImage banner;
     banner.LoadFromBytes(SheetBannerBytes());
@@ -204,7 +213,63 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
     for (const auto& [name, text] : SheetFieldTexts(identity, texts))
-        Label(name).SetCaption(text);
+        SetLabelText(Label(name), text);
+}
+
+void TResultSheet::SetArchival(bool value) { archival_ = value; }
+
+namespace {
+
+// The remarks: under the band (PRRect4, bottom at 819) and above the credit
+// line (998), as wide as the value rows, in lines 15 units apart.
+constexpr int kRemarksLeft = 184;
+constexpr int kRemarksTop = 828;
+constexpr int kRemarksWidth = 497;
+constexpr int kRemarksLineHeight = 15;
+constexpr int kRemarksFontSize = 12;
+constexpr int kRemarksMaxLines = 11;
+constexpr int kRemarksFirstNumber = 80;
+
+}  // namespace
+
+void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
+{
+    // Wraps at blanks, measuring with the label that will print the line.
+    std::vector<std::string> printed;
+    for (const std::string& line : lines) {
+        std::string current;
+        std::size_t from = 0;
+        while (from <= line.size()) {
+            const std::size_t blank = std::min(line.find(' ', from), line.size());
+            const std::string word = line.substr(from, blank - from);
+            const std::string longer = current.empty() ? word : current + " " + word;
+            if (remarks_.size() <= printed.size()) {
+                auto* label = owner_.MakeComponent<TPRLabel>(
+                    "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
+                label->SetFontName(fnArial);
+                label->SetFontSize(kRemarksFontSize);
+                label->SetParent(PRLayoutPanel1);
+                label->SetBounds(kRemarksLeft,
+                                 kRemarksTop + kRemarksLineHeight * static_cast<int>(remarks_.size()),
+                                 kRemarksWidth, kRemarksLineHeight + 4);
+                remarks_.push_back(label);
+            }
+            TPRLabel& measure = *remarks_[printed.size()];
+            SetLabelText(measure, cp1252::ToUtf8(longer));
+            if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
+                printed.push_back(current);
+                current = word;
+            } else {
+                current = longer;
+            }
+            from = blank + 1;
+        }
+        printed.push_back(current);
+    }
+    if (printed.size() > kRemarksMaxLines)
+        printed.resize(kRemarksMaxLines);  // never over the credit lines
+    for (std::size_t i = 0; i < remarks_.size(); ++i)
+        SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
@@ -242,6 +307,7 @@ std::string TResultSheet::Compose(const std::string& path)
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
+        PReport1->Document()->SetArchival(archival_);
         PReport1->PrintPage(*PRPage1);
         TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);
@@ -262,11 +328,11 @@ void TResultSheet::Save(const std::string& path, std::string_view bytes)
 void TResultSheet::Write(const std::string& path) { Save(path, Compose(path)); }
 
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
-               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs)
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs,
+               TSheetChart chart)
 {
-    // The picture moves into the sheet's own holder; until then it is a
-    // temporary, freed on leaving also on failure.
-    TJPEGImage picture = MakeSheetChartPicture(chart1, chart2, imageCopy, fs);
+    FillSheetChart(*sheet.PRJpegImage1, *sheet.PRChartDrawing, chart, chart1, chart2, imageCopy, fs);
     sheet.SetFieldTexts(identity, texts);
-    sheet.SetChartPicture(std::move(picture));
+    const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
+    sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());
 }

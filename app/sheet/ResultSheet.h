@@ -13,18 +13,22 @@
 
 #include <QImage>
 
+#include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 #include "report/PReport.h"
 
+class TPRDrawing;
+
 // The page template's size and margins.
 inline constexpr int kSheetWidth = 794;
 inline constexpr int kSheetHeight = 1129;
 
 // The twelve texts the sheet takes from the fields, paired with the labels
-// that receive them, in the order they are copied (Windows-1252).
+// that receive them, in the order they are copied (UTF-8: the identity's as
+// they are, the values' converted).
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
                                                                       const LipidFieldTexts& texts);
 
@@ -39,8 +43,18 @@ public:
     // The label of that name; EInvalidOperation when the template has none.
     TPRLabel& Label(std::string_view name) const;
 
-    // Copies the twelve field texts into their labels.
+    // Copies the twelve field texts into their labels (SetLabelText); a
+    // text the sheet cannot show: ETextRefused.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
+    // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
+    // at words to the band's width, in labels made the first time they are
+    // needed (PRLabel80 and on). Without lines nothing prints there: the
+    // labels that stay are empty, so the page is the template's own.
+    void SetRemarks(const std::vector<std::string>& lines);
+    // An archival sheet (PDF/A-2b): its document embeds Liberation Sans
+    // for the Arial labels too, at the same places (TPdfDoc::SetArchival).
+    bool Archival() const { return archival_; }
+    void SetArchival(bool value);
     // Puts the chart picture into PRJpegImage1's holder as it is.
     void SetChartPicture(const TJPEGImage& picture);
     // As above, taking the picture over instead of copying it.
@@ -64,10 +78,13 @@ public:
     TPRLayoutPanel* PRLayoutPanel1;
     TPRJpegImage* PRJpegImage1;   // the chart picture
     TPRJpegImage* PRJpegImage3;   // the side banner
+    TPRDrawing* PRChartDrawing;   // the chart in vectors, in the picture's place; off the page by default
     TPReport* PReport1;
 
 private:
     TComponent owner_;
+    std::vector<TPRLabel*> remarks_;  // owned by owner_
+    bool archival_ = false;
 };
 
 // The side banner's JPEG file, stored with the program (resources/sheet-banner.jpg).
@@ -75,6 +92,8 @@ std::vector<std::uint8_t> SheetBannerBytes();
 
 // Fills the sheet from an examination, for the window and for valorix-sheet
 // alike: the chart picture of `chart1` (made through the working chart and
-// picture) and the twelve field texts.
+// picture, or drawn in vectors), the twelve field texts and, when an alert
+// applies to the measured values of `texts`, the remarks (assessment/ResultTable.h).
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
-               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs);
+               const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs,
+               TSheetChart chart = TSheetChart::Picture);

@@ -49,7 +49,7 @@ QString SafeFileName(QString name)
 }
 
 QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
-                         const FormatSettings& fs, int number)
+                         const FormatSettings& fs, int number, TNameBlank blank)
 {
     FormatSettings blanks = fs;
     blanks.DateSeparator = ' ';
@@ -58,6 +58,9 @@ QString ProposedFileName(const QString& surname, const QString& firstName, TDate
     const QString numbered = number > 1 ? QStringLiteral(" (%1)").arg(number) : QString();
     const QString tail =
         SafeFileName(u'_' + FromAnsi(DateToStr(today, blanks)) + numbered + QStringLiteral(".pdf"));
-    const QString names = SafeFileName(surname + u' ' + firstName);
+    QString names = surname + u' ' + firstName;
+    if (blank == nbBetweenNames)
+        names = names.trimmed();
+    names = SafeFileName(names);
     return FittingStart(names, kNameMax - QFile::encodeName(tail).size()) + tail;
 }

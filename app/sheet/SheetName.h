@@ -25,5 +25,10 @@ QString SafeFileName(QString name);
 // boundary, keeping the date and ".pdf".
 // With `number` above 1, " (number)" comes before ".pdf" ("ABC Def_15 12
 // 2025 (2).pdf"): the later sheets of one name in a batch.
+// The blank between the names: in the window's dialog always there, as the
+// fields give the names; elsewhere only between two names, so that a sheet
+// without a surname or a first name gets no name beginning or ending with
+// a blank ("_15 12 2025.pdf", "DUPONT_15 12 2025.pdf").
+enum TNameBlank { nbBetweenNames, nbAlways };
 QString ProposedFileName(const QString& surname, const QString& firstName, TDateTime today,
-                         const FormatSettings& fs, int number = 1);
+                         const FormatSettings& fs, int number = 1, TNameBlank blank = nbBetweenNames);

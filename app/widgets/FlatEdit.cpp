@@ -38,13 +38,22 @@ void TFlatEdit::SetCharCase(TEditCharCase charCase)
         setText(text());   // the validator also runs on a set text
 }
 
+void TFlatEdit::SetWarned(bool warned)
+{
+    if (warned == warned_)
+        return;
+    warned_ = warned;
+    SetFace(face_);
+}
+
 void TFlatEdit::SetFace(const QColor& face)
 {
     face_ = face;
+    const QColor shown = warned_ ? kWarnedFace : face;
     QPalette pal = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, face);
-        pal.setColor(group, QPalette::Window, face);
+        pal.setColor(group, QPalette::Base, shown);
+        pal.setColor(group, QPalette::Window, shown);
         pal.setColor(group, QPalette::Text, Qt::black);
     }
     setPalette(pal);
@@ -59,6 +68,11 @@ void TFlatEdit::paintEvent(QPaintEvent* event)
         // Two pixels inside the border; the text margins leave room for them.
         p.setPen(QPen(kFocusMark, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    if (warned_) {
+        p.setPen(QPen(kWarnedBorder, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        return;
     }
     p.setPen(kFlatBorder);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

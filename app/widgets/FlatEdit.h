@@ -13,6 +13,9 @@
 // The border of every flat field, and the mark of the focused one.
 inline const QColor kFlatBorder(122, 61, 0);
 inline const QColor kFocusMark = ToQColor(clOrange);
+// The face and border of a field whose text cannot be right.
+inline const QColor kWarnedFace(255, 222, 214);
+inline const QColor kWarnedBorder = ToQColor(clDarkRed);
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
@@ -26,10 +29,16 @@ public:
     QColor Face() const { return face_; }
     void SetFace(const QColor& face);
 
+    // A text that cannot be right: a pale red face inside a dark red
+    // border, until it is cleared. The text itself is kept.
+    bool Warned() const { return warned_; }
+    void SetWarned(bool warned);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TEditCharCase charCase_ = ecNormal;
     QColor face_ = Qt::white;
+    bool warned_ = false;
 };

@@ -77,7 +77,8 @@ public:
     {
         setReadOnly(true);
         setAcceptDrops(false);
-        setFocusPolicy(Qt::ClickFocus);
+        // Tab reaches the text part, so that the keys step it without a mouse.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
@@ -140,6 +141,7 @@ TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange&
     setFocusProxy(edit_);
     for (QWidget* part : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_), static_cast<QWidget*>(down_)})
         part->installEventFilter(this);
+    connect(edit_, &QLineEdit::textChanged, this, &TFloatSpinEdit::TextChanged);
     // A click and every repetition of a held button.
     connect(up_, &QAbstractButton::clicked, this, [this] { HeldStep(+1); });
     connect(down_, &QAbstractButton::clicked, this, [this] { HeldStep(-1); });

@@ -2,8 +2,8 @@
 // The floating-point spin field of the measured values: a flat field that
 // takes no typing, with up and down buttons. A step starts from the current
 // text and stays within the field's range; leaving the field brings a value
-// outside the range to the nearer limit. The field is reached by clicking,
-// never with Tab. One click or arrow key makes one step; PageUp and
+// outside the range to the nearer limit. The field is reached by clicking
+// or with Tab. One click or arrow key makes one step; PageUp and
 // PageDown make ten, a wheel notch one, and a button or arrow key held for
 // more than a second makes larger ones. The owner gives the range and step;
 // the stepping itself is the assessment library's.
@@ -14,7 +14,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "assessment/LipidPanel.h"
+#include "app/widgets/SpinSteps.h"
 #include "platform/FormatSettings.h"
 
 class QAbstractButton;
@@ -43,6 +43,12 @@ public:
     void SetOnBeep(std::function<void()> beep) { onBeep_ = std::move(beep); }
 
     QLineEdit* Editor() const { return edit_; }
+
+signals:
+    // The text has changed: a step, a limit on leaving, or SetText.
+    void TextChanged();
+
+public:
     QAbstractButton* UpButton() const { return up_; }
     QAbstractButton* DownButton() const { return down_; }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -48,6 +49,37 @@ std::vector<HelpTopic> ReadContents(const QString& book)
     return topics;
 }
 
+// The pages of the book hold their own text only: they share one style
+// sheet (help.css, which each page links) and the link bar above every
+// page (links.html), which the browser puts after the page's <body> tag.
+class THelpBrowser : public QTextBrowser {
+public:
+    THelpBrowser(const QString& book, QWidget* parent) : QTextBrowser(parent)
+    {
+        QFile bar(book + QStringLiteral("/links.html"));
+        if (!book.isEmpty() && bar.open(QIODevice::ReadOnly))
+            linkBar_ = QString::fromUtf8(bar.readAll());
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || linkBar_.isEmpty() ||
+            resource.typeId() != QMetaType::QByteArray)
+            return resource;
+        QString page = QString::fromUtf8(resource.toByteArray());
+        static const QRegularExpression body(QStringLiteral("<body[^>]*>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = body.match(page);
+        if (m.hasMatch())
+            page.insert(m.capturedEnd(), linkBar_);
+        return page;
+    }
+
+private:
+    QString linkBar_;
+};
+
 }  // namespace
 
 THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
@@ -58,7 +90,7 @@ THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
     resize(kUsualSize);
     splitter_ = new QSplitter(this);
     list_ = new QListWidget(splitter_);
-    browser_ = new QTextBrowser(splitter_);
+    browser_ = new THelpBrowser(book_, splitter_);
     browser_->setOpenExternalLinks(false);
     list_->setMinimumWidth(120);
     browser_->setMinimumWidth(300);

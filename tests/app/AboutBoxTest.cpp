@@ -110,16 +110,41 @@ private slots:
         }
     }
 
-    void keysDoNotCloseItAndF1DoesNothing()
+    // Escape, Enter and a left click close the box, like the right click;
+    // F1, other keys and a click on a link leave it open.
+    void escapeEnterAndALeftClickCloseIt_data()
     {
-        OpenAbout([this](TAboutForm& about) {
-            QTest::keyClick(&about, Qt::Key_F1);
-            QTest::keyClick(&about, Qt::Key_Escape);
-            QTest::keyClick(&about, Qt::Key_Return);
-            QVERIFY(about.isVisible());
-            QVERIFY(services->HelpContexts.empty() && services->HelpIndexFiles.isEmpty());
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape") << "Escape" << true;
+        QTest::newRow("Return") << "Return" << true;
+        QTest::newRow("Enter of the keypad") << "Enter" << true;
+        QTest::newRow("left click") << "click" << true;
+        QTest::newRow("F1") << "F1" << false;
+        QTest::newRow("a letter") << "A" << false;
+        QTest::newRow("left click on a link") << "link" << false;
+    }
+
+    void escapeEnterAndALeftClickCloseIt()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, closes);
+        TForm1& form = program->Form1();
+        form.Image33Click();
+        OpenAbout([&](TAboutForm& about) {
+            if (action == QLatin1String("click"))
+                QTest::mouseClick(about.windowHandle(), Qt::LeftButton, {}, QPoint(200, 60));
+            else if (action == QLatin1String("link"))
+                QTest::mouseClick(about.LinkWeb, Qt::LeftButton, {}, QPoint(5, 5));
+            else
+                QTest::keyClick(&about, QKeySequence::fromString(action)[0].key());
+            QCOMPARE(about.isVisible(), !closes);
             about.PopupMenu1Popup();
         });
+        QVERIFY(services->HelpContexts.empty() && services->HelpIndexFiles.isEmpty());
+        QCOMPARE(services->Urls.size(), std::size_t(action == QLatin1String("link") ? 1 : 0));
+        // Closed, the box hands the focus back: the main window recalculates.
+        QCOMPARE(EditVLDL(&form)->text(), QStringLiteral("0,20"));
     }
 
     void linksOpenWebAndMailAddresses()

@@ -1,7 +1,10 @@
 // The help viewer and the French pages shipped with the program.
-#include <QFile>
-#include <QRegularExpression>
+#include <map>
+
+#include <QListWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "AppTest.h"
 #include "app/widgets/HelpViewer.h"
@@ -74,40 +77,75 @@ private slots:
         help.CloseAll();
     }
 
-    void everyTopicLoadsAndEveryLinkLeadsToATopic()
+    // Every page as the reader sees it in the viewer: the shared link bar
+    // on top, the page's own text styled, no style sheet text, and every
+    // link leading to a page of the book.
+    void everyPageShowsItsTextAndLinksInTheViewer()
     {
         THelpViewer viewer(QStringLiteral(":/help"), QStringLiteral("valorix.chm"));
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QStringList pages;
         for (const HelpTopic& t : viewer.Topics())
             pages << t.Page;
         QCOMPARE(pages, (QStringList{"index.html", "saisie.html", "calculs.html", "estimations.html", "verdicts.html",
                                      "impression.html", "export.html"}));
-        const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
-        for (const QString& page : pages) {
-            QFile file(QStringLiteral(":/help/") + page);
-            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page));
-            const QString html = QString::fromUtf8(file.readAll());
-            for (auto m = href.globalMatch(html); m.hasNext();)
-                QVERIFY2(pages.contains(m.next().captured(1)), qPrintable(page));
-        }
-        // The formulas and the verdicts are all there.
-        viewer.ShowContext(-1);
-        QFile verdicts(QStringLiteral(":/help/verdicts.html"));
-        QVERIFY(verdicts.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(verdicts.readAll());
-        for (const char* v : {"Bilan lipidique normal", "Hypercholestérolémie limite",
-                              "Hypercholestérolémie modérée", "Hypercholestérolémie majeure",
-                              "Hypertriglycéridémie limite", "Hypertriglycéridémie modérée",
-                              "Hypertriglycéridémie majeure", "Hyperlipidémie mixte"})
-            QVERIFY2(text.contains(QString::fromUtf8(v)), v);
+        const QString bar = QString::fromUtf8("Sommaire · Saisir un bilan · Les calculs · Autres estimations · "
+                                              "Les verdicts · Imprimer · Exporter");
+        // What each page must show, besides its title.
+        const std::map<QString, QStringList> shows = {
+            {"verdicts.html",
+             {"Bilan lipidique normal", "Hypercholestérolémie limite", "Hypercholestérolémie modérée",
+              "Hypercholestérolémie majeure", "Hypertriglycéridémie limite", "Hypertriglycéridémie modérée",
+              "Hypertriglycéridémie majeure", "Hyperlipidémie mixte"}},
+            {"estimations.html",
+             {"Cholestérol non-HDL", "friedewald-tg", "ldl-negatif", "martin-tg", "sampson-tg", "hdl-superieur",
+              "Friedewald WT", "Planella T", "Martin SS", "Sampson M", "1972", "1997", "2013", "2020"}},
+        };
+        auto* list = viewer.findChild<QListWidget*>();
+        QVERIFY(list);
+        for (int row = 0; row < list->count(); ++row) {
+            const HelpTopic& topic = viewer.Topics()[static_cast<std::size_t>(row)];
+            list->setCurrentRow(row);
+            QCOMPARE(viewer.CurrentPage(), topic.Page);
+            QTextDocument* doc = viewer.Browser()->document();
+            const QString text = doc->toPlainText();
+            QVERIFY2(text.startsWith(bar), qPrintable(topic.Page + u'\n' + text.left(200)));
+            QVERIFY2(!text.contains(u'{') && !text.contains(QStringLiteral("font-family")), qPrintable(topic.Page));
+            QVERIFY2(text.size() > bar.size() + 300, qPrintable(topic.Page));
+            QCOMPARE(doc->metaInformation(QTextDocument::DocumentTitle), topic.Title);
+            for (const QString& shown : shows.count(topic.Page) ? shows.at(topic.Page) : QStringList())
+                QVERIFY2(text.contains(shown), qPrintable(topic.Page + QStringLiteral(": ") + shown));
 
-        QFile estimates(QStringLiteral(":/help/estimations.html"));
-        QVERIFY(estimates.open(QIODevice::ReadOnly));
-        const QString other = QString::fromUtf8(estimates.readAll());
-        for (const char* v : {"Autres estimations du LDL", "friedewald-tg", "ldl-negatif", "martin-tg",
-                              "sampson-tg", "hdl-superieur", "Friedewald WT", "Planella T", "Martin SS",
-                              "Sampson M", "1972", "1997", "2013", "2020"})
-            QVERIFY2(other.contains(QString::fromUtf8(v)), v);
+            // The shared style reached the page: the body's font and the
+            // headings' colour.
+            bool heading = false;
+            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+                if (block.blockFormat().headingLevel() == 1) {
+                    heading = true;
+                    QCOMPARE(block.charFormat().foreground().color(), QColor(0xb3, 0x5a, 0x00));
+                }
+            QVERIFY2(heading, qPrintable(topic.Page));
+            QCOMPARE(doc->begin().charFormat().fontFamilies().toStringList().value(0),
+                     QStringLiteral("Liberation Sans"));
+
+            // The links: the whole bar, and no link to a page the book lacks.
+            QStringList links;
+            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isAnchor())
+                        links << it.fragment().charFormat().anchorHref();
+            for (const QString& page : pages)
+                QVERIFY2(links.contains(page), qPrintable(topic.Page + QStringLiteral(" lacks ") + page));
+            for (const QString& link : links)
+                QVERIFY2(pages.contains(link), qPrintable(topic.Page + QStringLiteral(": ") + link));
+        }
+        // A link of the bar leads there from any page.
+        list->setCurrentRow(3);
+        ClickLink(viewer.Browser(), QStringLiteral("Les verdicts"));
+        QCOMPARE(viewer.CurrentPage(), QStringLiteral("verdicts.html"));
+        ClickLink(viewer.Browser(), QStringLiteral("Autres estimations"));
+        QCOMPARE(viewer.CurrentPage(), QStringLiteral("estimations.html"));
     }
 };
 

@@ -1,5 +1,7 @@
 // The further LDL estimates in the main window: the tooltips of the derived
 // fields and the warning sign beside the Friedewald field.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QHelpEvent>
@@ -20,6 +22,13 @@ QString Utf8(const char* text)
 void Click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The relative luminance of a colour on screen (sRGB).
+double Luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
 TImage* Sign(const QWidget* window)
@@ -126,11 +135,23 @@ private slots:
         QVERIFY(!ToolTip().contains(QStringLiteral("\u26A0")));
     }
 
+    // Above 3,50 g/l of triglycerides the chart's LDL bar is Planella's:
+    // the tooltip says so, from that limit on and not before.
+    void theTooltipSaysWhichLdlTheBarShows()
+    {
+        const QString note = Utf8("Triglycérides au-dessus de 3,50 g/l : la barre LDL du graphique montre le "
+                                  "LDL de Planella.");
+        Calculate("2,50", "0,50", "3,50", "1,00");
+        QVERIFY(!ToolTip().contains(note));
+        Calculate("2,50", "0,50", "3,51", "1,00");
+        QVERIFY2(ToolTip().contains(note), qPrintable(ToolTip()));
+    }
+
     void theSignSitsInTheGapBesideTheFriedewaldField()
     {
         Calculate("2,50", "0,50", "3,41", "1,00");
         const QRect sign = Sign(form)->geometry();
-        QCOMPARE(sign, QRect(317, 406, 16, 16));
+        QCOMPARE(sign, QRect(316, 404, 20, 20));
         for (const QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child != Sign(form) && child->isVisible() && child->geometry().width() < form->width())
                 QVERIFY2(!child->geometry().intersects(sign), qPrintable(child->objectName()));
@@ -140,6 +161,52 @@ private slots:
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), EditLDL(form)->toolTip());
         QToolTip::hideText();
+    }
+
+    // Readable at a glance: its face stands out from the window behind it,
+    // and its mark from its face (contrast ratios of relative luminance).
+    void theSignStandsOutFromTheWindow()
+    {
+        Calculate("2,50", "0,50", "3,41", "1,00");
+        const QImage window = form->grab().toImage();
+        const QRect at = Sign(form)->geometry();
+        const QColor behind = window.pixelColor(at.left() - 1, at.center().y());
+        double lightest = 0, darkest = 1;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x) {
+                const double l = Luminance(window.pixelColor(x, y));
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        const double face = (lightest + 0.05) / (Luminance(behind) + 0.05);
+        const double mark = (lightest + 0.05) / (darkest + 0.05);
+        QVERIFY2(face >= 4, qPrintable(QString::number(face)));
+        QVERIFY2(mark >= 7, qPrintable(QString::number(mark)));
+    }
+
+    // A click, or Enter or the space bar once Tab has reached it, shows
+    // what the tooltip shows, for readers whose pointer does not rest on it.
+    void theSignShowsItsTooltipOnAClickOrAKey()
+    {
+        Calculate("2,50", "0,50", "3,41", "1,00");
+        Click(Sign(form));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), EditLDL(form)->toolTip());
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        EditLDL(form)->setFocus();
+        QTest::keyClick(EditLDL(form), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Sign(form)));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(Sign(form), key);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), EditLDL(form)->toolTip());
+            QToolTip::hideText();
+            QTRY_VERIFY(!QToolTip::isVisible());
+        }
+        QTest::keyClick(Sign(form), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditPLAN(form)));
     }
 
     void resetTakesTheSignAndTheTooltipsAway()

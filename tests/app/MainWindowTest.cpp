@@ -12,6 +12,7 @@
 #include "MainWindowParts.h"
 #include "app/Principal.h"
 #include "app/Program.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/Chart.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FlatEdit.h"
@@ -153,6 +154,103 @@ private slots:
 
         Click(Image1(form));
         ExpectDerived("0,20", "1,30", "1,23");
+    }
+
+    // No result waits for "Calculer": the derived fields, the verdict, the
+    // bars, the warning sign and the tooltip follow each step at once.
+    void resultsFollowEveryStepOfAMeasuredValue()
+    {
+        Start();
+        EditCT(form)->SetText(Utf8("2,45"));
+        EditHDL(form)->SetText(Utf8("0,38"));
+        EditTG(form)->SetText(Utf8("4,10"));
+        EditAPOB(form)->SetText(Utf8("1,20"));
+        ExpectDerived("0,82", "1,25", "1,11");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Hyperlipidémie mixte"));
+        QWidget* sign = form->findChild<QWidget*>(QStringLiteral("ImageAlerte"));
+        QVERIFY(sign && sign->isVisible());
+        QVERIFY(EditLDL(form)->toolTip().contains(Utf8("3,40 g/l")));
+
+        // TG stepped down with the keyboard from 4,10 to 1,00.
+        QLineEdit* tg = EditTG(form)->Editor();
+        Click(tg);
+        for (int i = 0; i < 31; ++i)
+            QTest::keyClick(tg, Qt::Key_PageDown);
+        QCOMPARE(EditTG(form)->Text(), Utf8("1"));
+        ExpectDerived("0,20", "1,87", "1,55");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Hypercholestérolémie limite"));
+        const auto& bars = form->Chart().Bars().Points;
+        QCOMPARE(bars[2].Value, 1.0);
+        QCOMPARE(bars[2].Color, clOrange);
+        QCOMPARE(bars[3].Value, 0.2);
+        QCOMPARE(bars[4].Value, 1.87);
+        QCOMPARE(bars[4].Color, clDarkRed);
+        QVERIFY(!sign->isVisible());
+        QVERIFY(EditLDL(form)->toolTip().contains(Utf8("1,87 g/l")));
+        QVERIFY(!EditLDL(form)->toolTip().contains(Utf8("3,40")));
+        // "Calculer" finds nothing to change.
+        Click(Image1(form));
+        ExpectDerived("0,20", "1,87", "1,55");
+
+        // After "Nouveau" the results wait; the first step calculates.
+        Click(Image33(form));
+        ExpectDerived("", "", "");
+        Click(EditCT(form)->UpButton());
+        ExpectDerived("0,20", "1,31", "1,24");
+        QCOMPARE(form->Chart().Verdict(), cp1252::FromUtf8("Bilan lipidique normal"));
+        QVERIFY(services->Errors.empty());
+    }
+
+    // A birth date that cannot be right is marked, the reason in the
+    // tooltip; the text stays as typed and reaches the record unchanged.
+    void birthDatesThatCannotBeRightAreMarked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+        const QString exam = QString::fromStdString(DateToStr(Date(), DefaultFormatSettings()));
+        QTest::newRow("real date") << "12091974" << true << "12/09/1974" << QString();
+        QTest::newRow("no such day") << "31022031" << false << "31/02/2031"
+                                     << Utf8("La date de naissance 31/02/2031 n'existe pas.");
+        QTest::newRow("no such month") << "01131990" << false << "01/13/1990"
+                                       << Utf8("La date de naissance 01/13/1990 n'existe pas.");
+        QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
+        QTest::newRow("29 February of another year") << "29022023" << false << "29/02/2023"
+                                                     << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("after the examination")
+            << "01012999" << false << "01/01/2999"
+            << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';
+        QTest::newRow("incomplete, still typing") << "1209" << false << "12/09/" << QString();
+        QTest::newRow("incomplete, left") << "1209" << true << "12/09/"
+                                          << Utf8("La date de naissance est incomplète.");
+        QTest::newRow("empty") << "" << true << "//" << QString();
+    }
+
+    void birthDatesThatCannotBeRightAreMarked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, leave);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        Start();
+        TMaskDateEdit* birth = EditNAISSANCE(form);
+        // First a date that is wrong, so that every case shows the mark going too.
+        birth->setText(Utf8("31/04/2000"));
+        QVERIFY(birth->Warned());
+        birth->clear();
+        birth->setFocus();
+        birth->setCursorPosition(0);
+        QTest::keyClicks(birth, typed);
+        if (leave)
+            EditPRENOM(form)->setFocus();
+        QCOMPARE(birth->text(), shown);
+        QCOMPARE(birth->toolTip(), reason);
+        QCOMPARE(birth->Warned(), !reason.isEmpty());
+        // A marked field shows it at a glance: its face is no longer white.
+        const QImage face = birth->grab().toImage();
+        QCOMPARE(face.pixelColor(face.width() - 6, face.height() / 2) == QColor(Qt::white), reason.isEmpty());
+        QCOMPARE(form->Identity().BirthDate, ToAnsi(birth->MaskText()));
     }
 
     void spinFieldsStepWithinTheirLimits()
@@ -312,12 +410,30 @@ private slots:
         QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
     }
 
-    void tabSkipsTheSpinFields()
+    // Tab goes through the fields in screen order, the four measured ones
+    // included, so that they are stepped without a mouse; typing stays refused.
+    void tabReachesTheFieldsInScreenOrder()
     {
         Start();
-        EditSEXE(form)->setFocus();
-        QTest::keyClick(EditSEXE(form), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditVLDL(form)));
+        const QList<QWidget*> order = {EditNOM(form), EditPRENOM(form), EditNAISSANCE(form), EditEXAMEN(form),
+                                       EditSEXE(form), EditCT(form)->Editor(), EditHDL(form)->Editor(),
+                                       EditTG(form)->Editor(), EditAPOB(form)->Editor(), EditVLDL(form),
+                                       EditLDL(form), EditPLAN(form)};
+        EditNOM(form)->setFocus();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() == order[i], qPrintable(QString::number(i)));
+        }
+        // Back with Shift+Tab to TG, then the keys step it.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), EditTG(form)->Editor());
+        QTest::keyClick(EditTG(form)->Editor(), Qt::Key_Up);
+        QTest::keyClick(EditTG(form)->Editor(), Qt::Key_PageUp);
+        QCOMPARE(EditTG(form)->Text(), Utf8("1,36"));
+        QTest::keyClicks(EditTG(form)->Editor(), Utf8("5"));
+        QCOMPARE(EditTG(form)->Text(), Utf8("1,36"));
+        QCOMPARE(services->Beeps, 1);
         // A derived field keeps its light yellow face when focused.
         QCOMPARE(EditVLDL(form)->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 183));
         QVERIFY(EditVLDL(form)->isReadOnly());
@@ -331,7 +447,7 @@ private slots:
         QTest::keyClicks(EditNOM(form), Utf8("abc d"));
         QTest::sendKeyEvent(QTest::Click, EditNOM(form), Qt::Key_Eacute, Utf8("é"), Qt::NoModifier);
         QCOMPARE(EditNOM(form)->text(), Utf8("ABC DÉ"));
-        QCOMPARE(form->Identity().Surname, cp1252::FromUtf8("ABC DÉ"));
+        QCOMPARE(form->Identity().Surname, std::string("ABC DÉ"));
         // The first name stays as typed.
         EditPRENOM(form)->clear();
         EditPRENOM(form)->setFocus();
@@ -433,16 +549,18 @@ private slots:
         period.DecimalSeparator = '.';
         Start(period);
         ExpectDerived("0.25", "1.45", "1.23");
+        // The change itself calculates, and so does "Calculer": each shows the error.
         EditHDL(form)->SetText(Utf8("0,45"));
-        Click(Image1(form));
         QCOMPARE(services->Errors.size(), std::size_t{1});
+        Click(Image1(form));
+        QCOMPARE(services->Errors.size(), std::size_t{2});
         QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
         QCOMPARE(services->Errors[0].second, Utf8("'0,45' n'est pas une valeur en virgule flottante correcte"));
+        QCOMPARE(services->Errors[1], services->Errors[0]);
         ExpectDerived("0.25", "1.45", "1.23");
-        // The next command works.
+        // The next change works.
         EditHDL(form)->SetText(Utf8("0.55"));
-        Click(Image1(form));
-        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors.size(), std::size_t{2});
         ExpectDerived("0.25", "1.35", "1.23");
     }
 

@@ -25,6 +25,7 @@
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/Image.h"
 #include "app/widgets/MaskDateEdit.h"
+#include "assessment/LipidPanel.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
@@ -121,7 +122,9 @@ public:
     std::function<void()> WhileSubmitting;    // runs inside Submit
     std::vector<Job> Jobs;
 
+    bool Answers = true;                       // the print service takes connections
     QString DefaultPrinter() const override { return Printer; }
+    bool ServiceAnswers() const override { return Answers; }
     void Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies) override
     {
         if (WhileSubmitting)
@@ -411,6 +414,39 @@ private slots:
                  qPrintable(images));
     }
 
+    void alertsArePrintedUnderRemarques()
+    {
+        Start();
+        const FormatSettings fs;
+        const LipidFieldTexts high{"2,45", "0,38", "4,10", "1,20", "0,82", "1,25", "1,11"};
+        report->SetFieldTexts(StartIdentity("21/12/2026"), high);
+        QTemporaryDir folder;
+        const std::vector<Word> words = PrintToPdf(folder.filePath(QStringLiteral("page.pdf")));
+        // Everything printed between the band (bottom at 817) and the credit (998).
+        QStringList below;
+        for (const Word& w : words)
+            if (w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998))
+                below << w.Text;
+        const QString remarks = below.join(u' ');
+        for (const char* line :
+             {"Cholestérol non-HDL : 2,07 g/l", "Cholestérol LDL Martin/Hopkins : non calculable",
+              "Cholestérol LDL Sampson : 1,33 g/l",
+              "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.",
+              "Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable."})
+            QVERIFY2(remarks.contains(Utf8(line)), qPrintable(remarks));
+        QVERIFY(!remarks.contains(Utf8("Sampson n'est pas calculable")));
+
+        // Without an alert the space stays empty, as it always was.
+        report->SetFieldTexts(StartIdentity("21/12/2026"), StartFieldTexts(fs));
+        QCOMPARE(report->QRLabel36->Caption(), QString());
+        const std::vector<Word> plain = PrintToPdf(folder.filePath(QStringLiteral("plain.pdf")));
+        for (const Word& w : plain)
+            QVERIFY2(!(w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998)), qPrintable(w.Text));
+        // Blank derived fields (after "Nouveau") give no remarks either.
+        report->SetFieldTexts(StartIdentity("21/12/2026"), LipidFieldTexts{"", "", "", "", "", "", ""});
+        QCOMPARE(report->QRLabel36->Caption(), QString());
+    }
+
     void twoPrintsGiveTheSamePage()
     {
         Start();
@@ -467,11 +503,18 @@ private slots:
     void printingThatCannotHappenIsShown_data()
     {
         QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("answers");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no default printer") << QString() << QString() << Utf8("Aucune imprimante n'est disponible.");
+        QTest::newRow("no default printer")
+            << QString() << true << QString() << Utf8("Aucune imprimante n'est disponible.");
+        QTest::newRow("no print service") << QString() << false << QString()
+                                          << Utf8("L'impression est impossible : le service d'impression ne "
+                                                  "répond pas. Vérifiez que le service CUPS est démarré.");
         const QString refused = PrintRefusalMessage(TPrintRefusal::NotAccepting, Utf8("Bureau"), QString());
-        QTest::newRow("queue refuses") << Utf8("Bureau") << refused << refused;
+        QTest::newRow("queue refuses") << Utf8("Bureau") << true << refused << refused;
+        const QString stopped = PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Toner vide"));
+        QTest::newRow("queue stopped") << Utf8("Bureau") << true << stopped << stopped;
     }
 
     void aRefusalWithoutASentenceOfItsOwnKeepsTheSpoolersText()
@@ -483,15 +526,25 @@ private slots:
                       "Réponse du service d'impression : Quota limit reached."));
         QVERIFY(!PrintRefusalMessage(TPrintRefusal::NotAuthorised, Utf8("Bureau"), Utf8("Forbidden"))
                      .contains(Utf8("Forbidden")));
+        // A stopped queue says why when it was stopped for a reason; a
+        // reason that looks like a placeholder stays as it is.
+        QCOMPARE(PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Bac %1 vide")),
+                 Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée (motif indiqué : « Bac %1 "
+                      "vide »). Relancez-la, puis imprimez à nouveau."));
+        QCOMPARE(PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), QString()),
+                 Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée. Relancez-la, puis imprimez "
+                      "à nouveau."));
     }
 
     void printingThatCannotHappenIsShown()
     {
         QFETCH(QString, printer);
+        QFETCH(bool, answers);
         QFETCH(QString, refusal);
         QFETCH(QString, message);
         Start();
         spooler->Printer = printer;
+        spooler->Answers = answers;
         if (!refusal.isEmpty())
             spooler->Refusal = refusal;
         services->Answer = mrYes;

@@ -118,9 +118,11 @@ run_print() {
 }
 pdf_count() { find "$work/out" -name '*.pdf' | wc -l; }
 
-# 1. No server: the no-printer message, nothing printed.
+no_service="error: L'impression est impossible : le service d'impression ne répond pas. Vérifiez que le service CUPS est démarré."
+
+# 1. No server: the print service does not answer, nothing printed.
 outcome=$(run_print)
-[ "$outcome" = "error: Aucune imprimante n'est disponible." ] || fail "without a server: $outcome"
+[ "$outcome" = "$no_service" ] || fail "without a server: $outcome"
 echo "no server: $outcome"
 
 # 2. The server, its PDF queue made the default printer.
@@ -133,6 +135,10 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 lpstat -r | grep -q 'is running' || fail "cupsd did not start"
+# A server without any printer: the no-printer message.
+outcome=$(run_print)
+[ "$outcome" = "error: Aucune imprimante n'est disponible." ] || fail "a server without printers: $outcome"
+echo "no printer: $outcome"
 lpadmin -p "$queue" -E -v "cups-pdf:/$instance" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 lpadmin -d "$queue"
 lpstat -d | grep -q "$queue" || fail "$queue is not the default printer"
@@ -186,6 +192,10 @@ cupsdisable "$queue"
 expect_refusal "queue stopped" "$(run_print)" \
   "l'imprimante « $queue » est arrêtée. Relancez-la, puis imprimez à nouveau."
 cupsenable "$queue"
+cupsdisable -r "Bac à papier vide" "$queue"
+expect_refusal "queue stopped for a reason" "$(run_print)" \
+  "l'imprimante « $queue » est arrêtée (motif indiqué : « Bac à papier vide »). Relancez-la, puis imprimez à nouveau."
+cupsenable "$queue"
 lpadmin -p "$queue" -u "deny:$(id -un)"
 expect_refusal "user not allowed" "$(run_print)" \
   "vous n'êtes pas autorisé à imprimer sur l'imprimante « $queue »."
@@ -197,7 +207,7 @@ expect_refusal "missing queue" "$(submit Absente)" \
 # job handed to it finds no server.
 stop_cupsd
 outcome=$(run_print)
-[ "$outcome" = "error: Aucune imprimante n'est disponible." ] || fail "after the server stopped: $outcome"
+[ "$outcome" = "$no_service" ] || fail "after the server stopped: $outcome"
 [ "$(pdf_count)" -eq 1 ] || fail "something arrived without a server"
 echo "server stopped: $outcome"
 outcome=$(submit "$queue")

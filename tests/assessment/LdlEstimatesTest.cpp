@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "assessment/Calculation.h"
+#include "assessment/Decimal.h"
 #include "assessment/LdlEstimates.h"
+#include "assessment/PanelResult.h"
 #include "platform/Cp1252.h"
 
 namespace {
@@ -12,11 +14,11 @@ namespace {
 const FormatSettings kFrench;
 constexpr std::optional<long> kNone;
 
-std::string Codes(const TLdlEstimates& e)
+std::string Codes(const TPanelResult& e)
 {
     std::string codes;
-    for (const TLdlAlert& a : e.Alerts)
-        codes += (codes.empty() ? "" : " ") + a.Code;
+    for (const TAlertRow* a : e.Alerts)
+        codes += (codes.empty() ? "" : " ") + std::string(a->Code);
     return codes;
 }
 
@@ -129,7 +131,7 @@ TEST(LdlEstimates, PanelsWithTheirEstimatesAndAlerts)
         {{630, 620, 87, 100}, 10, -7, -7, 7, "ldl-negatif"},
     };
     for (const Case& c : cases) {
-        const TLdlEstimates e = EstimateLdl(c.v);
+        const TPanelResult e = EvaluatePanel(c.v);
         const std::string at = "CT " + std::to_string(c.v.CT) + " HDL " + std::to_string(c.v.HDL) + " TG " +
                                std::to_string(c.v.TG);
         EXPECT_EQ(e.NonHDL, c.nonHdl) << at;
@@ -142,7 +144,7 @@ TEST(LdlEstimates, PanelsWithTheirEstimatesAndAlerts)
 
 TEST(LdlEstimates, AlertSentences)
 {
-    const TLdlEstimates e = EstimateLdl({9, 999, 999, 9});
+    const TPanelResult e = EvaluatePanel({9, 999, 999, 9});
     const std::pair<const char*, const char*> expected[] = {
         {"friedewald-tg", "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable."},
         {"ldl-negatif", "Le LDL de Friedewald est négatif."},
@@ -153,32 +155,29 @@ TEST(LdlEstimates, AlertSentences)
     };
     ASSERT_EQ(e.Alerts.size(), std::size(expected));
     for (std::size_t i = 0; i < e.Alerts.size(); ++i) {
-        EXPECT_EQ(e.Alerts[i].Code, expected[i].first);
-        EXPECT_EQ(cp1252::ToUtf8(e.Alerts[i].Sentence), expected[i].second);
+        EXPECT_STREQ(e.Alerts[i]->Code, expected[i].first);
+        EXPECT_EQ(cp1252::ToUtf8(AlertSentence(*e.Alerts[i])), expected[i].second);
     }
 }
 
-// Friedewald and Planella as the calculation's own fields show them, for
-// every TG and a spread of CT and HDL values (negative LDL included).
-TEST(LdlEstimates, FriedewaldAndPlanellaAgreeWithTheFields)
+// The record's Friedewald and Planella on whole mg/dl against the chain of
+// doubles that the fields went through before (TG / 5 formatted and read
+// back, then CT - HDL - VLDL formatted), for every TG and a spread of CT
+// and HDL values (negative LDL included).
+TEST(LdlEstimates, FriedewaldAndPlanellaAgreeWithTheChainOfFieldTexts)
 {
     int mismatches = 0;
-    LipidFieldTexts fields;
-    LipidPanel panel;
-    ResultChart chart;
     for (long ct = 9; ct <= 999; ct += 55) {
         for (long hdl = 9; hdl <= 999; hdl += 70) {
-            fields.CT = GramsText(ct, kFrench);
-            fields.HDL = GramsText(hdl, kFrench);
-            fields.APOB = GramsText(ct / 2 + 9, kFrench);
+            const long apoB = ct / 2 + 9;
             for (long tg = 9; tg <= 999; ++tg) {
-                fields.TG = GramsText(tg, kFrench);
-                Calculate(fields, panel, chart, kFrench);
-                const TLdlEstimates e = EstimateLdl(LipidValuesOf(panel));
-                if ((GramsText(e.Friedewald, kFrench) != fields.LDL || e.Planella != panel.LDLPlanella) &&
-                    ++mismatches <= 5)
-                    ADD_FAILURE() << fields.CT << " " << fields.HDL << " " << fields.TG << ": "
-                                  << GramsText(e.Friedewald, kFrench) << " for " << fields.LDL;
+                const double vldl = StrToFloat(FormatFloat("0.00", tg / 100.0 / 5, kFrench), kFrench);
+                const std::string ldl = FormatFloat("0.00", ct / 100.0 - hdl / 100.0 - vldl, kFrench);
+                const double planella = PlanellaLDL(ct / 100.0, tg / 100.0, apoB / 100.0);
+                const TPanelResult e = EvaluatePanel({ct, hdl, tg, apoB});
+                if ((GramsText(e.Friedewald, kFrench) != ldl || e.Planella != planella) && ++mismatches <= 5)
+                    ADD_FAILURE() << ct << " " << hdl << " " << tg << ": " << GramsText(e.Friedewald, kFrench)
+                                  << " for " << ldl;
             }
         }
     }

@@ -406,6 +406,59 @@ private slots:
         QVERIFY(withoutDates("fenetre.pdf").startsWith(QStringLiteral("%PDF-1.2 ")));
         QCOMPARE(withoutDates("fenetre.pdf"), withoutDates("outil.pdf"));
     }
+
+    // A value stepped after "Calculer", then "Exporter" at once: the sheet's
+    // values, bars and title are those of the fields, as valorix-sheet
+    // writes them for the same values. Right after "Nouveau" the export
+    // calculates the values shown instead of writing blank results.
+    void theSheetTakesTheValuesOnScreen()
+    {
+        Start();
+        EditCT(form)->SetText(QStringLiteral("2,45"));
+        EditHDL(form)->SetText(QStringLiteral("0,38"));
+        EditTG(form)->SetText(QStringLiteral("4,10"));
+        EditAPOB(form)->SetText(QStringLiteral("1,20"));
+        QTest::mouseClick(Image1(form), Qt::LeftButton, {}, Image1(form)->rect().center());
+        QLineEdit* tg = EditTG(form)->Editor();
+        QTest::mouseClick(tg, Qt::LeftButton, {}, tg->rect().center());
+        for (int i = 0; i < 31; ++i)
+            QTest::keyClick(tg, Qt::Key_PageDown);
+        QCOMPARE(EditTG(form)->Text(), QStringLiteral("1"));
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("pas.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+        CheckSheet(Typed(QStringLiteral("pas.pdf")),
+                   {Utf8("2,45"), Utf8("0,38"), Utf8("1"), Utf8("1,20"), Utf8("0,20"), Utf8("1,87"), Utf8("1,55")},
+                   Utf8("2,45"));
+        const ToolResult text = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("pas.pdf")), QStringLiteral("-")});
+        QVERIFY2(!text.Out.contains(QStringLiteral("0,82")) && !text.Out.contains(QStringLiteral("1,25")),
+                 qPrintable(text.Out));
+
+        const auto withoutDates = [this](const QString& name) {
+            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
+            return QString::fromLatin1(ReadAll(Typed(name))).replace(date, QStringLiteral("(D:00000000000000)"));
+        };
+        const ToolResult stepped =
+            Run(QStringLiteral(VALORIX_SHEET),
+                {"--ct", "2,45", "--hdl", "0,38", "--tg", "1", "--apob", "1,20", "--nom", "DURAND", "--prenom",
+                 "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("pas-outil.pdf")});
+        QCOMPARE(stepped.Status, 0);
+        QCOMPARE(withoutDates(QStringLiteral("pas.pdf")), withoutDates(QStringLiteral("pas-outil.pdf")));
+
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QCOMPARE(EditVLDL(form)->text(), QString());
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("nouveau.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+        // The window shows what the sheet says.
+        QCOMPARE(EditVLDL(form)->text(), QStringLiteral("0,20"));
+        QCOMPARE(EditLDL(form)->text(), QStringLiteral("1,30"));
+        QCOMPARE(EditPLAN(form)->text(), QStringLiteral("1,23"));
+        const ToolResult reset = Run(QStringLiteral(VALORIX_SHEET), {"--ct", "2,00", "--hdl", "0,50", "--tg", "1,00",
+                                                                    "--apob", "1,00", "-o", Typed("nouveau-outil.pdf")});
+        QCOMPARE(reset.Status, 0);
+        QCOMPARE(withoutDates(QStringLiteral("nouveau.pdf")), withoutDates(QStringLiteral("nouveau-outil.pdf")));
+    }
 };
 
 int main(int argc, char** argv)

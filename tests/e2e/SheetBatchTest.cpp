@@ -151,8 +151,8 @@ private slots:
         const QStringList names{Utf8("LEFÈVRE Anaïs_") + day + QStringLiteral(".pdf"),
                                 Utf8("LEFÈVRE Anaïs_") + day + QStringLiteral(" (2).pdf"),
                                 Utf8("LE GRAND--FILS Jean; Paul, dit -Jo-_") + day + QStringLiteral(".pdf"),
-                                QStringLiteral(" _") + day + QStringLiteral(".pdf"),
-                                Utf8("LEFÈVRE _") + day + QStringLiteral(".pdf")};
+                                QStringLiteral("_") + day + QStringLiteral(".pdf"),
+                                Utf8("LEFÈVRE_") + day + QStringLiteral(".pdf")};
 
         QTemporaryDir dir;
         QByteArray csv = start + CsvLine(header, separator, end);
@@ -241,7 +241,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray csv =
             "Nom;Pr\xC3\xA9nom;CT;HDL;TG;ApoB;Naissance;Sexe;Examen\n"
-            "Durand;Luc;2,15;0,45;1,25;0,95;;;15/12/2025\n"
+            "Durand;Luc;2,15;0,45;1,25;0,95;;h;15/12/2025\n"
             "A;;10;0,45;1,25;0,95\n"
             "B;;2,15;0,08;1,25;0,95\n"
             "C;;2,15;0,45;1,255;0,95\n"
@@ -249,7 +249,8 @@ private slots:
             "E;;;0,45;1,25;0,95\n"
             "F;;2,15;0,45;1,25;0,95;31/02/2001\n"
             "G;;2,15;0,45;1,25;0,95;;;2025-12-15\n"
-            "H;;2,15;0,45;1,25;0,95;;F\n"
+            "H;;2,15;0,45;1,25;0,95;;X\n"
+            "I;;2,15;0,45;1,25;0,95;03/05/2031;;15/12/2025\n"
             "\xC3(;;2,15;0,45;1,25;0,95\n"
             "Petit;Jean;2\n"
             "Martin;Paul;2;0,5;1;1\n"
@@ -273,29 +274,36 @@ private slots:
             {7, "CT", Utf8("«  »") + kAccepted},
             {8, "Naissance", Utf8("« 31/02/2001 » n'est pas une date JJ/MM/AAAA valide.")},
             {9, "Examen", Utf8("« 2025-12-15 » n'est pas une date JJ/MM/AAAA valide.")},
-            {10, "Sexe", Utf8("« F » n'est ni « Masculin » ni « Féminin ».")},
-            {11, "Nom", Utf8("le texte n'est pas en UTF-8.")},
-            {12, "HDL", Utf8("«  »") + kAccepted},
-            {14, "", Utf8("un guillemet ouvert n'est pas refermé avant la fin du fichier.")},
+            {10, "Sexe", Utf8("« X » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")},
+            {11, "Naissance",
+             Utf8("la date de naissance « 03/05/2031 » est postérieure à la date de l'examen « 15/12/2025 ».")},
+            {12, "Nom", Utf8("le texte n'est pas en UTF-8.")},
+            {13, "HDL", Utf8("«  »") + kAccepted},
+            {15, "", Utf8("un guillemet ouvert n'est pas refermé avant la fin du fichier.")},
         };
         QString expected;
         for (const Refused& e : refused)
             expected += QStringLiteral("valorix-sheet : ligne %1").arg(e.Line) +
                         (*e.Column ? QStringLiteral(", colonne %1 : ").arg(QLatin1String(e.Column)) : QStringLiteral(" : ")) +
                         e.Message + u'\n';
-        expected += Utf8("valorix-sheet : 2 fiches écrites, 11 lignes en erreur ; synthèse : out/synthese.csv\n");
+        expected += Utf8("valorix-sheet : 2 fiches écrites, 12 lignes en erreur ; synthèse : out/synthese.csv\n");
         QCOMPARE(r.Err, expected);
 
         const QString day = TodayInName();
         const QString durand = QStringLiteral("DURAND Luc_") + day + QStringLiteral(".pdf");
         const QString martin = QStringLiteral("MARTIN Paul_") + day + QStringLiteral(".pdf");
         QCOMPARE(PdfFiles(dir.filePath(QStringLiteral("out"))), (QStringList{durand, martin}));
+        // "h" in the sex column is a man.
+        const ToolResult text = Run(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-layout"), dir.filePath(QStringLiteral("out/") + durand),
+                                     QStringLiteral("-")});
+        QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +Masculin\n"))), qPrintable(text.Out));
         // The summary: row by row, the line a row begins on is its line - 1.
         const QList<QStringList> summary = ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
-        QCOMPARE(summary.size(), 14);
+        QCOMPARE(summary.size(), 15);
         QCOMPARE(summary[1].mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("out/") + durand,
                                                     QStringLiteral("ok"), QString(), QStringLiteral("2,15")}));
-        QCOMPARE(summary[12].mid(0, 4), (QStringList{QStringLiteral("13"), QStringLiteral("out/") + martin,
+        QCOMPARE(summary[13].mid(0, 4), (QStringList{QStringLiteral("14"), QStringLiteral("out/") + martin,
                                                      QStringLiteral("ok"), QString()}));
         for (const Refused& e : refused) {
             const QString message =
@@ -348,7 +356,7 @@ private slots:
                                                            QStringLiteral("95"), QStringLiteral("-o"), QStringLiteral("ref.pdf")},
                                         dir.path());
         QCOMPARE(single.Status, 0);
-        QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("MARTIN _") + TodayInName() + QStringLiteral(".pdf")))),
+        QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf")))),
                  WithoutDates(ReadAll(dir.filePath(QStringLiteral("ref.pdf")))));
     }
 
@@ -358,23 +366,23 @@ private slots:
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
                          "nom;ct;hdl;tg;apob\nMartin;2;0,5;1;1\nRoux;2;0,5;1;1\n"));
         const QString day = TodayInName();
-        const QString martin = dir.filePath(QStringLiteral("MARTIN _") + day + QStringLiteral(".pdf"));
+        const QString martin = dir.filePath(QStringLiteral("MARTIN_") + day + QStringLiteral(".pdf"));
         QVERIFY(WriteAll(martin, "earlier sheet"));
         const QStringList arguments{QStringLiteral("--lot"), QStringLiteral("bilans.csv")};
 
         const ToolResult kept = Sheet(arguments, dir.path());
         QCOMPARE(kept.Status, 3);
-        QVERIFY2(kept.Err.startsWith(Utf8("valorix-sheet : ligne 2 : le fichier MARTIN _") + day +
+        QVERIFY2(kept.Err.startsWith(Utf8("valorix-sheet : ligne 2 : le fichier MARTIN_") + day +
                                      Utf8(".pdf existe déjà ; --remplacer le remplace.\n")),
                  qPrintable(kept.Err));
         QCOMPARE(ReadAll(martin), QByteArray("earlier sheet"));
-        QVERIFY(ReadAll(dir.filePath(QStringLiteral("ROUX _") + day + QStringLiteral(".pdf"))).startsWith("%PDF-1.2"));
+        QVERIFY(ReadAll(dir.filePath(QStringLiteral("ROUX_") + day + QStringLiteral(".pdf"))).startsWith("%PDF-1.2"));
 
         const ToolResult replaced = Sheet(arguments + QStringList{QStringLiteral("--remplacer")}, dir.path());
         QCOMPARE(replaced.Status, 0);
         QVERIFY(ReadAll(martin).startsWith("%PDF-1.2"));
-        QCOMPARE(Entries(dir.path()), (QStringList{QStringLiteral("MARTIN _") + day + QStringLiteral(".pdf"),
-                                                   QStringLiteral("ROUX _") + day + QStringLiteral(".pdf"),
+        QCOMPARE(Entries(dir.path()), (QStringList{QStringLiteral("MARTIN_") + day + QStringLiteral(".pdf"),
+                                                   QStringLiteral("ROUX_") + day + QStringLiteral(".pdf"),
                                                    QStringLiteral("bilans.csv"), QStringLiteral("synthese.csv")}));
     }
 

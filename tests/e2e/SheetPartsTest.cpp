@@ -8,8 +8,9 @@
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 #include "app/SheetExport.h"
+#include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
 #include "app/widgets/FlatEdit.h"
 #include "platform/Exception.h"
@@ -66,8 +67,7 @@ private slots:
         LipidPanel panel;
         ResultChart chart1, chart2;
         Calculate(texts, panel, chart1, fs);
-        const PatientIdentity id{cp1252::FromUtf8("LEFÈVRE"), cp1252::FromUtf8("Anaïs"), "12/09/1974",
-                                 "15/12/2025", cp1252::FromUtf8("Féminin")};
+        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin"};
         TResultSheet sheet;
         QImage copy;
         FillSheet(sheet, chart1, chart2, copy, id, texts, fs);
@@ -95,6 +95,62 @@ private slots:
                                  .arg(at)
                                  .arg(QString::fromLatin1(content.mid(std::max<qsizetype>(0, at - 40), 80)))));
         }
+    }
+
+    // TG 4,10: the remarks under the band, one label a line, in the space
+    // above the credit; the same template then filled without an alert
+    // writes the golden page again.
+    void remarksListTheAlertsAndLeaveNoTrace()
+    {
+        const FormatSettings& fs = DefaultFormatSettings();
+        LipidFieldTexts texts{"2,45", "0,38", "4,10", "1,20", "", "", ""};
+        LipidPanel panel;
+        ResultChart chart1, chart2;
+        Calculate(texts, panel, chart1, fs);
+        TResultSheet sheet;
+        QImage copy;
+        FillSheet(sheet, chart1, chart2, copy, PatientIdentity{}, texts, fs);
+        const char* expected[] = {
+            "Cholestérol non-HDL : 2,07 g/l",
+            "Cholestérol LDL Martin/Hopkins : non calculable",
+            "Cholestérol LDL Sampson : 1,33 g/l",
+            "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.",
+            "Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable.",
+        };
+        int top = 819;
+        for (int i = 0; i < 5; ++i) {
+            const TPRLabel& label = sheet.Label("PRLabel" + std::to_string(80 + i));
+            QCOMPARE(QString::fromStdString(cp1252::ToUtf8(label.Caption())), Utf8(expected[i]));
+            QVERIFY(label.Top() > top && label.Top() + label.Height() < 998);
+            QVERIFY(label.Left() >= 176 && label.GetTextWidth() <= 689 - label.Left());
+            top = label.Top();
+        }
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("fiche.pdf"));
+        sheet.Write(QFile::encodeName(file).toStdString());
+        const sheettest::ToolResult text = sheettest::Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        for (const char* line : expected)
+            QVERIFY2(text.Out.contains(Utf8(line)), qPrintable(text.Out));
+
+        // A line wider than the band wraps at its blanks, nothing lost.
+        const std::string sentence = cp1252::FromUtf8(
+            "Une remarque bien plus longue que la largeur de la bande, qui doit donc passer sur une "
+            "deuxième ligne sans perdre un seul de ses mots.");
+        sheet.SetRemarks({sentence});
+        const std::string first = sheet.Label("PRLabel80").Caption(), second = sheet.Label("PRLabel81").Caption();
+        QVERIFY(!second.empty() && sheet.Label("PRLabel82").Caption().empty());
+        QCOMPARE(first + " " + second, sentence);
+        QVERIFY(sheet.Label("PRLabel80").GetTextWidth() <= 497);
+
+        // The golden panel in this template: its page is the golden one.
+        LipidFieldTexts plain{"2,65", "0,45", "3,25", "1,05", "", "", ""};
+        Calculate(plain, panel, chart1, fs);
+        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin"};
+        FillSheet(sheet, chart1, chart2, copy, id, plain, fs);
+        sheet.Write(QFile::encodeName(file).toStdString());
+        const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));
+        QVERIFY(content == sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
     }
 
     void fieldTextsLandOnTheirRows()
@@ -199,27 +255,50 @@ private slots:
         QCOMPARE(straight.Pixel(1, 1), RGB(1, 2, 3));
     }
 
+    void sexAsLaboratoriesWriteIt()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"M", "Masculin"}, {"m", "Masculin"}, {"H", "Masculin"}, {"h", "Masculin"},
+            {"Masculin", "Masculin"}, {"MASCULIN", "Masculin"}, {"Homme", "Masculin"}, {"hOMME", "Masculin"},
+            {"F", "Féminin"}, {"f", "Féminin"}, {"Féminin", "Féminin"}, {"féminin", "Féminin"},
+            {"FÉMININ", "Féminin"}, {"Feminin", "Féminin"}, {"FEMININ", "Féminin"}, {"Fèminin", "Féminin"},
+            {"Femme", "Féminin"}, {"FEMME", "Féminin"},
+            // "E" and a combining acute accent, as some systems send it.
+            {"Fe\u0301minin", "Féminin"},
+            {"", ""}, {"X", ""}, {"Mâle", ""}, {"Masc", ""}, {" F", ""}, {"F\n", ""}, {"Hommes", ""}, {"MF", ""},
+        };
+        for (const auto& [given, expected] : cases)
+            QCOMPARE(SexCaption(Utf8(given)), Utf8(expected));
+    }
+
     void proposedFileNames_data()
     {
         QTest::addColumn<QString>("surname");
         QTest::addColumn<QString>("firstName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("example") << "ABC" << "Def" << "ABC Def_15 12 2025.pdf";
-        QTest::newRow("empty") << "" << "" << " _15 12 2025.pdf";
-        QTest::newRow("accents") << Utf8("LEFÈVRE") << Utf8("Anaïs") << Utf8("LEFÈVRE Anaïs_15 12 2025.pdf");
-        QTest::newRow("folders") << "../x/y" << "a\\b" << "..-x-y a-b_15 12 2025.pdf";
-        QTest::newRow("refused characters") << "A:B*C?" << "\"<d>|" << "A-B-C- --d--_15 12 2025.pdf";
-        QTest::newRow("control characters") << "A\tB\nC" << Utf8("D\x7f") << "A-B-C D-_15 12 2025.pdf";
+        // In the window's dialog, where it differs: the blank between the
+        // names always there, as the fields give the names.
+        QTest::addColumn<QString>("inWindow");
+        QTest::newRow("example") << "ABC" << "Def" << "ABC Def_15 12 2025.pdf" << QString();
+        QTest::newRow("empty") << "" << "" << "_15 12 2025.pdf" << " _15 12 2025.pdf";
+        QTest::newRow("surname only") << "DUPONT" << "" << "DUPONT_15 12 2025.pdf" << "DUPONT _15 12 2025.pdf";
+        QTest::newRow("first name only") << "" << "Marie" << "Marie_15 12 2025.pdf" << " Marie_15 12 2025.pdf";
+        QTest::newRow("blanks around") << " DUPONT" << "Marie " << "DUPONT Marie_15 12 2025.pdf"
+                                       << " DUPONT Marie _15 12 2025.pdf";
+        QTest::newRow("accents") << Utf8("LEFÈVRE") << Utf8("Anaïs") << Utf8("LEFÈVRE Anaïs_15 12 2025.pdf") << QString();
+        QTest::newRow("folders") << "../x/y" << "a\\b" << "..-x-y a-b_15 12 2025.pdf" << QString();
+        QTest::newRow("refused characters") << "A:B*C?" << "\"<d>|" << "A-B-C- --d--_15 12 2025.pdf" << QString();
+        QTest::newRow("control characters") << "A\tB\nC" << Utf8("D\x7f") << "A-B-C D-_15 12 2025.pdf" << QString();
         // Over 255 bytes the names are cut at a character boundary; the date
         // and ".pdf" (15 bytes) stay.
-        QTest::newRow("long, one byte a letter") << QString(300, u'A') << "Def" << QString(240, u'A') + "_15 12 2025.pdf";
+        QTest::newRow("long, one byte a letter") << QString(300, u'A') << "Def" << QString(240, u'A') + "_15 12 2025.pdf" << QString();
         QTest::newRow("long, two bytes a letter")
-            << u'A' + QString(200, u'É') << "" << u'A' + QString(119, u'É') + "_15 12 2025.pdf";
+            << u'A' + QString(200, u'É') << "" << u'A' + QString(119, u'É') + "_15 12 2025.pdf" << QString();
         QTest::newRow("long, letters with a combining accent")
-            << QString("E\u0301").repeated(100) << "" << QString("E\u0301").repeated(80) + "_15 12 2025.pdf";
+            << QString("E\u0301").repeated(100) << "" << QString("E\u0301").repeated(80) + "_15 12 2025.pdf" << QString();
         QTest::newRow("long, four bytes a character")
-            << Utf8("AB") + Utf8("😀").repeated(100) << "x" << Utf8("AB") + Utf8("😀").repeated(59) + "_15 12 2025.pdf";
-        QTest::newRow("long first name") << "ABC" << QString(300, u'é') << "ABC " + QString(118, u'é') + "_15 12 2025.pdf";
+            << Utf8("AB") + Utf8("😀").repeated(100) << "x" << Utf8("AB") + Utf8("😀").repeated(59) + "_15 12 2025.pdf" << QString();
+        QTest::newRow("long first name") << "ABC" << QString(300, u'é') << "ABC " + QString(118, u'é') + "_15 12 2025.pdf" << QString();
     }
 
     void proposedFileNames()
@@ -227,8 +306,11 @@ private slots:
         QFETCH(QString, surname);
         QFETCH(QString, firstName);
         QFETCH(QString, expected);
+        QFETCH(QString, inWindow);
         const TDateTime day = EncodeDateTime({2025, 12, 15, 10, 30, 0, 0});
         QCOMPARE(ProposedFileName(surname, firstName, day, DefaultFormatSettings()), expected);
+        QCOMPARE(ProposedFileName(surname, firstName, day, DefaultFormatSettings(), 1, nbAlways),
+                 inWindow.isNull() ? expected : inWindow);
         QVERIFY(QFile::encodeName(expected).size() <= 255);
         QCOMPARE(DefaultFormatSettings().DateSeparator, '/');
 

@@ -210,6 +210,45 @@ private slots:
             Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(name), QStringLiteral("-")});
         QVERIFY(text.Out.contains(QRegularExpression(QStringLiteral("Date de l' examen +") + Today())));
         QVERIFY(text.Out.contains(QRegularExpression(QStringLiteral("Date de naissance +/ /\n"))));
+
+        // Without a name or a first name, no blank begins or ends the name.
+        const std::pair<QStringList, QString> partial[] = {
+            {{}, QString()}, {{"--nom", "dupont"}, "DUPONT"}, {{"--prenom", "Marie"}, "Marie"}};
+        for (const auto& [names, start] : partial) {
+            QTemporaryDir other;
+            const ToolResult made = Sheet(Values("2,15", "0,45", "1,25", "0,95") + names, other.path());
+            QCOMPARE(made.Status, 0);
+            const QString proposed = start + u'_' + Today().replace(u'/', u' ') + QStringLiteral(".pdf");
+            QCOMPARE(made.Out, proposed + u'\n');
+            QCOMPARE(Entries(other.path()), QStringList{proposed});
+        }
+    }
+
+    // The sex as laboratories write it; the sheet shows the field's word.
+    // Born on the day of the examination is no error.
+    void sexInAnyWritingAndABirthOnTheExamDay_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("h") << "h" << "Masculin";
+        QTest::newRow("HOMME") << "HOMME" << "Masculin";
+        QTest::newRow("FEMININ") << "FEMININ" << Utf8("Féminin");
+        QTest::newRow("femme") << "femme" << Utf8("Féminin");
+    }
+
+    void sexInAnyWritingAndABirthOnTheExamDay()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fiche.pdf"));
+        const ToolResult r = Sheet(Values("2,15", "0,45", "1,25", "0,95") +
+                                       QStringList{"--sexe", given, "--naissance", "15/12/2025", "--examen",
+                                                   "15/12/2025", "-o", pdf},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        const ToolResult text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +") + shown + u'\n')), qPrintable(text.Out));
     }
 
     void refusedCommandLines_data()
@@ -233,10 +272,25 @@ private slots:
                                         << Utf8("option inconnue « --poids ».");
         QTest::newRow("stray argument") << ok + QStringList{QStringLiteral("fiche.pdf")}
                                         << Utf8("argument inattendu « fiche.pdf ».");
+        QTest::newRow("after --") << ok + QStringList{QStringLiteral("--"), QStringLiteral("-o")}
+                                  << Utf8("argument inattendu « -o ».");
+        QTest::newRow("joined twice")
+            << ok + QStringList{QStringLiteral("--ct=2")} << Utf8("l'option --ct est donnée deux fois.");
         QTest::newRow("twice") << ok + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
                                << Utf8("l'option --ct est donnée deux fois.");
-        QTest::newRow("sex") << ok + QStringList{QStringLiteral("--sexe"), QStringLiteral("F")}
-                             << Utf8("--sexe : « F » n'est ni « Masculin » ni « Féminin ».");
+        const QString sexes = Utf8(" n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).");
+        QTest::newRow("sex") << ok + QStringList{QStringLiteral("--sexe"), QStringLiteral("X")}
+                             << Utf8("--sexe : « X »") + sexes;
+        QTest::newRow("sex with a blank") << ok + QStringList{QStringLiteral("--sexe"), QStringLiteral("F ")}
+                                          << Utf8("--sexe : « F  »") + sexes;
+        QTest::newRow("born after the examination")
+            << ok + QStringList{"--naissance", "16/12/2025", "--examen", "15/12/2025"}
+            << Utf8("--naissance : la date de naissance « 16/12/2025 » est postérieure à la date de l'examen « 15/12/2025 ».");
+        QTest::newRow("born after today") << ok + QStringList{"--naissance", "01/01/2999"}
+                                          << Utf8("--naissance : la date de naissance « 01/01/2999 » est postérieure à "
+                                                  "la date de l'examen « ") + Today() + Utf8(" ».");
+        QTest::newRow("not a real birth date") << ok + QStringList{"--naissance", "31/02/2031"}
+                                               << Utf8("--naissance : « 31/02/2031 » n'est pas une date JJ/MM/AAAA valide.");
         QTest::newRow("no such date") << ok + QStringList{QStringLiteral("--naissance"), QStringLiteral("31/02/2001")}
                                       << Utf8("--naissance : « 31/02/2001 » n'est pas une date JJ/MM/AAAA valide.");
         QTest::newRow("date form") << ok + QStringList{QStringLiteral("--examen"), QStringLiteral("2025-12-15")}
@@ -314,6 +368,35 @@ private slots:
                 QVERIFY2(r.Out.contains(Utf8(part)), part);
         }
         QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void versionPrintsAndExitsZero()
+    {
+        QTemporaryDir dir;
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("--version")}, QStringList{QStringLiteral("-V")},
+              QStringList{QStringLiteral("--lot"), QStringLiteral("absent.csv"),
+                          QStringLiteral("--version")}}) {
+            const ToolResult r = Sheet(arguments, dir.path());
+            QCOMPARE(r.Status, 0);
+            QCOMPARE(r.Err, QString());
+            QVERIFY2(r.Out.startsWith(QStringLiteral("valorix-sheet (Valorix) 3.0\n")), qPrintable(r.Out));
+        }
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    void gnuSpellingsWriteTheSameSheet()
+    {
+        QTemporaryDir dir;
+        const ToolResult r =
+            Sheet({QStringLiteral("--ct=2,15"), QStringLiteral("--hdl=0,45"), QStringLiteral("--tg=1,25"),
+                   QStringLiteral("--apob=0,95"), QStringLiteral("--nom=Dupont"),
+                   QStringLiteral("-o-fiche.pdf"), QStringLiteral("--")},
+                  dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QStringLiteral("-fiche.pdf\n"));
+        CheckSheet(dir.filePath(QStringLiteral("-fiche.pdf")), {QStringLiteral("DUPONT"), Utf8("2,15")},
+                   Utf8("2,15"));
     }
 
     void anyPlatformInTheEnvironmentStillRendersOffscreen()

@@ -36,6 +36,7 @@ desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
 [ -f "$desktop" ] || bad "no desktop entry $id.desktop"
 [ -f "$metainfo" ] || bad "no AppStream data $id.metainfo.xml"
+[ -f "$usr/share/mime/packages/$id.xml" ] || bad "no laboratory file types mime/packages/$id.xml"
 grep -q "<id>$id</id>" "$metainfo" || bad "the AppStream id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   bad "the AppStream data does not launch $id.desktop"
@@ -59,7 +60,12 @@ for page in valorix valorix-sheet; do
     gz=$usr/share/man/$dir/$page.1.gz
     if [ ! -f "$gz" ]; then bad "no $dir/$page.1.gz"; continue; fi
     gzip -t "$gz" || bad "$dir/$page.1.gz is not gzip"
+    # English where man looks by default, French under fr/.
+    heading=NAME
+    [ "$dir" = fr/man1 ] && heading=NOM
+    gzip -dc "$gz" | grep -qx "\.SH $heading" || bad "$dir/$page.1.gz has no section $heading"
   done
 done
+[ -f "$usr/share/bash-completion/completions/valorix-sheet" ] || bad "no bash completion of valorix-sheet"
 [ -f "$usr/share/doc/valorix/copyright" ] || bad "no share/doc/valorix/copyright"
 exit $fail

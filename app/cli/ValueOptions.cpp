@@ -1,12 +1,12 @@
-#include "app/cli/SheetUnits.h"
+#include "app/cli/ValueOptions.h"
 
 #include <cmath>
 
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include "app/sheet/AnsiText.h"
 #include "assessment/LipidPanel.h"
+#include "assessment/ResultTable.h"
 #include "platform/Exception.h"
 
 QString CheckedValueText(const QString& option, const QString& text)
@@ -19,14 +19,13 @@ QString CheckedValueText(const QString& option, const QString& text)
         // compared exactly.
         const QString decimals = m.captured(2).leftJustified(2, u'0');
         const long hundredths = m.captured(1).toInt() * 100 + decimals.toInt();
-        inRange = hundredths >= std::lround(spin::kMinValue * 100) &&
-                  hundredths <= std::lround(spin::kMaxValue * 100);
+        inRange = hundredths >= kMinMeasured && hundredths <= kMaxMeasured;
     }
     if (!inRange) {
         const QString message =
-            QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, "
+            QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de %3, "
                            "avec au plus deux décimales après une virgule ou un point.");
-        throw EConvertError(ToAnsi(message.arg(option, text)));
+        throw ETextRefused(message.arg(option, text, FromAnsi(MeasuredRangeText())));
     }
     QString shown = text;
     shown.replace(u'.', u',');
@@ -38,7 +37,7 @@ TUnit CheckedUnit(const QString& option, const QString& text)
     const std::optional<TUnit> unit = UnitFromName(ToAnsi(text));
     if (!unit) {
         const QString message = QStringLiteral("%1 : « %2 » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
-        throw EConvertError(ToAnsi(message.arg(option, text)));
+        throw ETextRefused(message.arg(option, text));
     }
     return *unit;
 }
@@ -46,24 +45,17 @@ TUnit CheckedUnit(const QString& option, const QString& text)
 QString MeasuredValueText(const QString& option, const QString& text, TAnalyte analyte, TUnit unit,
                           const FormatSettings& fs)
 {
-    if (unit == TUnit::GramsPerLitre)
+    // A text Windows-1252 cannot hold is no number of the calculation: it is
+    // refused as written, before the conversion would see it changed.
+    if (unit == TUnit::GramsPerLitre || FromAnsi(ToAnsi(text)) != text)
         return CheckedValueText(option, text);
     return FromAnsi(ConvertedValueText(ToAnsi(option), ToAnsi(text), analyte, unit, fs));
 }
 
-void PrintValueLines(QTextStream& out, const TLipidValues& v, const FormatSettings& fs)
+QStringList ResultLineTexts(const TPanelResult& result, const FormatSettings& fs)
 {
-    out << "CT=" << FromAnsi(GramsText(v.CT, fs)) << "\n"
-        << "HDL=" << FromAnsi(GramsText(v.HDL, fs)) << "\n"
-        << "TG=" << FromAnsi(GramsText(v.TG, fs)) << "\n"
-        << "APOB=" << FromAnsi(GramsText(v.ApoB, fs)) << "\n";
-}
-
-void PrintEstimateLines(QTextStream& out, const TLdlEstimates& e, const FormatSettings& fs)
-{
-    out << "NONHDL=" << FromAnsi(GramsText(e.NonHDL, fs)) << "\n"
-        << "MARTIN=" << FromAnsi(GramsText(e.Martin, fs)) << "\n"
-        << "SAMPSON=" << FromAnsi(GramsText(e.Sampson, fs)) << "\n";
-    for (const TLdlAlert& alert : e.Alerts)
-        out << "ALERTE=" << FromAnsi(alert.Code) << ";" << FromAnsi(alert.Sentence) << "\n";
+    QStringList lines;
+    for (const std::string& line : ResultLines(result, fs))
+        lines << FromAnsi(line);
+    return lines;
 }

@@ -1,15 +1,14 @@
 #pragma once
-// The unit of the measured values on the command line (--unite), and the
-// result lines that the further LDL estimates add to --resultats. Shared by
-// every command that reads measured values from text.
+// The measured values and their unit as valorix-sheet takes them from text
+// (--ct, --unite, the batch's columns), checked and brought to the field
+// texts in g/l; and the result lines of --resultats.
 
 #include <QString>
+#include <QStringList>
 
-#include "assessment/LdlEstimates.h"
+#include "assessment/PanelResult.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
-
-class QTextStream;
 
 // A measured value in g/l as the sheet shows it: digits with at most two
 // decimals after a comma or a period, between 0,09 and 9,99; the period
@@ -28,8 +27,5 @@ TUnit CheckedUnit(const QString& option, const QString& text);
 QString MeasuredValueText(const QString& option, const QString& text, TAnalyte analyte, TUnit unit,
                           const FormatSettings& fs);
 
-// The values used, in g/l with two decimals: CT=, HDL=, TG=, APOB=.
-void PrintValueLines(QTextStream& out, const TLipidValues& values, const FormatSettings& fs);
-// NONHDL=, MARTIN=, SAMPSON= (empty when not calculable), then one
-// ALERTE=code;sentence line per alert.
-void PrintEstimateLines(QTextStream& out, const TLdlEstimates& estimates, const FormatSettings& fs);
+// The result lines of a panel, one "KEY=text" each (assessment/ResultTable.h).
+QStringList ResultLineTexts(const TPanelResult& result, const FormatSettings& fs);

@@ -1,0 +1,61 @@
+#include "app/cli/BatchNames.h"
+
+#include <algorithm>
+
+#include "app/sheet/SheetName.h"
+
+namespace {
+
+std::uint64_t NameHash(const QString& name)
+{
+    // FNV-1a over the UTF-16 units: eight bytes a name, whatever its length.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const QChar c : name)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+bool THashSet::Insert(std::uint64_t hash)
+{
+    hash = hash ? hash : 1;  // 0 marks a free slot
+    if (2 * (count_ + 1) > slots_.size())
+        Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == hash)
+            return false;
+        if (slots_[i] == 0) {
+            slots_[i] = hash;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+void THashSet::Grow()
+{
+    std::vector<std::uint64_t> old(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    old.swap(slots_);
+    count_ = 0;
+    for (const std::uint64_t hash : old)
+        if (hash)
+            Insert(hash);
+}
+
+QString TNames::Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
+{
+    const QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
+    const std::uint64_t base = NameHash(proposed);
+    if (used_.Insert(base))
+        return proposed;
+    int& next = next_.try_emplace(base, 2).first->second;
+    for (;; ++next) {
+        const QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
+        if (used_.Insert(NameHash(candidate))) {
+            ++next;
+            return candidate;
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#include "app/cli/SheetImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/cli/ValueOptions.h"
+#include "app/lab/LabFile.h"
+#include "app/sheet/AnsiText.h"
+#include "platform/Exception.h"
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& message)
+{
+    throw ETextRefused(message);
+}
+
+// The option that gives a missing value.
+struct TMeasured {
+    TSheetFieldText TSheetFields::*Field;
+    TLabAnalyte Analyte;
+    TAnalyte Kind;
+    const char* Named;  // with its article, as a sentence names it
+};
+constexpr TMeasured kMeasured[] = {
+    {&TSheetFields::CT, TLabAnalyte::CT, TAnalyte::Cholesterol, "le cholestérol total"},
+    {&TSheetFields::HDL, TLabAnalyte::HDL, TAnalyte::Cholesterol, "le cholestérol HDL"},
+    {&TSheetFields::TG, TLabAnalyte::TG, TAnalyte::Triglycerides, "les triglycérides"},
+    {&TSheetFields::APOB, TLabAnalyte::ApoB, TAnalyte::ApoB, "l'apolipoprotéine B"},
+};
+
+}  // namespace
+
+const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
+{
+    if (file.Panels.size() == 1)
+        return file.Panels[0];
+    QString list;
+    for (qsizetype i = 0; i < file.Panels.size(); ++i)
+        list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(file.Panels[i].Caption());
+    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --import n'en lit qu'un, "
+                          "--lot en fait une fiche chacun :%3")
+               .arg(name)
+               .arg(file.Panels.size())
+               .arg(list));
+}
+
+TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
+                         const FormatSettings& fs)
+{
+    TSheetFields fields = given;
+    QStringList missing, options;
+    for (const TMeasured& m : kMeasured) {
+        TSheetFieldText& field = fields.*(m.Field);
+        const TLabValue& value = panel.Value(m.Analyte);
+        if (field.Given) {
+            field.Text = MeasuredValueText(field.Name, field.Text, m.Kind, unit, fs);
+        } else if (value.Present) {
+            field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
+        } else {
+            missing << QString::fromUtf8(m.Named);
+            options << field.Name;
+        }
+        field.Given = field.Given || value.Present;
+    }
+    if (!missing.isEmpty())
+        Refuse(QStringLiteral("--import : le fichier ne donne pas %1 ; donnez %2 avec %3.")
+                   .arg(missing.join(QStringLiteral(", ")),
+                        missing.size() > 1 ? QStringLiteral("leurs valeurs") : QStringLiteral("sa valeur"),
+                        options.join(QStringLiteral(", "))));
+    const auto fill = [](TSheetFieldText& field, const QString& text) {
+        if (!field.Given && !text.isEmpty()) {
+            field.Text = text;
+            field.Given = true;
+        }
+    };
+    fill(fields.Nom, panel.Family);
+    fill(fields.Prenom, panel.Given);
+    fill(fields.Naissance, panel.BirthDate);
+    fill(fields.Sexe, panel.Sex);
+    fill(fields.Examen, panel.CollectionDate);
+    return fields;
+}
+
+void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+                    const FormatSettings& fs)
+{
+    const QString name = QFile::decodeName(path);
+    TLabFile file;
+    try {
+        file = ReadLabFile(name);
+    } catch (const ELabFileError& e) {
+        throw EConvertError("--import : " + e.Message());
+    }
+    const TSheetFields all =
+        PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);
+    // Every measured text is in g/l now, whichever unit the command line's
+    // were given in.
+    const TUnit unit = request.Unit;
+    request.Unit = TUnit::GramsPerLitre;
+    CheckSheetFields(all, request, fs);
+    request.Unit = unit;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// valorix-sheet --import (ImportLabPanel, declared with the command's other
+// checks in SheetCommand.h): the panel of a laboratory file (FHIR R4, HL7 v2,
+// HPRIM Santé) as the fields of one sheet; the options given beside it fill
+// what the file lacks or replace what it says.
+
+#include <QString>
+
+#include "app/cli/SheetCommand.h"
+#include "app/lab/LabResult.h"
+
+// The one panel the import uses, or a refusal naming the file's panels.
+const TLabPanel& SinglePanel(const TLabFile& file, const QString& name);
+
+// The sheet's fields for one panel: the file's values in g/l, its identity
+// and date; `given` (the command line's, in `unit`) replace them where given.
+// Returns the request's fields, every measured one in g/l.
+TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
+                         const FormatSettings& fs);

@@ -1,0 +1,287 @@
+#include "app/lab/LabResult.h"
+
+#include <optional>
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include "assessment/Units.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+struct TLoincRow {
+    const char* Code;
+    int Analyte;  // TLabAnalyte, or -1: a value Valorix computes itself
+};
+
+// The codes laboratories use for the panel, in mass, molar and "mass or
+// moles" forms: the unit decides the conversion, never the code. The file's
+// own LDL, VLDL, non-HDL and ratio are known so that their label cannot
+// make them taken for another value.
+constexpr TLoincRow kLoinc[] = {
+    {"2093-3", 0},  {"14647-2", 0},  {"35200-5", 0},  {"2085-9", 1},   {"14646-4", 1},  {"2571-8", 2},
+    {"14927-8", 2}, {"35217-9", 2},  {"1884-6", 3},   {"13457-7", -1}, {"22748-8", -1}, {"18262-6", -1},
+    {"2089-1", -1}, {"13458-5", -1}, {"43396-1", -1}, {"9830-1", -1},
+};
+
+// Lower case, no accents, words separated by single blanks.
+QStringList Words(const QString& label)
+{
+    const QString decomposed = label.normalized(QString::NormalizationForm_D);
+    QString plain;
+    plain.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        plain += c.isLetterOrNumber() ? c.toLower() : u' ';
+    }
+    return plain.split(u' ', Qt::SkipEmptyParts);
+}
+
+int AnalyteOfLabel(const QString& label)
+{
+    const QStringList w = Words(label);
+    if (w.isEmpty())
+        return -1;
+    const auto has = [&](const char* word) { return w.contains(QLatin1String(word)); };
+    const auto starts = [&](const char* prefix) {
+        for (const QString& x : w)
+            if (x.startsWith(QLatin1String(prefix)))
+                return true;
+        return false;
+    };
+    // What Valorix computes, or another test: never one of the four.
+    if (has("ratio") || has("rapport") || has("indice") || has("index") || has("non") || has("nonhdl") ||
+        starts("ldl") || starts("vldl") || has("lp") || starts("lpa"))
+        return -1;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const QString& x = w[i];
+        if (x == QLatin1String("apob") || x == QLatin1String("apob100"))
+            return 3;
+        if (x.startsWith(QLatin1String("apo")) && i + 1 < w.size() &&
+            (w[i + 1] == QLatin1String("b") || w[i + 1] == QLatin1String("b100")))
+            return 3;
+        if (x.startsWith(QLatin1String("apo")))
+            return -1;  // A1, C3, E...
+    }
+    if (starts("hdl"))
+        return 1;
+    if (starts("triglycerid") || has("tg") || has("trig") || starts("triacylglycerol"))
+        return 2;
+    if (starts("cholesterol") || has("ct") || has("tc") || has("chol"))
+        return 0;
+    return -1;
+}
+
+struct TUnitName {
+    const char* Name;
+    TUnit Unit;
+};
+// Compared in lower case without blanks: UCUM ("g/L", "mg/dL", "mmol/L")
+// and the spellings of laboratory systems.
+constexpr TUnitName kUnits[] = {
+    {"g/l", TUnit::GramsPerLitre},
+    {"gr/l", TUnit::GramsPerLitre},
+    {"g.l-1", TUnit::GramsPerLitre},
+    {"mg/dl", TUnit::MilligramsPerDecilitre},
+    {"mg/100ml", TUnit::MilligramsPerDecilitre},
+    {"mg.dl-1", TUnit::MilligramsPerDecilitre},
+    {"mmol/l", TUnit::MillimolesPerLitre},
+    {"mmol.l-1", TUnit::MillimolesPerLitre},
+};
+
+std::optional<TUnit> UnitOf(const QString& unit)
+{
+    QString key = unit.toLower();
+    key.remove(u' ');
+    for (const TUnitName& u : kUnits)
+        if (key == QLatin1String(u.Name))
+            return u.Unit;
+    return std::nullopt;
+}
+
+QString Prefix(const TLabEntry& entry, TLabAnalyte analyte)
+{
+    return (entry.Where.isEmpty() ? QString() : entry.Where + QStringLiteral(" : ")) +
+           LabAnalyteName(analyte);
+}
+
+bool Same(const TLabSubject& a, const TLabSubject& b)
+{
+    return a.Family.compare(b.Family, Qt::CaseInsensitive) == 0 &&
+           a.Given.compare(b.Given, Qt::CaseInsensitive) == 0 && a.BirthDate == b.BirthDate &&
+           a.CollectionDate == b.CollectionDate && a.Key == b.Key;
+}
+
+}  // namespace
+
+void RefuseLabFile(const QString& message)
+{
+    throw ELabFileError(cp1252::FromUtf8(message.toStdString()));
+}
+
+QString LabAnalyteName(TLabAnalyte analyte)
+{
+    switch (analyte) {
+    case TLabAnalyte::CT:
+        return QStringLiteral("cholestérol total");
+    case TLabAnalyte::HDL:
+        return QStringLiteral("cholestérol HDL");
+    case TLabAnalyte::TG:
+        return QStringLiteral("triglycérides");
+    case TLabAnalyte::ApoB:
+        break;
+    }
+    return QStringLiteral("apolipoprotéine B");
+}
+
+QString TLabPanel::Caption() const
+{
+    QString name = (Family.toUpper() + u' ' + Given).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("patient sans nom");
+    if (!BirthDate.isEmpty())
+        name += QStringLiteral(" (né(e) le %1)").arg(BirthDate);
+    return name + (CollectionDate.isEmpty() ? QStringLiteral(", prélèvement sans date")
+                                            : QStringLiteral(", prélèvement du %1").arg(CollectionDate));
+}
+
+QString HundredthsText(std::int64_t hundredths, QChar separator)
+{
+    return QString::number(static_cast<qlonglong>(hundredths / 100)) + separator +
+           QStringLiteral("%1").arg(static_cast<qlonglong>(hundredths % 100), 2, 10, QChar(u'0'));
+}
+
+int LabAnalyteOf(const TLabEntry& entry)
+{
+    for (const TLoincRow& row : kLoinc)
+        if (entry.Loinc == QLatin1String(row.Code))
+            return row.Analyte;
+    for (const QString& label : entry.Labels) {
+        if (label.trimmed().isEmpty())
+            continue;
+        return AnalyteOfLabel(label);
+    }
+    return -1;
+}
+
+int LabUnitOf(const QString& unit)
+{
+    const std::optional<TUnit> u = UnitOf(unit);
+    return u ? static_cast<int>(*u) : -1;
+}
+
+void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
+{
+    const int index = LabAnalyteOf(entry);
+    if (index < 0)
+        return;
+    const auto analyte = static_cast<TLabAnalyte>(index);
+    const QString value = entry.Value.trimmed();
+    const QString written = (entry.Comparator + value + u' ' + entry.Units.value(0)).trimmed();
+    static const QRegularExpression censored(QStringLiteral("\\A\\s*(<|>|≤|≥|<=|>=)"));
+    if (!entry.Comparator.isEmpty() && entry.Comparator != u'=')
+        RefuseLabFile(QStringLiteral("%1 : « %2 » est une valeur censurée (au-delà d'un seuil de mesure), "
+                                     "pas une valeur mesurée.")
+                          .arg(Prefix(entry, analyte), written));
+    if (censored.match(value).hasMatch())
+        RefuseLabFile(QStringLiteral("%1 : « %2 » est une valeur censurée (au-delà d'un seuil de mesure), "
+                                     "pas une valeur mesurée.")
+                          .arg(Prefix(entry, analyte), written));
+    const std::optional<TDecimal> number = ParseDecimal(value.toStdString());
+    if (!number)
+        RefuseLabFile(QStringLiteral("%1 : « %2 » n'est pas une valeur numérique.")
+                          .arg(Prefix(entry, analyte), written));
+    std::optional<TUnit> unit;
+    for (const QString& u : entry.Units)
+        if ((unit = UnitOf(u)))
+            break;
+    // ApoB has no molar form: an ApoB in mmol/l is a unit this program does
+    // not know for it, not one to read as g/l.
+    if (entry.Units.join(QString()).trimmed().isEmpty())
+        RefuseLabFile(QStringLiteral("%1 : « %2 » est donné sans unité (g/l, mg/dl ou mmol/l).")
+                          .arg(Prefix(entry, analyte), written));
+    if (!unit || (analyte == TLabAnalyte::ApoB && *unit == TUnit::MillimolesPerLitre))
+        RefuseLabFile(QStringLiteral("%1 : l'unité « %2 » n'est pas reconnue (g/l, mg/dl ou mmol/l).")
+                          .arg(Prefix(entry, analyte), entry.Units.value(0)));
+    const TAnalyte kind = analyte == TLabAnalyte::TG     ? TAnalyte::Triglycerides
+                          : analyte == TLabAnalyte::ApoB ? TAnalyte::ApoB
+                                                         : TAnalyte::Cholesterol;
+    const std::int64_t hundredths = ToHundredthsOfGramsPerLitre(*number, kind, *unit);
+    if (hundredths < kMinHundredths || hundredths > kMaxHundredths)
+        RefuseLabFile(
+            QStringLiteral("%1 : « %2 » donne %3 g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l).")
+                .arg(Prefix(entry, analyte), written, HundredthsText(hundredths)));
+
+    qsizetype d = 0;
+    while (d < drafts_.size() && !Same(drafts_[d].Subject, subject))
+        ++d;
+    if (d == drafts_.size()) {
+        TDraft draft;
+        draft.Subject = subject;
+        draft.Panel.Family = subject.Family;
+        draft.Panel.Given = subject.Given;
+        draft.Panel.BirthDate = subject.BirthDate;
+        draft.Panel.Sex = subject.Sex;
+        draft.Panel.CollectionDate = subject.CollectionDate;
+        drafts_.append(draft);
+    }
+    TDraft& draft = drafts_[d];
+    TLabValue& kept = draft.Panel.Values[index];
+    int& rank = draft.Ranks[index];
+    if (draft.Panel.Sex.isEmpty())
+        draft.Panel.Sex = subject.Sex;
+    // A corrected result replaces a final one, a final one a preliminary
+    // one; two results of the same standing must agree.
+    if (kept.Present && rank == entry.Rank && kept.Hundredths != hundredths)
+        RefuseLabFile(
+            QStringLiteral("%1 : deux valeurs différentes dans le même bilan, « %2 »%3 et « %4 »%5.")
+                .arg(LabAnalyteName(analyte), kept.Written,
+                     kept.Where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(kept.Where), written,
+                     entry.Where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(entry.Where)));
+    if (kept.Present && rank >= entry.Rank)
+        return;
+    kept.Present = true;
+    kept.Hundredths = hundredths;
+    kept.Written = written;
+    kept.Where = entry.Where;
+    rank = entry.Rank;
+}
+
+TLabFile TLabCollector::Finish(const QString& kind)
+{
+    TLabFile file;
+    file.Kind = kind;
+    for (const TDraft& d : drafts_)
+        file.Panels.append(d.Panel);
+    if (file.Panels.isEmpty())
+        RefuseLabFile(
+            QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (cholestérol "
+                           "total, cholestérol HDL, triglycérides, apolipoprotéine B).")
+                .arg(kind));
+    return file;
+}
+
+QString LabDate(const QString& written)
+{
+    static const QRegularExpression compact(QStringLiteral("\\A(\\d{4})(\\d{2})(\\d{2})"));
+    static const QRegularExpression iso(QStringLiteral("\\A(\\d{4})-(\\d{2})-(\\d{2})"));
+    QRegularExpressionMatch m = compact.match(written.trimmed());
+    if (!m.hasMatch())
+        m = iso.match(written.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString LabSex(const QString& written)
+{
+    const QString s = written.trimmed().toLower();
+    if (s == u'm' || s == QLatin1String("male"))
+        return QStringLiteral("Masculin");
+    if (s == u'f' || s == QLatin1String("female"))
+        return QStringLiteral("Féminin");
+    return {};
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The result of reading a laboratory file, whatever its format: the panels
+// it holds (a patient's lipid results of one collection date), each with the
+// patient's identity as the file gives it and the four measured values in
+// g/l. The readers (FhirReader.h, Hl7Reader.h, HprimReader.h) fill it
+// through TLabCollector, which decides which result is which, converts the
+// units and refuses what cannot be used.
+
+#include <array>
+#include <cstdint>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Exception.h"
+
+// A laboratory file that cannot be used: the message (Windows-1252, like
+// every exception's) names the analyte and, for the text formats, the line.
+class ELabFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+// Throws ELabFileError with a UTF-8 message.
+[[noreturn]] void RefuseLabFile(const QString& message);
+
+// The four values a panel feeds, in the order of the window's fields.
+enum class TLabAnalyte { CT, HDL, TG, ApoB };
+inline constexpr int kLabAnalytes = 4;
+// "cholestérol total", "cholestérol HDL", "triglycérides", "apolipoprotéine B".
+QString LabAnalyteName(TLabAnalyte analyte);
+
+struct TLabValue {
+    bool Present = false;
+    std::int64_t Hundredths = 0;  // g/l, in hundredths
+    QString Written;              // the value and unit as the file writes them
+    QString Where;                // "ligne 12", or the FHIR resource
+};
+
+struct TLabPanel {
+    QString Family, Given;   // as written (the surname is not put in capitals here)
+    QString BirthDate;       // JJ/MM/AAAA, empty when the file has none
+    QString Sex;             // "Masculin", "Féminin", or empty
+    QString CollectionDate;  // JJ/MM/AAAA in the file's own time zone, or empty
+    std::array<TLabValue, kLabAnalytes> Values;
+
+    const TLabValue& Value(TLabAnalyte a) const { return Values[static_cast<int>(a)]; }
+    // "DUPONT Marie, prélèvement du 04/03/2011": how a list of panels names it.
+    QString Caption() const;
+};
+
+struct TLabFile {
+    QString Kind;             // "FHIR R4", "HL7 v2", "HPRIM Santé"
+    QList<TLabPanel> Panels;  // never empty once read
+};
+
+// A value's text with two decimals and `separator` ("1,25").
+QString HundredthsText(std::int64_t hundredths, QChar separator = u',');
+
+// One result as a reader found it, before it is known to be a lipid value.
+struct TLabEntry {
+    QString Loinc;       // a LOINC code when the file names one as such
+    QStringList Labels;  // the laboratory's labels, most specific first
+    QString Value;       // as written
+    QString Comparator;  // a separate "<", ">=", ... (FHIR, HL7 SN)
+    QStringList Units;   // the unit's spellings (code, then text)
+    int Rank = 1;        // 0 preliminary, 1 final, 2 corrected
+    QString Where;       // "ligne 12", or the resource
+};
+
+// The identity and date a result belongs to; results of the same key make
+// one panel.
+struct TLabSubject {
+    QString Family, Given, BirthDate, Sex, CollectionDate;
+    QString Key;  // the file's patient number or reference, which tells apart patients without names
+};
+
+// Which lipid value a LOINC code or a label stands for: the code first, the
+// label when there is no code this table knows. Returns -1 for anything else
+// (the file's own LDL, ratio, non-HDL, other tests).
+int LabAnalyteOf(const TLabEntry& entry);
+// "g/l" 0, "mmol/l" 1, "mg/dl" 2 in UCUM or laboratory spelling; -1 otherwise.
+int LabUnitOf(const QString& unit);
+
+// Gathers the results of a file into panels, one per subject.
+class TLabCollector {
+public:
+    // A lipid result is checked (value, unit, range) and kept; any other
+    // result is passed over. Throws ELabFileError.
+    void Add(const TLabSubject& subject, const TLabEntry& entry);
+    // The panels in the order the file gives them; a file without any
+    // lipid result is refused.
+    TLabFile Finish(const QString& kind);
+
+private:
+    struct TDraft {
+        TLabSubject Subject;
+        TLabPanel Panel;
+        std::array<int, kLabAnalytes> Ranks{};
+    };
+    QList<TDraft> drafts_;
+};
+
+// A date written YYYYMMDD... (HL7, HPRIM) or YYYY-MM-DD... (FHIR) as
+// JJ/MM/AAAA; empty when it is no calendar date.
+QString LabDate(const QString& written);
+// "M"/"male" ... as "Masculin", "F"/"female" as "Féminin", else empty.
+QString LabSex(const QString& written);

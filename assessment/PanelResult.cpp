@@ -1,0 +1,117 @@
+#include "assessment/PanelResult.h"
+
+#include <array>
+
+#include "assessment/Decimal.h"
+#include "assessment/LdlEstimates.h"
+#include "assessment/Verdict.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+// Ordered as they are listed under the tooltip's table and under
+// "Remarques".
+constexpr std::array<TAlertRow, 5> kAlertRows = {{
+    {"friedewald-tg", kFriedewaldMaxTG,
+     "Triglycérides au-dessus de %s g/l : le LDL de Friedewald n'est pas fiable.", true,
+     [](const TPanelResult& r) { return r.Measured.TG > kFriedewaldMaxTG; }},
+    {"ldl-negatif", 0, "Le LDL de Friedewald est négatif.", true,
+     [](const TPanelResult& r) { return r.Friedewald < 0; }},
+    {"martin-tg", kMartinMaxTG + 1,
+     "Triglycérides de %s g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable.", false,
+     [](const TPanelResult& r) { return !r.Martin; }},
+    {"sampson-tg", kSampsonMaxTG,
+     "Triglycérides au-dessus de %s g/l : le LDL de Sampson n'est pas calculable.", false,
+     [](const TPanelResult& r) { return !r.Sampson; }},
+    {"hdl-superieur", 0,
+     "HDL égal ou supérieur au cholestérol total : le bilan est invraisemblable ; vérifiez les valeurs.",
+     false, [](const TPanelResult& r) { return r.Measured.HDL >= r.Measured.CT; }},
+}};
+
+}  // namespace
+
+TLipidValues LipidValuesOf(const LipidPanel& panel)
+{
+    return {Hundredths(panel.CT), Hundredths(panel.HDL), Hundredths(panel.TG), Hundredths(panel.ApoB)};
+}
+
+std::optional<TLipidValues> LipidValuesOf(const LipidFieldTexts& texts, const FormatSettings& fs)
+{
+    LipidPanel panel;
+    if (!TryStrToFloat(texts.CT, panel.CT, fs) || !TryStrToFloat(texts.HDL, panel.HDL, fs) ||
+        !TryStrToFloat(texts.TG, panel.TG, fs) || !TryStrToFloat(texts.APOB, panel.ApoB, fs))
+        return std::nullopt;
+    return LipidValuesOf(panel);
+}
+
+std::span<const TAlertRow> AlertRows()
+{
+    return kAlertRows;
+}
+
+std::string AlertSentence(const TAlertRow& alert)
+{
+    std::string sentence = alert.Pattern;
+    const std::size_t at = sentence.find("%s");
+    if (at != std::string::npos)
+        sentence.replace(at, 2, GramsText(alert.Limit, FormatSettings{}));
+    return cp1252::FromUtf8(sentence);
+}
+
+std::string BarNote(const TPanelResult& result)
+{
+    if (result.Measured.TG <= kPlanellaBarAboveTG)
+        return {};
+    return AlertSentence({"", kPlanellaBarAboveTG,
+                          "Triglycérides au-dessus de %s g/l : la barre LDL du graphique montre le LDL de Planella.",
+                          false, nullptr});
+}
+
+bool TPanelResult::Alerted(std::string_view code) const
+{
+    for (const TAlertRow* alert : Alerts)
+        if (alert->Code == code)
+            return true;
+    return false;
+}
+
+bool TPanelResult::FriedewaldDoubtful() const
+{
+    for (const TAlertRow* alert : Alerts)
+        if (alert->Friedewald)
+            return true;
+    return false;
+}
+
+TPanelResult EvaluatePanel(const TLipidValues& v)
+{
+    TPanelResult r;
+    r.Measured = v;
+    r.VLDL = VldlOf(v.TG);
+    r.Friedewald = FriedewaldLDL(v.CT, v.HDL, v.TG);
+    r.Planella = PlanellaLDL(v.CT / 100.0, v.TG / 100.0, v.ApoB / 100.0);
+    r.NonHDL = v.CT - v.HDL;
+    if (v.TG <= kMartinMaxTG)
+        r.Martin = MartinHopkinsLDL(v.TG, r.NonHDL);
+    if (v.TG <= kSampsonMaxTG)
+        r.Sampson = SampsonLDL(v.CT, v.HDL, v.TG);
+    r.Verdict = VerdictRule(v.CT, v.TG);
+
+    // The bars carry the values as their fields show them (v / 100.0 is the
+    // double a two-decimal text parses to), the LDL bar Planella's full
+    // value when triglycerides are high.
+    const bool highTG = v.TG > kPlanellaBarAboveTG;
+    const double ldlBar = highTG ? r.Planella : r.Friedewald / 100.0;
+    r.Bars = {
+        {"CT", v.CT / 100.0, clOrange},
+        {"HDL", v.HDL / 100.0, clOrange},
+        {"TG", v.TG / 100.0, highTG ? clDarkRed : clOrange},
+        {"VLDL", r.VLDL / 100.0, clOrange},
+        {"LDL", ldlBar, ldlBar > kDarkRedLdlAbove / 100.0 ? clDarkRed : clOrange},
+    };
+
+    for (const TAlertRow& alert : kAlertRows)
+        if (alert.Applies(r))
+            r.Alerts.push_back(&alert);
+    return r;
+}

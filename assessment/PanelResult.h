@@ -1,0 +1,85 @@
+#pragma once
+// Everything Valorix derives from one lipid panel, computed once from the
+// four measured values: VLDL, the four LDL estimates, non-HDL, the verdict,
+// the chart's five bars and the alerts. The window, the printed report, the
+// sheet, valorix-sheet and its batch all show this record; the table of
+// output rows (assessment/ResultTable.h) says how each value is named and
+// written.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assessment/LipidPanel.h"
+#include "assessment/ResultChart.h"
+#include "platform/FormatSettings.h"
+
+// The four measured values in hundredths of g/l (mg/dl).
+struct TLipidValues {
+    long CT = 0, HDL = 0, TG = 0, ApoB = 0;
+};
+
+// The measured values of a calculated panel.
+TLipidValues LipidValuesOf(const LipidPanel& panel);
+// The measured values of four field texts, rounded to the hundredth;
+// nothing when a text does not parse (the blank fields of a new patient).
+std::optional<TLipidValues> LipidValuesOf(const LipidFieldTexts& texts, const FormatSettings& fs);
+
+// Limits on triglycerides, in mg/dl.
+inline constexpr long kFriedewaldMaxTG = 340;  // above it the Friedewald LDL is not reliable (an alert)
+inline constexpr long kPlanellaBarAboveTG =
+    350;                                    // above it the TG bar is dark red and the LDL bar is Planella's
+inline constexpr long kMartinMaxTG = 399;   // from 400 Martin/Hopkins is not calculable
+inline constexpr long kSampsonMaxTG = 800;  // above it Sampson is not calculable
+// Above it the LDL bar is dark red, in mg/dl.
+inline constexpr long kDarkRedLdlAbove = 160;
+
+struct TPanelResult;
+
+// One alert: its code, the limit its sentence names (mg/dl of TG, or 0
+// when it names none), the sentence with "%s" where the limit goes (UTF-8),
+// whether it puts the window's warning sign beside the Friedewald LDL, and
+// the rule that raises it.
+struct TAlertRow {
+    const char* Code;
+    long Limit;
+    const char* Pattern;
+    bool Friedewald;
+    bool (*Applies)(const TPanelResult& result);
+};
+
+// The alerts in the order they are listed.
+std::span<const TAlertRow> AlertRows();
+
+// The alert's sentence, the limit written in g/l with a decimal comma
+// (Windows-1252): "Triglycérides au-dessus de 3,40 g/l : ...".
+std::string AlertSentence(const TAlertRow& alert);
+
+struct TPanelResult {
+    TLipidValues Measured;
+    long VLDL = 0;                         // TG / 5, as its field shows it
+    long Friedewald = 0;                   // CT - HDL - VLDL, as the LDL field shows it
+    double Planella = 0;                   // g/l, full precision; its field shows two decimals
+    long NonHDL = 0;                       // CT - HDL
+    std::optional<long> Martin;            // empty when not calculable (TG 400 mg/dl or more)
+    std::optional<long> Sampson;           // empty when not calculable (TG above 800 mg/dl)
+    int Verdict = 0;                       // the rule that holds, 1..8, or 0
+    std::vector<ChartPoint> Bars;          // CT, HDL, TG, VLDL, LDL
+    std::vector<const TAlertRow*> Alerts;  // those that hold, in table order
+
+    // Whether the alert of that code holds.
+    bool Alerted(std::string_view code) const;
+    // Whether an alert that holds says the Friedewald LDL is not to be trusted.
+    bool FriedewaldDoubtful() const;
+};
+
+// What the chart's LDL bar shows when triglycerides are above
+// kPlanellaBarAboveTG (Windows-1252): "Triglycérides au-dessus de 3,50 g/l :
+// la barre LDL du graphique montre le LDL de Planella."; empty otherwise.
+// Not an alert: the bar says which value it carries.
+std::string BarNote(const TPanelResult& result);
+
+// Computes the whole record.
+TPanelResult EvaluatePanel(const TLipidValues& values);

@@ -1,0 +1,141 @@
+#include "assessment/ResultTable.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "assessment/Decimal.h"
+#include "assessment/Verdict.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+using TTexts = std::vector<std::string>;
+
+std::optional<double> Grams(long hundredths)
+{
+    return hundredths / 100.0;
+}
+
+std::optional<double> Grams(const std::optional<long>& hundredths)
+{
+    return hundredths ? std::optional<double>(*hundredths / 100.0) : std::nullopt;
+}
+
+std::optional<double> NoValue(const TPanelResult&)
+{
+    return std::nullopt;
+}
+
+TTexts One(std::string text)
+{
+    return {std::move(text)};
+}
+
+// A quantity held in hundredths: its value and its text.
+#define VALORIX_HUNDREDTHS(member)                         \
+    [](const TPanelResult& r) { return Grams(r.member); }, \
+        [](const TPanelResult& r, const FormatSettings& fs) { return One(GramsText(r.member, fs)); }
+
+constexpr unsigned kNone = 0;
+
+const std::array<TResultRow, 13> kResultRows = {{
+    {"CT", "Cholestérol total", "", "g/l", 2, "2093-3", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.CT)},
+    {"HDL", "Cholestérol HDL", "", "g/l", 2, "2085-9", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.HDL)},
+    {"TG", "Triglycérides", "", "g/l", 2, "2571-8", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.TG)},
+    {"APOB", "Apolipoprotéines B", "", "g/l", 2, "1884-6", rkMeasured, kNone,
+     VALORIX_HUNDREDTHS(Measured.ApoB)},
+    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, "13458-5", rkDerived, kNone, VALORIX_HUNDREDTHS(VLDL)},
+    {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, "13457-7", rkDerived, rsLdlTable,
+     VALORIX_HUNDREDTHS(Friedewald)},
+    {"PLANELLA", "Cholestérol LDL Planella", "Planella", "g/l", 2, "", rkDerived, rsLdlTable,
+     [](const TPanelResult& r) { return std::optional<double>(r.Planella); },
+     [](const TPanelResult& r, const FormatSettings& fs) {
+         return One(FormatFloat("0.00", r.Planella, fs));
+     }},
+    {"VERDICT", "Verdict", "", "", 0, "", rkVerdict, kNone, NoValue,
+     [](const TPanelResult& r, const FormatSettings&) { return One(VerdictText(r.Verdict)); }},
+    {"BAR", "Barres du graphique", "", "", 0, "", rkBars, kNone, NoValue,
+     [](const TPanelResult& r, const FormatSettings& fs) {
+         // Label; the mark as the chart writes it; colour.
+         const std::string marks = BarSeries{}.MarksFormat;
+         TTexts texts;
+         for (const ChartPoint& bar : r.Bars)
+             texts.push_back(bar.Label + ";" + FormatFloat(marks, bar.Value, fs) + ";" +
+                             ColourName(bar.Color));
+         return texts;
+     }},
+    {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, "43396-1", rkDerived, rsHeadline | rsRemarks,
+     VALORIX_HUNDREDTHS(NonHDL)},
+    {"MARTIN", "Cholestérol LDL Martin/Hopkins", "Martin/Hopkins", "g/l", 2, "", rkDerived,
+     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin)},
+    {"SAMPSON", "Cholestérol LDL Sampson", "Sampson", "g/l", 2, "", rkDerived, rsLdlTable | rsRemarks,
+     VALORIX_HUNDREDTHS(Sampson)},
+    {"ALERTE", "Alertes", "", "", 0, "", rkAlerts, kNone, NoValue,
+     [](const TPanelResult& r, const FormatSettings&) {
+         // Code; sentence.
+         TTexts texts;
+         for (const TAlertRow* alert : r.Alerts)
+             texts.push_back(std::string(alert->Code) + ";" + AlertSentence(*alert));
+         return texts;
+     }},
+}};
+
+#undef VALORIX_HUNDREDTHS
+
+}  // namespace
+
+std::span<const TResultRow> ResultRows()
+{
+    return kResultRows;
+}
+
+const TResultRow& ResultRow(std::string_view key)
+{
+    for (const TResultRow& row : kResultRows)
+        if (row.Key == key)
+            return row;
+    throw std::out_of_range("no result row " + std::string(key));
+}
+
+std::string ResultValueText(const TResultRow& row, const TPanelResult& result, const FormatSettings& fs)
+{
+    if (!row.Value(result))
+        return "non calculable";
+    return row.Texts(result, fs).front() + " " + row.Unit;
+}
+
+std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSettings& fs)
+{
+    std::vector<std::string> lines;
+    for (const TResultRow& row : kResultRows)
+        for (const std::string& text : row.Texts(result, fs))
+            lines.push_back(std::string(row.Key) + "=" + text);
+    return lines;
+}
+
+std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSettings& fs)
+{
+    std::vector<std::string> lines;
+    if (result.Alerts.empty())
+        return lines;
+    for (const TResultRow& row : kResultRows)
+        if (row.Shown & rsRemarks)
+            lines.push_back(cp1252::FromUtf8(row.Label) + " : " + ResultValueText(row, result, fs));
+    for (const TAlertRow* alert : result.Alerts)
+        lines.push_back(AlertSentence(*alert));
+    if (const std::string note = BarNote(result); !note.empty())
+        lines.push_back(note);
+    return lines;
+}
+
+std::string ColourName(TColor color)
+{
+    if (color == clOrange)
+        return "orange";
+    if (color == clDarkRed)
+        return "rouge";
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06x", static_cast<unsigned>(color) & 0xFFFFFFu);
+    return hex;
+}

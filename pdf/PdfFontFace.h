@@ -1,0 +1,47 @@
+#pragma once
+// The TrueType faces the writer can embed: Liberation Sans in its four
+// styles, found through fontconfig and read once per process with FreeType.
+// A face is immutable once read, so that every thread's documents share it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum TPdfFaceStyle { fsRegular, fsBold, fsItalic, fsBoldItalic };
+
+struct TPdfFontFace {
+    std::string Path;            // the font file
+    std::string Bytes;           // its whole content
+    std::string PostScriptName;  // "LiberationSans-Bold"
+    std::uint16_t UnitsPerEm = 1000;
+    // Character -> glyph index, for the characters the face maps.
+    std::unordered_map<char32_t, std::uint16_t> Glyphs;
+    // Advance width of each glyph, in font units.
+    std::vector<std::uint16_t> Advances;
+    // In font units.
+    std::int32_t BoxLeft = 0, BoxBottom = 0, BoxRight = 0, BoxTop = 0;
+    std::int32_t Ascent = 0, Descent = 0, CapHeight = 0;
+    double ItalicAngle = 0;
+
+    // The glyph of a character; 0 (the missing glyph) when the face has none.
+    std::uint16_t GlyphOf(char32_t c) const
+    {
+        const auto found = Glyphs.find(c);
+        return found == Glyphs.end() ? 0 : found->second;
+    }
+    // A glyph's advance in thousandths of the font size, rounded.
+    std::int32_t Width(std::uint16_t glyph) const;
+    // A value in font units, in thousandths of the font size, rounded.
+    std::int32_t Scaled(std::int32_t units) const;
+};
+
+// The face of that style, read on first use; null when fontconfig finds no
+// Liberation Sans file of that style or FreeType cannot read it.
+const TPdfFontFace* SansFace(TPdfFaceStyle style);
+
+// The next character of UTF-8 text at byte `position` (0-based), and the
+// number of bytes it takes (at least 1). A malformed sequence reads as
+// U+FFFD over one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t position, std::size_t& length);

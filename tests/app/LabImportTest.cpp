@@ -1,0 +1,214 @@
+// Laboratory files opened in the main window: by Ctrl+O, by a drop, from
+// the program's arguments; what fills, what stays and says so, and what a
+// refused file leaves alone.
+#include <memory>
+
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include "AppTest.h"
+#include "MainWindowParts.h"
+#include "app/LabImport.h"
+#include "app/Principal.h"
+#include "app/Program.h"
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/../lab/data/") + QLatin1String(name);
+}
+
+// The identity, date and the seven value fields, as one line.
+QString Fields(const QWidget* form)
+{
+    return QStringList{EditNOM(form)->text(),    EditPRENOM(form)->text(), EditNAISSANCE(form)->text(),
+                       EditEXAMEN(form)->text(), EditSEXE(form)->Text(),   EditCT(form)->Text(),
+                       EditHDL(form)->Text(),    EditTG(form)->Text(),     EditAPOB(form)->Text(),
+                       EditVLDL(form)->text(),   EditLDL(form)->text(),    EditPLAN(form)->text()}
+        .join(u'|');
+}
+
+// Drops the file on `target` as a file manager would.
+void Drop(QWidget* target, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+}  // namespace
+
+class LabImportTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TRecordingServices> services;
+    std::unique_ptr<TProgram> program;
+    TForm1* form = nullptr;
+    TLabImport* import = nullptr;
+
+    void Start()
+    {
+        program = std::make_unique<TProgram>(App().Services());
+        form = &program->Form1();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        import = form->findChild<TLabImport*>(QStringLiteral("LabImport"));
+        QVERIFY(import);
+    }
+
+private slots:
+    void init() { services = std::make_unique<TRecordingServices>(App()); }
+    void cleanup()
+    {
+        program.reset();
+        form = nullptr;
+        services.reset();
+    }
+
+    void opensEachFormatAndCalculates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("notice");
+        // The sample examination's ApoB (0,95) stays where the file has none.
+        QTest::newRow("HPRIM")
+            << Fixture("lefevre.hpr")
+            << Utf8("LEFÈVRE|Anaïs|03/05/1961|15/03/2024|Féminin|2,31|0,48|1,62|1,08|0,32|1,51|1,33")
+            << QString();
+        QTest::newRow("HL7 v2")
+            << Fixture("mueller.hl7")
+            << Utf8(
+                   "MÜLLER-D&JOËL|Hélène|14/02/1958|07/11/2023|Féminin|2,15|0,45|1,25|0,95|0,"
+                   "25|1,45|1,23")
+            << Utf8("Pas dans le fichier, valeur gardée : Apolipoprotéines B");
+        QTest::newRow("FHIR")
+            << Fixture("dupont-bundle.json")
+            << Utf8(
+                   "DUPONT|Jeanne Élise|07/04/1963|04/03/2011|Féminin|2,44|0,50|1,15|1,31|0,23|1,"
+                   "71|1,60")
+            << QString();
+    }
+
+    void opensEachFormatAndCalculates()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, fields);
+        QFETCH(QString, notice);
+        Start();
+        import->Open(file);
+        QCOMPARE(Fields(form), fields);
+        QCOMPARE(import->Notice(), notice);
+        QVERIFY(services->Errors.empty());
+    }
+
+    void theNoticeLastsUntilTheKeptFieldsChange()
+    {
+        Start();
+        TLabPanel panel;
+        panel.Family = QStringLiteral("Roux");
+        panel.Values[0] = {true, 210, {}, {}};
+        panel.Values[2] = {true, 130, {}, {}};
+        import->Show(panel);
+        QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen"), Utf8("Cholestérol HDL"),
+                                                     Utf8("Apolipoprotéines B")}));
+        // The empty birth date and sex are the file's: nothing of the
+        // patient before stays.
+        QCOMPARE(EditNAISSANCE(form)->MaskText(), QStringLiteral("  /  /    "));
+        QCOMPARE(EditSEXE(form)->Text(), QString());
+        EditHDL(form)->Step(+1);
+        QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen"), Utf8("Apolipoprotéines B")}));
+        QVERIFY(import->Notice().endsWith(Utf8(" : Date de l'examen, Apolipoprotéines B")));
+        // "Nouveau" begins another patient: the notice goes.
+        form->Image33Click();
+        QCOMPARE(import->Notice(), QString());
+    }
+
+    void aRefusedFileChangesNothing()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("censure.hpr"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "H|~^\\&|F||L|ORU\r\nP|1|||||BLANC~Lucie\r\nOBR|1|||B|||20240101\r\n"
+            "OBX|1|NM|CT~Cholest\xE9rol "
+            "total~L||2,30|g/l|||||F\r\nOBX|2|NM|TG~Triglyc\xE9rides~L||<0,20|g/l|||||F\r\n");
+        f.close();
+        const QString before = Fields(form);
+        // Dropped on a field, which would otherwise take the file's name.
+        Drop(EditPRENOM(form), path);
+        QCOMPARE(Fields(form), before);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
+        QCOMPARE(
+            services->Errors[0].second,
+            Utf8("fichier de laboratoire « censure.hpr » : ligne 5 : triglycérides : « <0,20 g/l » est une "
+                 "valeur censurée (au-delà d'un seuil de mesure), pas une valeur mesurée."));
+    }
+
+    void severalPanelsAreListedToChooseOne()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lot.hl7"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||BLANC^Lucie||19800202|F\rOBR|1|||L|||"
+            "20240105\r"
+            "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\rPID|2||12||NOIR^Marc||19750303|M\rOBR|1|||L|||20240106\r"
+            "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r");
+        f.close();
+        QStringList listed;
+        import->ChoosePanel = [&](const QStringList& captions) { listed = captions;
+        return -1;
+    };
+    const QString before = Fields(form);
+    import->Open(path);
+    QCOMPARE(listed, (QStringList{Utf8("BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024"),
+                                  Utf8("NOIR Marc (né(e) le 03/03/1975), prélèvement du 06/01/2024")}));
+    QCOMPARE(Fields(form), before);  // none chosen
+    import->ChoosePanel = [](const QStringList&) { return 1;
+};
+import->Open(path);
+QCOMPARE(EditNOM(form)->text(), QStringLiteral("NOIR"));
+QCOMPARE(EditEXAMEN(form)->text(), QStringLiteral("06/01/2024"));
+QCOMPARE(EditCT(form)->Text(), QStringLiteral("2,50"));
+}
+
+void ctrlOAndTheProgramsArgumentOpenAFile()
+{
+    Start();
+    QString title;
+    App().Services().RunSaveDialog = [&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.selectFile(Fixture("lefevre.hpr"));
+        return true;
+    };
+    QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(title, Utf8("Ouvrir un fichier de laboratoire"));
+    QCOMPARE(EditNOM(form)->text(), Utf8("LEFÈVRE"));
+
+    OpenStartFile(*form, {QStringLiteral("valorix"), Fixture("dupont-bundle.json")});
+    QTRY_COMPARE(EditNOM(form)->text(), QStringLiteral("DUPONT"));
+    QVERIFY(services->Errors.empty());
+}
+}
+;
+
+VALORIX_APP_TEST_MAIN(LabImportTest)
+#include "LabImportTest.moc"

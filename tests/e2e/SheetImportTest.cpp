@@ -1,0 +1,147 @@
+// valorix-sheet --import end to end: laboratory files as they arrive, the
+// command line filling and overriding them, and the refusals that write
+// nothing.
+#include "SheetCheck.h"
+
+using namespace sheettest;
+
+namespace {
+
+const QString kTool = QStringLiteral(VALORIX_SHEET);
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(VALORIX_SOURCE_DIR "/tests/lab/data/") + QLatin1String(name);
+}
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList Args(std::initializer_list<const char*> list)
+{
+    QStringList args;
+    for (const char* a : list)
+        args << Utf8(a);
+    return args;
+}
+
+}  // namespace
+
+class SheetImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fillsTheSheetFromTheFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("HPRIM") << Fixture("lefevre.hpr") << QStringList()
+                               << QStringLiteral("CT=2,31 HDL=0,48 TG=1,62 APOB=1,08")
+                               << Args({"LEFÈVRE", "Anaïs", "03/05/1961", "15/03/2024", "Féminin"});
+        // ApoB from the command line; --tg replaces the file's, in the unit
+        // of --unite, while the file's values keep theirs.
+        QTest::newRow("HL7 v2 completed")
+            << Fixture("mueller.hl7") << Args({"--apob", "0,95", "--unite", "mmol/l", "--tg", "1,50"})
+            << QStringLiteral("CT=2,15 HDL=0,45 TG=1,33 APOB=0,95")
+            << Args({"MÜLLER-D&JOËL", "Hélène", "07/11/2023"});
+        QTest::newRow("FHIR, name and date replaced")
+            << Fixture("dupont-bundle.json") << Args({"--nom", "Durand", "--examen", "05/03/2011"})
+            << QStringLiteral("CT=2,44 HDL=0,50 TG=1,15 APOB=1,31")
+            << Args({"DURAND", "Jeanne Élise", "07/04/1963", "05/03/2011"});
+    }
+
+    void fillsTheSheetFromTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, values);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("fiche.pdf"));
+        const ToolResult r = Run(kTool,
+                                 QStringList{QStringLiteral("--import"), file, QStringLiteral("-o"), pdf,
+                                             QStringLiteral("--resultats")} +
+                                     extra,
+                                 dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Err, QString());
+        const QStringList lines = r.Out.split(u'\n');
+        QCOMPARE(lines.value(0), pdf);
+        QCOMPARE(lines.mid(1, 4).join(u' '), values);
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        for (const QString& s : shown)
+            QVERIFY2(text.Out.contains(s), qPrintable(s + QStringLiteral(" in\n") + text.Out));
+    }
+
+    void refusesAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("message");
+        const QByteArray twoPatients =
+            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\r"
+            "PID|1||11||BLANC^Lucie||19800202|F\rOBR|1|||L|||20240105\r"
+            "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+            "PID|2||12||NOIR^Marc\rOBR|1|||L|||20240106\r"
+            "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r";
+        QTest::newRow("several panels")
+            << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --import n'en lit "
+                   "qu'un, "
+                   "--lot en fait une fiche chacun :\n"
+                   "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
+                   "  2. NOIR Marc, prélèvement du 06/01/2024\n");
+        QTest::newRow("no ApoB")
+            << ReadAll(Fixture("mueller.hl7")) << QStringList()
+            << Utf8(
+                   "valorix-sheet : --import : le fichier ne donne pas l'apolipoprotéine B ; "
+                   "donnez sa valeur avec --apob.\n");
+        QTest::newRow("censored")
+            << QByteArray(
+                   "H|~^\\&|F||L|ORU\rP|1|||||X~Y\rOBR|1|||B|||20240101\r"
+                   "OBX|1|NM|HDL~HDL~L||<0,10|g/l|||||F\r")
+            << Args({"--ct", "2", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import : fichier de laboratoire « lab » : ligne 4 : cholestérol HDL : "
+                   "« <0,10 g/l » est une valeur censurée (au-delà d'un seuil de mesure), pas une valeur "
+                   "mesurée.\n");
+        QTest::newRow("another kind")
+            << QByteArray("Nom;CT;HDL\nDupont;2,1;0,5\n") << QStringList()
+            << Utf8(
+                   "valorix-sheet : --import : fichier de laboratoire « lab » : ce "
+                   "fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 "
+                   "v2, ni un fichier HPRIM Santé.\n");
+        // A value given on the command line is checked as ever.
+        QTest::newRow("option refused")
+            << ReadAll(Fixture("lefevre.hpr")) << Args({"--apob", "12"})
+            << Utf8(
+                   "valorix-sheet : --apob : « 12 » n'est pas une valeur acceptée : "
+                   "un nombre de 0,09 à 9,99, avec au plus deux décimales après une "
+                   "virgule ou un point.\n");
+    }
+
+    void refusesAndWritesNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("lab")), content));
+        const ToolResult r =
+            Run(kTool, QStringList{QStringLiteral("--import"), QStringLiteral("lab")} + extra, dir.path());
+        QCOMPARE(r.Status, 2);
+        QCOMPARE(r.Out, QString());
+        QCOMPARE(r.Err, message + Utf8("Essayez « valorix-sheet --help » pour en savoir plus.\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("lab")});
+    }
+};
+
+QTEST_GUILESS_MAIN(SheetImportTest)
+#include "SheetImportTest.moc"
