@@ -238,11 +238,13 @@ void TLabImport::FieldsChanged()
 
 void OpenStartFile(QWidget& form, const QStringList& arguments)
 {
-    if (arguments.size() < 2)
-        return;
+    // After the program's name; "--" ends the options and is no file.
+    QStringList files = arguments.mid(1);
+    if (!files.isEmpty() && files[0] == QLatin1String("--"))
+        files.removeFirst();
     auto* import = form.findChild<TLabImport*>(QStringLiteral("LabImport"));
-    if (!import)
+    if (files.isEmpty() || !import)
         return;
-    const QString path = arguments[1];
+    const QString path = files[0];
     QTimer::singleShot(0, import, [import, path] { import->Open(path); });
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -26,6 +27,7 @@
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
+#include "app/cli/SheetLabRows.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
@@ -129,6 +131,7 @@ struct TSave {
     TPanelResult Results;  // the result's, once the file is saved
     QByteArray Path;
     std::string Bytes;     // the PDF file
+    std::string Fhir;      // --fhir: the FHIR Bundle beside it
 };
 
 int Tasks(const TSheetBatchRequest& request)
@@ -438,6 +441,8 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
             writer.emplace();
         TSave save;
         save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes);
+        if (request_.Fhir)
+            save.Fhir = SheetFhirBundle(job.Request, fs_).toStdString();
         save.Result = std::move(result);
         save.Path = std::move(job.Path);
         return save;
@@ -454,6 +459,8 @@ TResult TBatchRun::Save(TSave& save)
             save.Result.Message =
                 QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(save.Path));
         } else {
+            if (!save.Fhir.empty())
+                SaveSheet(FhirPathBeside(save.Path), save.Fhir);
             save.Result.Ok = true;
             save.Result.File = Shown(save.Path);
             save.Result.Results = std::move(save.Results);
@@ -496,11 +503,36 @@ int TBatchRun::Run()
 {
     if (!OpenInput())
         return kSheetUsage;
+    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h).
+    std::optional<QByteArray> labRows;
+    qsizetype labAt = 0;
+    try {
+        labRows = LabInputRows(input_);
+    } catch (const Exception& e) {
+        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, MessageText(e)));
+        return kSheetUsage;
+    }
+    if (labRows && request_.Unit != TUnit::GramsPerLitre) {
+        Say(QStringLiteral("--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
+        return kSheetUsage;
+    }
+    if (labRows)
+        inputSize_ = labRows->size();
     // The stop flag is read before every read, so that an input that never
     // ends a line (/dev/zero, a pipe that stalls mid-line) stops too; a
     // read waiting for input returns on the signal (no SA_RESTART).
     bool stoppedReading = false;
-    TCsvReader reader([this, &stoppedReading](char* buffer, std::size_t size) -> long {
+    TCsvReader reader([this, &stoppedReading, &labRows, &labAt](char* buffer, std::size_t size) -> long {
+        if (labRows) {
+            if (gStop.load()) {
+                stoppedReading = true;
+                return 0;
+            }
+            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), labRows->size() - labAt);
+            std::memcpy(buffer, labRows->constData() + labAt, static_cast<std::size_t>(n));
+            labAt += n;
+            return static_cast<long>(n);
+        }
         for (;;) {
             if (gStop.load()) {
                 stoppedReading = true;

@@ -66,6 +66,12 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
             request.Archival = true;
             continue;
         }
+        if (arg == QLatin1String("--fhir")) {
+            if (request.Fhir)
+                Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
+            request.Fhir = true;
+            continue;
+        }
         if (single.contains(OptionName(arguments[i])))
             Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(OptionName(arguments[i])));
         if (!ReadOptionValue(arguments, i, valued))
@@ -107,7 +113,7 @@ QString SheetBatchHelp()
         "Fiches en lot :\n"
         "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
         "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
-        "                [--graphique image|vectoriel] [--pdfa]\n"
+        "                [--graphique image|vectoriel] [--pdfa] [--fhir]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -123,6 +129,10 @@ QString SheetBatchHelp()
         "  du même nom donnent « NOM (2).pdf », « NOM (3).pdf »... Une ligne refusée\n"
         "  n'arrête pas les autres : son numéro et le message vont sur la sortie\n"
         "  d'erreur et dans la synthèse.\n"
+        "  Le fichier peut aussi être un fichier de laboratoire de plusieurs bilans\n"
+        "  (Bundle FHIR, lot HL7 v2, HPRIM Santé, comme pour --import) : une fiche\n"
+        "  par bilan, la ligne N de la synthèse étant le bilan N-1 ; un bilan sans\n"
+        "  l'une des quatre valeurs est en erreur ; --unite ne s'y emploie pas.\n"
         "\n"
         "  --dossier DOSSIER   où écrire les fiches ; par défaut le dossier courant\n"
         "  --unite UNITÉ       l'unité des valeurs de toutes les lignes, comme pour une\n"
@@ -131,6 +141,8 @@ QString SheetBatchHelp()
         "                      une ligne dont le fichier existe déjà est en erreur\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
+        "  --fhir              écrit aussi à côté de chaque fiche ses résultats en FHIR\n"
+        "                      R4, sous le même nom en .json (voir --fhir plus haut)\n"
         "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
         "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
         "  --pdfa              toutes les fiches en PDF/A-2b, comme pour une fiche seule\n"

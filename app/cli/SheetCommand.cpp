@@ -152,9 +152,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique"), import("--import");
+    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir");
     const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
-                                         &sexe,   &examen, &output, &unite, &graphique, &import};
+                                         &sexe,   &examen, &output, &unite, &graphique, &import, &fhir};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -209,6 +209,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
         CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
+    if (fhir.Given && fhir.Bytes.isEmpty())
+        Refuse(QStringLiteral("--fhir : le nom du fichier est vide."));
+    request.Fhir = fhir.Bytes;
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
@@ -271,6 +274,10 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
         // Success is the file written and its path printed: a caller that
         // never sees the path has lost the sheet.
         QByteArray printed = path + '\n';
+        if (!request.Fhir.isEmpty()) {
+            SaveSheet(request.Fhir, SheetFhirBundle(request, fs).toStdString());
+            printed += request.Fhir + '\n';
+        }
         if (request.Results)
             for (const QString& line : ResultLineTexts(result, fs))
                 printed += line.toUtf8() + '\n';
@@ -298,7 +305,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
-        "                      [--graphique image|vectoriel] [--pdfa]\n"
+        "                      [--graphique image|vectoriel] [--pdfa] [--fhir FICHIER.json]\n"
         "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
@@ -343,8 +350,8 @@ QString SheetHelp()
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
         "  --prenom TEXTE      prénom\n"
-        "  --naissance DATE    date de naissance, JJ/MM/AAAA\n"
-        "  --sexe SEXE         Masculin ou Féminin\n"
+        "  --naissance DATE    date de naissance, JJ/MM/AAAA, au plus tard l'examen\n"
+        "  --sexe SEXE         Masculin ou Féminin (aussi M, H, Homme, F, Femme)\n"
         "  --examen DATE       date de l'examen, JJ/MM/AAAA ; par défaut aujourd'hui\n"
         "\n"
         "Sortie :\n"
@@ -353,6 +360,11 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --fhir FICHIER.json écrit aussi les résultats en FHIR R4 (JSON) : un Bundle\n"
+        "                      avec le patient, un DiagnosticReport dont la conclusion\n"
+        "                      est le verdict, et une Observation par valeur (codes\n"
+        "                      LOINC quand ils existent, g/L), les alertes en notes.\n"
+        "                      Son chemin est affiché après celui de la fiche.\n"
         "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
         "                      JPEG du graphique, la même fiche que la fenêtre\n"
         "                      principale ; ou vectoriel, le même graphique en traits\n"

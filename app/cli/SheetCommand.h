@@ -39,6 +39,7 @@ struct TSheetRequest {
     QByteArray Output;           // -o byte for byte as given (a file name need not be
                                  // UTF-8), empty for the proposed name
     TSheetChart Chart = TSheetChart::Picture;   // --graphique
+    QByteArray Fhir;             // --fhir: the FHIR Bundle's path as given, empty for none
 };
 
 // The panel of one sheet as given, option by option or column by column:
@@ -64,6 +65,10 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
 // it; written in app/cli/SheetImport.cpp.
 void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs);
+
+// --fhir: the request's results as a FHIR R4 Bundle (UTF-8 JSON), calculated
+// from its texts; written in app/cli/SheetFhir.cpp.
+QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs);
 
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.
