@@ -413,6 +413,15 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
 
 void TPRSafeFile::SaveManyFiles() { gManyFiles.store(true); }
 
+void TPRSafeFile::SweepFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    SweepLeftoversOf(fd);
+    ::close(fd);
+}
+
 TPRSafeFile::~TPRSafeFile() { Discard(); }
 
 void TPRSafeFile::Discard() noexcept

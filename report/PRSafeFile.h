@@ -58,6 +58,9 @@ public:
     // folder unsynced: each file's data still reach the disk before its name,
     // and the program syncs the folder itself when it is done.
     static void SaveManyFiles();
+    // Removes the leftovers of killed writers from `folder` now (see above),
+    // for a program that may save nothing into it.
+    static void SweepFolder(const std::string& folder);
 
     // Flushes and closes the temporary file and renames it over the target.
     // Without TSafeFileOptions::Replace, as CommitNew, failing when the name

@@ -553,7 +553,7 @@ int TBatchRun::Run()
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;
 
-    PrepareManySheets();
+    PrepareManySheets(folder_);
     const int tasks = Tasks(request_);
     const int savers = Savers(tasks);
     // Room for the sheets waiting for a saver besides those being made

@@ -11,10 +11,11 @@
 #include "pdf/PdfRegistry.h"
 #include "report/PRSafeFile.h"
 
-void PrepareManySheets()
+void PrepareManySheets(const QByteArray& folder)
 {
     RegisterPdfClasses();
     TPRSafeFile::SaveManyFiles();
+    TPRSafeFile::SweepFolder(folder.toStdString());
 }
 
 void SyncSheetFolder(const QByteArray& folder)

@@ -9,11 +9,12 @@
 #include <QByteArray>
 #include <QString>
 
-// Registers the PDF writer's classes before any thread reads them, and sets
+// Registers the PDF writer's classes before any thread reads them, sets
 // the safe save up for thousands of files into one folder (swept of
-// leftovers once, synced once by the program, see SyncSheetFolder).
-// Call it once, before the threads making sheets start.
-void PrepareManySheets();
+// leftovers once, synced once by the program, see SyncSheetFolder), and
+// sweeps `folder` ("" for the current one) of the temporary files that
+// killed writers left. Call it once, before the threads making sheets start.
+void PrepareManySheets(const QByteArray& folder);
 
 // Makes the names of the sheets saved into `folder` ("" for the current
 // folder) durable, once for all of them.
