@@ -135,8 +135,8 @@ void TLabImport::Refresh()
         notice_->hide();
         return;
     }
-    notice_->setText(
-        QStringLiteral("Pas dans le fichier, valeur gardée : %1").arg(NotFromFile().join(QStringLiteral(", "))));
+    notice_->setText(QStringLiteral("Pas dans le fichier, valeur gardée : %1")
+                         .arg(NotFromFile().join(QStringLiteral(", "))));
     notice_->show();
 }
 
