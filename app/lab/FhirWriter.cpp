@@ -157,7 +157,7 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         } else {
             o.insert(QStringLiteral("derivedFrom"), measured);
             QJsonArray rowNotes = notes.value(&row);
-            for (const QJsonValue& v : looseNotes)
+            for (const QJsonValue v : looseNotes)
                 rowNotes.append(v);
             if (!rowNotes.isEmpty())
                 o.insert(QStringLiteral("note"), rowNotes);
