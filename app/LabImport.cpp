@@ -243,6 +243,6 @@ void OpenStartFile(QWidget& form, const QStringList& arguments)
     auto* import = form.findChild<TLabImport*>(QStringLiteral("LabImport"));
     if (!import)
         return;
-    const QString path = arguments[1];
+    const QString& path = arguments[1];
     QTimer::singleShot(0, import, [import, path] { import->Open(path); });
 }

@@ -46,13 +46,13 @@ void THashSet::Grow()
 
 QString TNames::Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
 {
-    const QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
+    QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
     const std::uint64_t base = NameHash(proposed);
     if (used_.Insert(base))
         return proposed;
     int& next = next_.try_emplace(base, 2).first->second;
     for (;; ++next) {
-        const QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
+        QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
         if (used_.Insert(NameHash(candidate))) {
             ++next;
             return candidate;
