@@ -58,13 +58,13 @@ void THashSet::Grow()
 
 QString TNames::Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
 {
-    const QString proposed = BatchName(request, today, fs, 1);
+    QString proposed = BatchName(request, today, fs, 1);
     const std::uint64_t base = NameHash(proposed);
     if (used_.Insert(base))
         return proposed;
     int& next = next_.try_emplace(base, 2).first->second;
     for (;; ++next) {
-        const QString candidate = BatchName(request, today, fs, next);
+        QString candidate = BatchName(request, today, fs, next);
         if (used_.Insert(NameHash(candidate))) {
             ++next;
             return candidate;

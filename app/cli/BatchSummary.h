@@ -34,7 +34,7 @@ public:
     QString Fields(const TCsvRecord& record, TSheetFields& fields) const;
 
 private:
-    int at_[kColumnCount];
+    int at_[kColumnCount] = {};
     QString names_[kColumnCount];  // as the header writes them
 };
 

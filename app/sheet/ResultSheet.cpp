@@ -251,7 +251,10 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
         while (from <= line.size()) {
             const std::size_t blank = std::min(line.find(' ', from), line.size());
             const std::string word = line.substr(from, blank - from);
-            const std::string longer = current.empty() ? word : current + " " + word;
+            std::string longer = current;
+            if (!longer.empty())
+                longer += ' ';
+            longer += word;
             if (remarks_.size() <= printed.size()) {
                 auto* label = owner_.MakeComponent<TPRLabel>(
                     "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
