@@ -8,10 +8,12 @@
 
 #include "app/StartTrace.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
+#include "platform/Version.h"
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
 static void InitValorixResources()
@@ -23,20 +25,12 @@ static void InitValorixResources()
 
 QString ExceptionMessage(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return MessageText(e);
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue");
-    }
+    return FailureText(error, QStringLiteral("Erreur inconnue"));
 }
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
-      title_(QStringLiteral("VALORIX 3.0")),
+      title_(QString::fromLatin1(kProgramTitle)),
       help_(std::make_unique<THelpSystem>()),
       services_(DesktopServices(*help_))
 {

@@ -23,6 +23,7 @@
 #include "assessment/ResultTable.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
+#include "platform/Version.h"
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
 static void InitPrintResources()
@@ -459,7 +460,7 @@ void TQuickReportImage::Print()
         QPdfWriter page(file);
         page.setResolution(1200);
         page.setTitle(ReportTitle());
-        page.setCreator(QStringLiteral("VALORIX 3.0"));
+        page.setCreator(QString::fromLatin1(kProgramTitle));
         PrintTo(page);
     }
     spooler_->Submit(printer, file, ReportTitle(), Copies());

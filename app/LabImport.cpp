@@ -135,8 +135,8 @@ void TLabImport::Refresh()
         notice_->hide();
         return;
     }
-    notice_->setText(
-        QStringLiteral("Pas dans le fichier, valeur gardée : %1").arg(NotFromFile().join(QStringLiteral(", "))));
+    notice_->setText(QStringLiteral("Pas dans le fichier, valeur gardée : %1")
+                         .arg(NotFromFile().join(QStringLiteral(", "))));
     notice_->show();
 }
 
@@ -154,7 +154,16 @@ void TLabImport::OpenDialog()
 
 void TLabImport::Open(const QString& path)
 {
-    const TLabFile file = ReadLabFile(path);
+    TLabFile file;
+    try {
+        file = ReadLabFile(path);
+    } catch (const ELabFileError& e) {
+        // The error box shows a sentence: its first letter in capitals.
+        std::string message = e.Message();
+        if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+            message[0] = static_cast<char>(message[0] - 'a' + 'A');
+        throw ELabFileError(message);
+    }
     int chosen = 0;
     if (file.Panels.size() > 1) {
         QStringList captions;
@@ -238,11 +247,13 @@ void TLabImport::FieldsChanged()
 
 void OpenStartFile(QWidget& form, const QStringList& arguments)
 {
-    if (arguments.size() < 2)
-        return;
+    // After the program's name; "--" ends the options and is no file.
+    QStringList files = arguments.mid(1);
+    if (!files.isEmpty() && files[0] == QLatin1String("--"))
+        files.removeFirst();
     auto* import = form.findChild<TLabImport*>(QStringLiteral("LabImport"));
-    if (!import)
+    if (files.isEmpty() || !import)
         return;
-    const QString path = arguments[1];
+    const QString path = files[0];
     QTimer::singleShot(0, import, [import, path] { import->Open(path); });
 }

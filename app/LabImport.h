@@ -68,7 +68,8 @@ private:
     bool applying_ = false;
 };
 
-// The laboratory file named among the program's arguments (after the
-// program's name), opened by the main window `form` as soon as the event
-// loop runs; an unreadable one shows its message. Does nothing without one.
+// The laboratory file named by the program's arguments (the first after the
+// program's name and an optional "--"), opened by the main window `form` as
+// soon as the event loop runs; an unreadable one shows its message. Does
+// nothing without one.
 void OpenStartFile(QWidget& form, const QStringList& arguments);

@@ -254,6 +254,8 @@ void TForm1::BuildLayout()
     connect(EditNAISSANCE, &QLineEdit::textChanged, this, &TForm1::CheckBirthDate);
     EditEXAMEN = place(new TMaskDateEdit(fs_.DateSeparator, this), "EditEXAMEN", 222);
     EditEXAMEN->setReadOnly(true);
+    // An exam date set anew (a laboratory file's) checks the birth date again.
+    connect(EditEXAMEN, &QLineEdit::textChanged, this, &TForm1::CheckBirthDate);
     EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
     EditSEXE->addItem(QStringLiteral("Masculin"));
     EditSEXE->addItem(QStringLiteral("Féminin"));

@@ -8,6 +8,7 @@
 #include "app/StartPreloads.h"
 #include "app/StartTrace.h"
 #include "app/WindowOptions.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv)
     }
     TStartTask fonts = ReadFontConfiguration();
     TApplication app(argc, argv);
-    app.SetTitle(QStringLiteral("VALORIX 3.0"));
+    app.SetTitle(QString::fromLatin1(kProgramTitle));
     StartTrace("application made");
     fonts.Wait();
     StartTrace("font configuration read");

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include "platform/Version.h"
+
 namespace {
 
 // The program's name in its messages, as GNU tools write theirs in French.
@@ -28,6 +30,9 @@ QString WindowHelp()
         "le verdict et son graphique, le compte rendu imprimé et la fiche PDF.\n"
         "Valorix a besoin d'un écran (DISPLAY ou WAYLAND_DISPLAY).\n"
         "\n"
+        "Un FICHIER donné après les options, un fichier de résultats de laboratoire\n"
+        "(FHIR R4, HL7 v2 ou HPRIM Santé), s'ouvre au démarrage comme avec Ctrl+O.\n"
+        "\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
         "  --                  termine les options\n"
@@ -44,9 +49,10 @@ QString WindowHelp()
 
 QString WindowVersion()
 {
-    return QStringLiteral("valorix (Valorix) " VALORIX_VERSION
-                          "\n"
-                          "© 2026 Camille Exemple, tous droits réservés.\n");
+    return QStringLiteral(
+               "valorix (Valorix) %1\n"
+               "© 2026 Camille Exemple, tous droits réservés.\n")
+        .arg(QLatin1String(kVersion));
 }
 
 int AnswerWindowOptions(int argc, char** argv)

@@ -215,6 +215,37 @@ void BM_WriteDocumentToFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteDocumentToFile)->Arg(1)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// One page of names in the embedded Liberation Sans (cutting the subset is
+// most of it); with 1, the document is archival (PDF/A-2b), and every font
+// is embedded.
+void BM_EmbeddedNames(benchmark::State& state)
+{
+    const char* const names[] = {"\xC5\x81UKASZ", "Wa\xC5\x82\xC4\x99sa",
+                                 "\xCE\xA9\xCE\x9C\xCE\x88\xCE\x93\xCE\x91",
+                                 "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB8\xD0\xBD\xD0\xB0", "Nguy\xE1\xBB\x85n"};
+    TPdfDoc doc;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        doc.StartDocument();
+        doc.SetArchival(state.range(0) == 1);
+        doc.AddPage();
+        TPdfCanvas& canvas = *doc.GetCanvas();
+        canvas.SetFont("Arial", 16);
+        canvas.TextRect({40, 800, 300, 780}, "Cholest\xE9rol total", 0, false);
+        canvas.SetFont("Sans-Embedded-Bold", 16);
+        float top = 760;
+        for (const char* name : names) {
+            canvas.TextRect({300, top, 560, top - 20}, name, 1, false);
+            top -= 24;
+        }
+        CountingStream out;
+        doc.SaveToStream(out);
+        bytes = out.Size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EmbeddedNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 
 #include "app/cli/SheetCommand.h"
 #include "app/sheet/SheetName.h"
+#include "app/sheet/SheetText.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 
@@ -66,6 +67,14 @@ std::string CheckSheetArguments(std::string_view input)
         return "an accepted birth date is not JJ/MM/AAAA: " + request.Identity.BirthDate;
     if (!Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.ExamDate))
         return "an accepted exam date is not JJ/MM/AAAA: " + request.Identity.ExamDate;
+    // An accepted name is NFC UTF-8 that the sheet can print.
+    for (const std::string* text : {&request.Identity.Surname, &request.Identity.FirstName}) {
+        const QString name = QString::fromStdString(*text);
+        if (!IsValidUtf8(QByteArrayView(text->data(), static_cast<qsizetype>(text->size()))) || NfcText(name) != name)
+            return "an accepted name is not NFC UTF-8: " + *text;
+        if (!UnshowableCharacter(QStringLiteral("nom"), name).isEmpty())
+            return "an accepted name holds a character the sheet cannot print: " + *text;
+    }
     const std::string& sex = request.Identity.Sex;
     if (!sex.empty() && sex != "Masculin" && sex != "F\xC3\xA9minin")
         return "an accepted sex is neither of the two: " + sex;

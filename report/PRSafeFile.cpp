@@ -37,6 +37,8 @@ std::string FileErrorReason(int error)
         return "le dossier n'existe pas";
     case ENOTDIR:
         return "un élément du chemin n'est pas un dossier";
+    case EEXIST:
+        return "un fichier de ce nom existe déjà";
     case EISDIR:
         return "ce nom désigne un dossier";
     case ENAMETOOLONG:
@@ -183,11 +185,16 @@ void SweepLeftoversOf(int folder)
     SweepLeftovers(folder);
 }
 
-// The temporary files a signal must remove. A fixed table, set up before
-// any signal can need it: the handler only reads it, takes no lock and
-// calls nothing but async-signal-safe functions. An entry is filled while
-// kClaimed and becomes visible to the handler when kArmed.
+// The temporary files a signal must remove: chunks of entries chained
+// once made and never freed, so that the handler can walk them at any
+// moment: it only reads them, takes no lock and calls nothing but
+// async-signal-safe functions. A new chunk is chained when every entry is
+// taken, so that every temporary file is known whatever the number of
+// files written at once. An entry is filled while kClaimed and becomes
+// visible to the handler when kArmed.
 enum : int { kFree, kClaimed, kArmed };
+
+}  // namespace
 
 struct TTemporaryEntry {
     std::atomic<int> state{kFree};
@@ -195,9 +202,18 @@ struct TTemporaryEntry {
     int folder = -1;
     char name[NAME_MAX + 1] = {};
 };
-static_assert(std::atomic<int>::is_always_lock_free);
 
-TTemporaryEntry gTemporaries[16];
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<void*>::is_always_lock_free);
+
+struct TTemporaryChunk {
+    TTemporaryEntry entries[32];
+    std::atomic<TTemporaryChunk*> next{nullptr};
+};
+
+TTemporaryChunk gTemporaries;
 
 constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -205,9 +221,10 @@ extern "C" void RemoveTemporariesAndDie(int signal)
 {
     const int savedErrno = errno;
     const pid_t self = ::getpid();
-    for (TTemporaryEntry& entry : gTemporaries)
-        if (entry.state.load(std::memory_order_acquire) == kArmed && entry.owner == self)
-            (void)::unlinkat(entry.folder, entry.name, 0);
+    for (TTemporaryChunk* chunk = &gTemporaries; chunk; chunk = chunk->next.load(std::memory_order_acquire))
+        for (TTemporaryEntry& entry : chunk->entries)
+            if (entry.state.load(std::memory_order_acquire) == kArmed && entry.owner == self)
+                (void)::unlinkat(entry.folder, entry.name, 0);
     // Die of the signal as if no handler had been there.
     struct sigaction byDefault{};
     byDefault.sa_handler = SIG_DFL;
@@ -237,40 +254,42 @@ void InstallSignalCleanup()
     }
 }
 
-// An entry of the table, or -1 when all are taken (the save then goes on
-// without signal cleanup).
-int ClaimEntry()
+// A free entry, in a new chunk when all are taken.
+TTemporaryEntry* ClaimEntry()
 {
-    for (int i = 0; i < static_cast<int>(std::size(gTemporaries)); ++i) {
-        int expected = kFree;
-        if (gTemporaries[i].state.compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel))
-            return i;
+    for (TTemporaryChunk* chunk = &gTemporaries;;) {
+        for (TTemporaryEntry& entry : chunk->entries) {
+            int expected = kFree;
+            if (entry.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel))
+                return &entry;
+        }
+        TTemporaryChunk* next = chunk->next.load(std::memory_order_acquire);
+        if (!next) {
+            auto* made = new TTemporaryChunk;   // never freed: the handler may walk it at any time
+            if (chunk->next.compare_exchange_strong(next, made, std::memory_order_acq_rel))
+                next = made;
+            else
+                delete made;   // another thread chained one first: `next` is it
+        }
+        chunk = next;
     }
-    return -1;
 }
 
-void ArmEntry(int slot, int folder, const std::string& name)
+void ArmEntry(TTemporaryEntry* entry, int folder, const std::string& name)
 {
-    if (slot < 0)
-        return;
-    TTemporaryEntry& entry = gTemporaries[slot];
-    entry.state.store(kClaimed, std::memory_order_release);
-    entry.owner = ::getpid();
-    entry.folder = folder;
-    std::memcpy(entry.name, name.c_str(), name.size() + 1);
-    entry.state.store(kArmed, std::memory_order_release);
+    entry->state.store(kClaimed, std::memory_order_release);
+    entry->owner = ::getpid();
+    entry->folder = folder;
+    std::memcpy(entry->name, name.c_str(), name.size() + 1);
+    entry->state.store(kArmed, std::memory_order_release);
 }
 
-void DisarmEntry(int slot)
-{
-    if (slot >= 0)
-        gTemporaries[slot].state.store(kClaimed, std::memory_order_release);
-}
+void DisarmEntry(TTemporaryEntry* entry) { entry->state.store(kClaimed, std::memory_order_release); }
 
-void ReleaseEntry(int slot)
+void ReleaseEntry(TTemporaryEntry* entry)
 {
-    if (slot >= 0)
-        gTemporaries[slot].state.store(kFree, std::memory_order_release);
+    if (entry)
+        entry->state.store(kFree, std::memory_order_release);
 }
 
 // The process's file mode creation mask, read without changing it where
@@ -302,14 +321,25 @@ constexpr const char* kSave = "Impossible d'enregistrer le fichier %s";
 
 }  // namespace
 
-TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(target)
+TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
+    : target_(target), final_(target), options_(options)
 {
     namespace fs = std::filesystem;
     if (target.empty())
         throw FileError(kCreate, target, "aucun nom de fichier");
 
+    // Without replacing, whatever has the name stays as it is (CommitNew
+    // finds it); not following links, a link of that name is replaced as a
+    // name, not as the file it points to.
+    const bool follow = options.Replace && options.FollowLinks;
     struct stat st{};
-    if (::stat(target.c_str(), &st) == 0) {
+    int found = -1;
+    errno = ENOENT;
+    if (options.Replace)
+        found = follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
+    if (found == 0 && !follow && S_ISLNK(st.st_mode)) {
+        mode_ = 0666 & ~(gManyFiles.load() ? UmaskAtFirstSave() : CurrentUmask());
+    } else if (found == 0) {
         // Never rename over a folder or a device: the user meant a file.
         if (S_ISDIR(st.st_mode))
             throw FileError(kSave, target, "ce nom désigne un dossier");
@@ -323,7 +353,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
         replaced_ = st;
         mode_ = st.st_mode & 07777;
         // Through a symbolic link the file it points to is replaced, not the link.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
+        if (char* real = follow ? ::realpath(target.c_str(), nullptr) : nullptr) {
             final_ = real;
             std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's malloc'ed result
         }
@@ -383,6 +413,15 @@ TPRSafeFile::TPRSafeFile(const std::string& target) : target_(target), final_(ta
 
 void TPRSafeFile::SaveManyFiles() { gManyFiles.store(true); }
 
+void TPRSafeFile::SweepFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    SweepLeftoversOf(fd);
+    ::close(fd);
+}
+
 TPRSafeFile::~TPRSafeFile() { Discard(); }
 
 void TPRSafeFile::Discard() noexcept
@@ -397,7 +436,7 @@ void TPRSafeFile::Discard() noexcept
         temporary_.clear();
     }
     ReleaseEntry(slot_);
-    slot_ = -1;
+    slot_ = nullptr;
     if (folder_ >= 0) {
         ::close(folder_);
         folder_ = -1;
@@ -429,7 +468,7 @@ void TPRSafeFile::Seek(std::int64_t position)
     position_ = position;
 }
 
-void TPRSafeFile::Commit()
+void TPRSafeFile::Flush()
 {
     if (fd_ < 0)
         Fail(kWrite, EBADF);
@@ -446,12 +485,50 @@ void TPRSafeFile::Commit()
     fd_ = -1;
     if (::close(fd) != 0)
         Fail(kWrite, errno);
+}
+
+void TPRSafeFile::Commit()
+{
+    if (!options_.Replace) {
+        if (!CommitNew())
+            Fail(kSave, EEXIST);
+        return;
+    }
+    Flush();
     if (::renameat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str()) != 0)
         Fail(kReplace, errno);
+    Committed();
+}
+
+bool TPRSafeFile::CommitNew()
+{
+    Flush();
+    if (::renameat2(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+            // A file system without it: a new link fails as well when the
+            // name is taken; the temporary name then goes.
+            error = ::linkat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), 0) == 0 ? 0 : errno;
+            if (error == 0)
+                (void)::unlinkat(folder_, temporaryName_.c_str(), 0);
+        }
+        if (error == EEXIST) {
+            Discard();
+            return false;
+        }
+        if (error != 0)
+            Fail(kSave, error);
+    }
+    Committed();
+    return true;
+}
+
+void TPRSafeFile::Committed()
+{
     temporaryName_.clear();
     temporary_.clear();
     ReleaseEntry(slot_);
-    slot_ = -1;
+    slot_ = nullptr;
 
     // Make the new name itself durable; a folder that cannot be synced
     // (some file systems refuse) still holds the complete file. A program

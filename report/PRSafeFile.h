@@ -10,7 +10,8 @@
 // (when those signals have their default action). A process killed outright
 // leaves it behind; the next save into that folder removes such leftovers:
 // files of this class's name pattern, owned by the same user, whose process
-// is gone and which no process holds locked.
+// is gone and which no process holds locked. Every temporary file the
+// process holds is known to that cleanup, however many are written at once.
 
 #include <cstdint>
 #include <string>
@@ -23,12 +24,23 @@
 // French messages understands (UTF-8).
 std::string FileErrorReason(int error);
 
+// How a safe file takes its name.
+struct TSafeFileOptions {
+    // False: the file gets its name only if no file of that name exists at
+    // the moment of the rename (CommitNew), so that two writers never
+    // replace each other's files.
+    bool Replace = true;
+    // False: a symbolic link of the target's name is replaced itself; the
+    // file it points to, wherever it is, stays as it was.
+    bool FollowLinks = true;
+};
+
 class TPRSafeFile final : public TPdfByteStream {
 public:
     // Refuses a target that exists but is not a regular file (a folder, a
     // device), then creates the temporary file. Failures throw EFileError
     // with a French message naming `target`.
-    explicit TPRSafeFile(const std::string& target);
+    explicit TPRSafeFile(const std::string& target, TSafeFileOptions options = {});
     // Removes the temporary file unless Commit succeeded.
     ~TPRSafeFile() override;
     TPRSafeFile(const TPRSafeFile&) = delete;
@@ -46,9 +58,19 @@ public:
     // folder unsynced: each file's data still reach the disk before its name,
     // and the program syncs the folder itself when it is done.
     static void SaveManyFiles();
+    // Removes the leftovers of killed writers from `folder` now (see above),
+    // for a program that may save nothing into it.
+    static void SweepFolder(const std::string& folder);
 
     // Flushes and closes the temporary file and renames it over the target.
+    // Without TSafeFileOptions::Replace, as CommitNew, failing when the name
+    // is taken.
     void Commit();
+    // Flushes and closes the temporary file and gives it the target's name
+    // if no file has it (renameat2 with RENAME_NOREPLACE, or link then
+    // unlink where the file system lacks it). False when a file has the
+    // name: the temporary file is then removed and nothing else changes.
+    bool CommitNew();
 
     const std::string& Target() const { return target_; }
     // The temporary file while it exists, else empty.
@@ -57,6 +79,8 @@ public:
 private:
     [[noreturn]] void Fail(const char* what, int error) const;
     void Discard() noexcept;
+    void Flush();
+    void Committed();
 
     std::string target_;     // as the caller named it, for the messages
     std::string final_;      // the path renamed onto (symbolic links followed)
@@ -65,7 +89,8 @@ private:
     std::string temporaryName_;  // in folder_
     int folder_ = -1;        // the folder of both names (O_PATH)
     int fd_ = -1;
-    int slot_ = -1;          // the entry that lets a signal remove the temporary file
+    struct TTemporaryEntry* slot_ = nullptr;   // lets a signal remove the temporary file
+    TSafeFileOptions options_;
     bool replacing_ = false;
     struct stat replaced_{};  // the file replaced, when replacing_
     mode_t mode_ = 0600;     // given to the file at Commit

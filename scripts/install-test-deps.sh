@@ -17,6 +17,8 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   # screenshots of the windows
   xvfb xauth x11-apps
+  # the help window under a real window manager (tests/app/help-frame.sh)
+  openbox
   # the check that app/ has no circle of includes
   python3
   # checking the desktop entry, the AppStream data and the manual pages
@@ -28,8 +30,19 @@ packages=(
   # static checks: scripts/tidy.sh, and the style of .clang-format
   clang-tidy-14 clang-format-14
 )
+# the FHIR validator's runtime and client (the validator itself below),
+# unless a Node.js of the machine's own is there already
+command -v npm >/dev/null || packages+=(nodejs npm)
 if [ "${1:-}" = "--fuzz" ]; then
   # the fuzz targets: clang, with libFuzzer and the sanitizer runtimes of clang 14
   packages+=(clang libclang-rt-14-dev)
 fi
-exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"
+"$(dirname "$0")/apt-install.sh" "${packages[@]}"
+
+# The FHIR R4 validator of the tests (tests/lab/check-fhir.sh), from the npm
+# registry, in a folder of its own outside the tree; nothing when present.
+node_dir=${VALORIX_NODE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/valorix/node}
+if [ ! -f "$node_dir/node_modules/fhir/package.json" ]; then
+  mkdir -p "$node_dir"
+  npm install --prefix "$node_dir" --no-audit --no-fund --silent fhir@4.12.0
+fi

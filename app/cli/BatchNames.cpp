@@ -15,6 +15,18 @@ std::uint64_t NameHash(const QString& name)
     return h;
 }
 
+// The name of a batch's sheet: the proposal for the names in their
+// canonical form, without dots at the start (a surname "." or ".." would
+// make a hidden file).
+QString BatchName(const TSheetRequest& request, TDateTime today, const FormatSettings& fs, int number)
+{
+    QString name =
+        ProposedFileName(CanonicalName(request.Surname), CanonicalName(request.FirstName), today, fs, number);
+    for (qsizetype i = 0; i < name.size() && name[i] == u'.'; ++i)
+        name[i] = u'-';
+    return name;
+}
+
 }  // namespace
 
 bool THashSet::Insert(std::uint64_t hash)
@@ -46,13 +58,13 @@ void THashSet::Grow()
 
 QString TNames::Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
 {
-    const QString proposed = ProposedFileName(request.Surname, request.FirstName, today, fs);
+    QString proposed = BatchName(request, today, fs, 1);
     const std::uint64_t base = NameHash(proposed);
     if (used_.Insert(base))
         return proposed;
     int& next = next_.try_emplace(base, 2).first->second;
     for (;; ++next) {
-        const QString candidate = ProposedFileName(request.Surname, request.FirstName, today, fs, next);
+        QString candidate = BatchName(request, today, fs, next);
         if (used_.Insert(NameHash(candidate))) {
             ++next;
             return candidate;

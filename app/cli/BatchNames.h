@@ -1,6 +1,8 @@
 #pragma once
-// The names of a batch's sheets: the name the main window proposes, and for
-// the later rows of one name " (2)", " (3)"... before ".pdf".
+// The names of a batch's sheets: the name the main window proposes, for
+// the names in Unicode's composed form without format characters and with
+// no dot at the start, and for the later rows of one name " (2)", " (3)"...
+// before ".pdf".
 
 #include <cstdint>
 #include <unordered_map>

@@ -3,7 +3,19 @@
 #include <algorithm>
 #include <iterator>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include "app/sheet/AnsiText.h"
+#include "assessment/ResultTable.h"
 
 namespace {
 
@@ -20,11 +32,11 @@ QString ColumnKey(const QString& name)
     return key;
 }
 
-// The keys of the --resultats lines, in their order, each a column of the
-// summary. A key given on several lines (one BAR per bar) keeps them in its
-// one cell, a line each; lines of any other key go to the last column.
-constexpr const char* kResultKeys[] = {"CT",      "HDL", "TG",     "APOB",   "VLDL",    "LDL",   "PLANELLA",
-                                       "VERDICT", "BAR", "NONHDL", "MARTIN", "SAMPSON", "ALERTE"};
+// The summary's result columns are the rows of the table of output rows
+// (assessment/ResultTable.h), in their order, named by their keys. A row of
+// several texts (one BAR per bar, the alerts) keeps them in its one cell, a
+// line each. The last column, "autres", stays for results outside the
+// table; there are none.
 constexpr const char* kOtherResults = "autres";
 
 }  // namespace
@@ -104,26 +116,182 @@ QStringList SummaryHeader()
 {
     QStringList header{QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
                        QStringLiteral("message")};
-    for (const char* key : kResultKeys)
-        header << QLatin1String(key);
+    for (const TResultRow& row : ResultRows())
+        header << QLatin1String(row.Key);
     return header << QLatin1String(kOtherResults);
 }
 
-QStringList ResultCells(const QStringList& results)
+QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs)
 {
-    constexpr std::size_t kKeys = std::size(kResultKeys);
-    QStringList cells(kKeys + 1);
-    for (const QString& line : results) {
-        const qsizetype equals = line.indexOf(u'=');
-        const QString key = line.left(equals);
-        std::size_t column = kKeys;
-        for (std::size_t k = 0; k < kKeys; ++k)
-            if (key == QLatin1String(kResultKeys[k]))
-                column = k;
-        QString& cell = cells[static_cast<qsizetype>(column)];
-        if (!cell.isEmpty())
-            cell += u'\n';
-        cell += column == kKeys ? line : line.mid(equals + 1);
+    QStringList cells;
+    for (const TResultRow& row : ResultRows()) {
+        QStringList texts;
+        if (result)
+            for (const std::string& text : row.Texts(*result, fs))
+                texts << FromAnsi(text);
+        cells << texts.join(u'\n');
     }
-    return cells;
+    return cells << QString();
+}
+
+QString SpreadsheetText(const QString& text)
+{
+    // A negative number ("-0,08", a negative LDL) is no formula: it stays a
+    // number for the spreadsheet.
+    static const QRegularExpression negative(QStringLiteral("\\A-\\d+([,.]\\d+)?\\z"));
+    if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text[0]) && !negative.match(text).hasMatch())
+        return u'\'' + text;
+    return text;
+}
+
+namespace {
+
+constexpr qsizetype kSummaryBuffer = 64 * 1024;
+
+QByteArray RandomLetters()
+{
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray letters(8, 'x');
+    for (char& c : letters)
+        c = kChars[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kChars) - 1)];
+    return letters;
+}
+
+// "NAME (n).EXT" for "NAME.EXT" ("NAME (n)" without an extension).
+QByteArray Numbered(const QByteArray& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray number = " (" + QByteArray::number(n) + ')';
+    if (dot <= 0)
+        return name + number;
+    return name.left(dot) + number + name.mid(dot);
+}
+
+}  // namespace
+
+TSummaryFile::~TSummaryFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.isEmpty())
+        (void)::unlinkat(folder_, temporary_.constData(), 0);
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+int TSummaryFile::Open(const QByteArray& path)
+{
+    asked_ = path_ = path;
+    const qsizetype slash = path.lastIndexOf('/');
+    folderPath_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray name = path.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..")
+        return EISDIR;
+    folder_ = ::open(folderPath_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return errno;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = '.' + name.left(200) + ".valorix-" + QByteArray::number(::getpid()) +
+                                     '-' + RandomLetters() + ".tmp";
+        fd_ = ::openat(folder_, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            temporary_ = candidate;
+            break;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    if (fd_ < 0)
+        return EEXIST;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    (void)::fcntl(fd_, F_OFD_SETLK, &lock);
+    return 0;
+}
+
+void TSummaryFile::Add(const QByteArray& record)
+{
+    if (error_ != 0 || fd_ < 0)
+        return;
+    buffer_ += record;
+    if (buffer_.size() >= kSummaryBuffer)
+        WriteOut();
+}
+
+bool TSummaryFile::WriteOut()
+{
+    if (error_ != 0 || fd_ < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < buffer_.size()) {
+        const ssize_t n =
+            ::write(fd_, buffer_.constData() + written, static_cast<std::size_t>(buffer_.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            // The buffer holds whole records: the file goes back to the
+            // end of the last of them already there.
+            (void)::ftruncate(fd_, static_cast<off_t>(whole_));
+            (void)::lseek(fd_, static_cast<off_t>(whole_), SEEK_SET);
+            buffer_.clear();
+            return false;
+        }
+        written += n;
+    }
+    whole_ += buffer_.size();
+    buffer_.clear();
+    return true;
+}
+
+int TSummaryFile::Commit(bool replace)
+{
+    if (fd_ < 0)
+        return EBADF;
+    WriteOut();
+    // Given the mode a file created directly would have (the mask is read
+    // by setting it: the batch's other threads are done by now).
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    (void)::fchmod(fd_, 0666 & ~mask);
+    int error = ::fsync(fd_) != 0 && errno != EINVAL ? errno : 0;
+    if (::close(fd_) != 0 && error == 0)
+        error = errno;
+    fd_ = -1;
+    if (error != 0)
+        return error;
+    const QByteArray name = asked_.mid(asked_.lastIndexOf('/') + 1);
+    const QByteArray folder = asked_.left(asked_.size() - name.size());
+    for (int n = 1;; ++n) {
+        const QByteArray candidate = n == 1 ? name : Numbered(name, n);
+        int result = 0;
+        if (replace) {
+            result =
+                ::renameat(folder_, temporary_.constData(), folder_, candidate.constData()) == 0 ? 0 : errno;
+        } else if (::renameat2(folder_, temporary_.constData(), folder_, candidate.constData(),
+                               RENAME_NOREPLACE) != 0) {
+            result = errno;
+            if (result == EINVAL || result == ENOSYS || result == ENOTSUP) {
+                result = ::linkat(folder_, temporary_.constData(), folder_, candidate.constData(), 0) == 0
+                             ? 0
+                             : errno;
+                if (result == 0)
+                    (void)::unlinkat(folder_, temporary_.constData(), 0);
+            }
+        }
+        if (result == EEXIST && !replace && n < 10000)
+            continue;
+        if (result != 0)
+            return result;
+        path_ = folder + candidate;
+        temporary_.clear();
+        break;
+    }
+    const int dir = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
 }

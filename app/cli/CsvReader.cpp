@@ -1,5 +1,6 @@
 #include "app/cli/CsvReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -97,9 +98,7 @@ bool TCsvReader::ParseRecord(TCsvRecord& record)
     std::size_t size = 0;
     bool any = false;
     const auto keep = [&](char c) {
-        if (++size > kMaxRecordBytes)
-            record.TooLong = true;
-        else
+        if (!record.TooLong)
             field += c;
     };
     const auto endField = [&] {
@@ -117,6 +116,13 @@ bool TCsvReader::ParseRecord(TCsvRecord& record)
             break;
         }
         any = true;
+        // Every byte counts, so that neither separators nor quotes can make
+        // a record of many empty fields.
+        if (++size > kMaxRecordBytes && !record.TooLong) {
+            record.TooLong = true;
+            record.Fields.clear();
+            field.clear();
+        }
         const char ch = static_cast<char>(c);
         const bool lineEnd = ch == '\n' || ch == '\r';
         if (state == kQuoted) {
@@ -159,5 +165,6 @@ bool TCsvReader::ParseRecord(TCsvRecord& record)
     if (record.TooLong)
         record.Fields.clear();
     record.End = offset_;
+    record.Lines = std::max(1L, line_ - record.Line);
     return true;
 }

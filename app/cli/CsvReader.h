@@ -3,8 +3,9 @@
 // in double quotes may hold separators, line breaks and doubled quotes
 // (RFC 4180); lines end with CR LF, LF or CR; a UTF-8 byte order mark at the
 // start is skipped. The reader streams: it holds one record at a time, and
-// a record longer than kMaxRecordBytes keeps no fields, so that memory stays
-// bounded whatever the input.
+// a record longer than kMaxRecordBytes (every byte counted: separators,
+// quotes and line breaks inside quotes too) keeps no fields, so that memory
+// stays bounded whatever the input, a line of nothing but separators too.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,10 @@
 struct TCsvRecord {
     std::vector<std::string> Fields;   // the bytes of each field, quotes taken away
     long Line = 0;                     // the line the record begins on, counted from 1
+    long Lines = 0;                    // the lines it takes (more than 1 with line breaks in quotes)
     std::int64_t End = 0;              // bytes of the input read up to the end of the record
     bool Unterminated = false;         // a quoted field ran to the end of the input
-    bool TooLong = false;              // over kMaxRecordBytes: Fields is empty
+    bool TooLong = false;              // over kMaxRecordBytes, every byte counted: Fields is empty
 };
 
 class TCsvReader {

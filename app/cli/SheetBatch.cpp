@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -25,7 +26,10 @@
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
+#include "app/cli/ValueOptions.h"
+#include "app/cli/SheetLabRows.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
@@ -50,30 +54,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnStopSignal(int) { gStop.store(true); }
 
-// Catches SIGINT and SIGTERM while it lives. Without SA_RESTART, so that a
-// read waiting for input returns and the reader sees the request.
-class TStopSignals {
-public:
-    TStopSignals()
-    {
-        gStop.store(false);
-        struct sigaction action{};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &oldInt_);
-        ::sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~TStopSignals()
-    {
-        ::sigaction(SIGINT, &oldInt_, nullptr);
-        ::sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    TStopSignals(const TStopSignals&) = delete;
-    TStopSignals& operator=(const TStopSignals&) = delete;
-
-private:
-    struct sigaction oldInt_{}, oldTerm_{};
-};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The pipeline's threads never see the stop signals: only the reading
 // thread is interrupted, and a sheet being written is always finished.
@@ -81,24 +62,35 @@ void BlockStopSignals()
 {
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
+    for (const int signal : kStopSignals)
+        sigaddset(&stop, signal);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
+
+// A message on one line: a refused value may hold line breaks and other
+// control characters, which are shown as escapes instead.
+QString OneLine(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\r')
+            line += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029))
+            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
 }
 
 // The message of the failure being handled. Nothing may leave a worker: the
 // row fails, the others go on.
 QString FailureMessage()
 {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        return MessageText(e);
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur interne.");
-    }
+    return FailureText(std::current_exception(), QStringLiteral("erreur interne."));
 }
 
 // --- the run ---
@@ -106,7 +98,12 @@ QString FailureMessage()
 // Threads saving the files, for each one making sheets: enough that the
 // files waiting for the disk never hold the workers back; at most so many.
 constexpr int kSaversPerTask = 4;
-constexpr int kMaxSavers = 256;
+// Whatever --taches asks for, at most so many workers and savers: each
+// worker keeps a page template and the sheets in flight are bounded by the
+// window, so that the memory of a run stays bounded too; more threads than
+// that would only wait for the processors and the disk.
+constexpr int kMaxWorkers = 32;
+constexpr int kMaxSavers = 64;
 
 struct TJob {
     long Line = 0;
@@ -124,21 +121,22 @@ struct TResult {
     bool ColumnError = false;
     QString File;
     QString Message;
-    QStringList Results;
+    std::optional<TPanelResult> Results;  // once the file is saved
     QByteArray SummaryLine;   // its line of the summary, CR LF included
 };
 
 // A sheet made, waiting for its file to be saved.
 struct TSave {
     TResult Result;
-    QStringList Results;   // the result's, once the file is saved
+    TPanelResult Results;  // the result's, once the file is saved
     QByteArray Path;
     std::string Bytes;     // the PDF file
+    std::string Fhir;      // --fhir: the FHIR Bundle beside it
 };
 
 int Tasks(const TSheetBatchRequest& request)
 {
-    return request.Tasks > 0 ? request.Tasks : std::max(1, QThread::idealThreadCount());
+    return std::min(kMaxWorkers, request.Tasks > 0 ? request.Tasks : std::max(1, QThread::idealThreadCount()));
 }
 
 // The savers mostly wait for the disk (each file reaches it before its
@@ -217,8 +215,6 @@ public:
     {
         if (input_ >= 0)
             ::close(input_);
-        if (summary_)
-            std::fclose(summary_);
     }
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
@@ -230,12 +226,13 @@ private:
     {
         if (progress_)
             progress_->Clear();
-        err_ << "valorix-sheet : " << message << "\n";
+        err_ << "valorix-sheet : " << OneLine(message) << "\n";
         err_.flush();
     }
     bool OpenInput();
     bool ReadColumns(TCsvReader& reader);
     int PrepareFolder();
+    void RemoveMadeFolders();
     TJob MakeJob(const TCsvRecord& record);
     std::variant<TResult, TSave> Work(int worker, TJob& job);
     TResult Save(TSave& save);
@@ -254,9 +251,8 @@ private:
     bool bom_ = false;
 
     QByteArray folder_;    // where the sheets go, as given ("" for the current folder)
-    QByteArray summaryPath_;
-    std::FILE* summary_ = nullptr;
-    int summaryError_ = 0;
+    QList<QByteArray> madeFolders_;   // made by this run, the deepest last
+    TSummaryFile summary_;
     TNames names_;
 
     // One writer per worker, made at its first sheet, so that its failure
@@ -264,7 +260,6 @@ private:
     std::unique_ptr<std::optional<TSheetWriter>[]> writers_;
 
     // Emitted so far (under the pipeline's lock).
-    std::chrono::steady_clock::time_point lastFlush_;   // of the summary
     long sheets_ = 0;
     long failures_ = 0;
     std::int64_t doneEnd_ = 0;
@@ -323,12 +318,24 @@ int TBatchRun::PrepareFolder()
 {
     folder_ = request_.Folder;
     const QByteArray folder = folder_.isEmpty() ? QByteArray(".") : folder_;
-    // A missing folder is made, the last one by its own bytes.
+    // A missing folder is made, with the missing folders above it; those
+    // made go again if the batch cannot write (exit 1 leaves nothing).
     struct stat st{};
-    if (::stat(folder.constData(), &st) != 0 && ::mkdir(folder.constData(), 0777) != 0 &&
-        !(QDir().mkpath(Shown(folder)) && ::stat(folder.constData(), &st) == 0)) {
-        Say(QStringLiteral("Impossible de créer le dossier %1.").arg(Shown(folder)));
-        return kSheetWriteFailed;
+    if (::stat(folder.constData(), &st) != 0) {
+        QList<QByteArray> missing;
+        for (QByteArray up = folder; !up.isEmpty() && ::stat(up.constData(), &st) != 0;) {
+            missing.prepend(up);
+            const qsizetype slash = up.endsWith('/') ? up.lastIndexOf('/', up.size() - 2) : up.lastIndexOf('/');
+            up = slash > 0 ? up.left(slash) : QByteArray();
+        }
+        for (const QByteArray& path : missing) {
+            if (::mkdir(path.constData(), 0777) != 0 && errno != EEXIST) {
+                Say(QStringLiteral("Impossible de créer le dossier %1.").arg(Shown(folder)));
+                RemoveMadeFolders();
+                return kSheetWriteFailed;
+            }
+            madeFolders_ << path;
+        }
     }
     // A file made and removed at once: the folder takes new files or the
     // batch writes nothing at all.
@@ -336,47 +343,57 @@ int TBatchRun::PrepareFolder()
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         Say(QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.").arg(Shown(folder), FileErrorText(errno)));
+        RemoveMadeFolders();
         return kSheetWriteFailed;
     }
     ::close(fd);
     ::unlink(probe.constData());
 
-    summaryPath_ = request_.Summary.isEmpty() ? InFolder(folder_, "synthese.csv") : request_.Summary;
-    // The summary never overwrites the file being read.
+    const QByteArray summaryPath =
+        request_.Summary.isEmpty() ? InFolder(folder_, "synthese.csv") : request_.Summary;
+    // The summary never replaces the file being read.
     struct stat in{}, out{};
-    if (::fstat(input_, &in) == 0 && ::stat(summaryPath_.constData(), &out) == 0 &&
+    if (request_.Replace && ::fstat(input_, &in) == 0 && ::stat(summaryPath.constData(), &out) == 0 &&
         in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-        Say(QStringLiteral("la synthèse %1 est le fichier lu.").arg(Shown(summaryPath_)));
+        Say(QStringLiteral("la synthèse %1 est le fichier lu.").arg(Shown(summaryPath)));
+        RemoveMadeFolders();
         return kSheetUsage;
     }
-    summary_ = std::fopen(summaryPath_.constData(), "wbe");
-    if (!summary_) {
-        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.").arg(Shown(summaryPath_), FileErrorText(errno)));
+    if (const int error = summary_.Open(summaryPath); error != 0) {
+        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.").arg(Shown(summaryPath), FileErrorText(error)));
+        RemoveMadeFolders();
         return kSheetWriteFailed;
     }
     QByteArray head = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     head += CsvLine(SummaryHeader(), separator_);
-    if (std::fwrite(head.constData(), 1, static_cast<std::size_t>(head.size()), summary_) !=
-            static_cast<std::size_t>(head.size()) ||
-        std::fflush(summary_) != 0) {
-        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2.").arg(Shown(summaryPath_), FileErrorText(errno)));
-        return kSheetWriteFailed;
-    }
+    summary_.Add(head);
     return kSheetOk;
 }
 
+void TBatchRun::RemoveMadeFolders()
+{
+    // Only empty ones: rmdir leaves a folder that holds anything.
+    for (auto it = madeFolders_.crbegin(); it != madeFolders_.crend(); ++it)
+        (void)::rmdir(it->constData());
+    madeFolders_.clear();
+}
 
 TJob TBatchRun::MakeJob(const TCsvRecord& record)
 {
     TJob job;
     job.Line = record.Line;
     job.End = record.End;
-    if (record.TooLong) {
-        job.Error = QStringLiteral("la ligne dépasse %1 octets.").arg(TCsvReader::kMaxRecordBytes);
+    if (record.Unterminated) {
+        // What the quote swallowed is said: the rows in it give no sheet.
+        job.Error = record.Lines > 1
+                        ? QStringLiteral("un guillemet ouvert n'est pas refermé : les %1 lignes jusqu'à la fin du "
+                                         "fichier sont lues comme une seule.")
+                              .arg(record.Lines)
+                        : QStringLiteral("un guillemet ouvert n'est pas refermé avant la fin du fichier.");
         return job;
     }
-    if (record.Unterminated) {
-        job.Error = QStringLiteral("un guillemet ouvert n'est pas refermé avant la fin du fichier.");
+    if (record.TooLong) {
+        job.Error = QStringLiteral("la ligne dépasse %1 octets.").arg(TCsvReader::kMaxRecordBytes);
         return job;
     }
     TSheetFields given;
@@ -395,7 +412,14 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         job.ColumnError = true;
         return job;
     }
-    const QString name = names_.Take(job.Request, Date(), fs_);
+    // With an examination date the name carries it, so that a re-run on
+    // another day finds the sheets of the first; without one, today's date.
+    TDateTime day = Date();
+    if (given.Examen.Given) {
+        const QString& exam = given.Examen.Text;
+        day = EncodeDateTime({exam.mid(6, 4).toInt(), exam.mid(3, 2).toInt(), exam.mid(0, 2).toInt()});
+    }
+    const QString name = names_.Take(job.Request, day, fs_);
     job.Path = InFolder(folder_, QFile::encodeName(name));
     return job;
 }
@@ -409,17 +433,16 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
     result.Message = job.Error;
     if (!job.Error.isEmpty())
         return result;
-    struct stat st{};
-    if (!request_.Replace && ::lstat(job.Path.constData(), &st) == 0) {
-        result.Message = QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(job.Path));
-        return result;
-    }
     try {
+        // Made even when the file exists: it may hold this very sheet, from
+        // a run that was interrupted.
         std::optional<TSheetWriter>& writer = writers_[static_cast<std::size_t>(worker)];
         if (!writer)
             writer.emplace();
         TSave save;
         save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes);
+        if (request_.Fhir)
+            save.Fhir = SheetFhirBundle(job.Request, fs_).toStdString();
         save.Result = std::move(result);
         save.Path = std::move(job.Path);
         return save;
@@ -432,10 +455,16 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
 TResult TBatchRun::Save(TSave& save)
 {
     try {
-        SaveSheet(save.Path, save.Bytes);
-        save.Result.Ok = true;
-        save.Result.File = Shown(save.Path);
-        save.Result.Results = std::move(save.Results);
+        if (SaveBatchSheet(save.Path, save.Bytes, request_.Replace) == TBatchSave::Taken) {
+            save.Result.Message =
+                QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(save.Path));
+        } else {
+            if (!save.Fhir.empty())
+                SaveSheet(FhirPathBeside(save.Path), save.Fhir);
+            save.Result.Ok = true;
+            save.Result.File = Shown(save.Path);
+            save.Result.Results = std::move(save.Results);
+        }
     } catch (...) {
         save.Result.Message = FailureMessage();
     }
@@ -448,27 +477,16 @@ void TBatchRun::Prepare(TResult& result) const
     // it waits for its turn.
     QStringList fields{QString::number(result.Line), result.File,
                        result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results);
+    fields << ResultCells(result.Results, fs_);
+    for (QString& field : fields)
+        field = SpreadsheetText(field);
     result.SummaryLine = CsvLine(fields, separator_);
-    result.Results.clear();
+    result.Results.reset();
 }
 
 void TBatchRun::Emit(const TResult& result)
 {
-    const QByteArray& line = result.SummaryLine;
-    if (summaryError_ == 0 &&
-        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), summary_) !=
-            static_cast<std::size_t>(line.size()))
-        summaryError_ = errno ? errno : EIO;
-    // Handed to the system ten times a second, not at every row: a reader
-    // of the summary sees the rows done but for the last moment's, and
-    // the end of the run (also on a signal) hands over the rest.
-    const auto now = std::chrono::steady_clock::now();
-    if (summaryError_ == 0 && now - lastFlush_ >= std::chrono::milliseconds(100)) {
-        lastFlush_ = now;
-        if (std::fflush(summary_) != 0)
-            summaryError_ = errno ? errno : EIO;
-    }
+    summary_.Add(result.SummaryLine);
     if (result.Ok) {
         ++sheets_;
     } else {
@@ -485,25 +503,57 @@ int TBatchRun::Run()
 {
     if (!OpenInput())
         return kSheetUsage;
-    std::optional<TStopSignals> stopSignals;
-    stopSignals.emplace();
-    TCsvReader reader([this](char* buffer, std::size_t size) -> long {
-        for (;;) {
-            const ssize_t n = ::read(input_, buffer, size);
-            if (n < 0 && errno == EINTR) {
-                if (gStop.load())
-                    return 0;
-                continue;
+    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h).
+    std::optional<QByteArray> labRows;
+    qsizetype labAt = 0;
+    try {
+        labRows = LabInputRows(input_);
+    } catch (const Exception& e) {
+        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, MessageText(e)));
+        return kSheetUsage;
+    }
+    if (labRows && request_.Unit != TUnit::GramsPerLitre) {
+        Say(QStringLiteral("--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
+        return kSheetUsage;
+    }
+    if (labRows)
+        inputSize_ = labRows->size();
+    // The stop flag is read before every read, so that an input that never
+    // ends a line (/dev/zero, a pipe that stalls mid-line) stops too; a
+    // read waiting for input returns on the signal (no SA_RESTART).
+    bool stoppedReading = false;
+    TCsvReader reader([this, &stoppedReading, &labRows, &labAt](char* buffer, std::size_t size) -> long {
+        if (labRows) {
+            if (gStop.load()) {
+                stoppedReading = true;
+                return 0;
             }
+            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), labRows->size() - labAt);
+            std::memcpy(buffer, labRows->constData() + labAt, static_cast<std::size_t>(n));
+            labAt += n;
+            return static_cast<long>(n);
+        }
+        for (;;) {
+            if (gStop.load()) {
+                stoppedReading = true;
+                return 0;
+            }
+            const ssize_t n = ::read(input_, buffer, size);
+            if (n < 0 && errno == EINTR)
+                continue;
             return static_cast<long>(n);
         }
     });
-    if (!ReadColumns(reader))
-        return kSheetUsage;
+    if (!ReadColumns(reader)) {
+        if (!stoppedReading)
+            return kSheetUsage;
+        Say(QStringLiteral("interrompu avant la première ligne ; aucune fiche n'est écrite."));
+        return kSheetSomeRowsFailed;
+    }
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;
 
-    PrepareManySheets();
+    PrepareManySheets(folder_);
     const int tasks = Tasks(request_);
     const int savers = Savers(tasks);
     // Room for the sheets waiting for a saver besides those being made
@@ -529,18 +579,19 @@ int TBatchRun::Run()
         // worker at once. The program's main lets the pool run them all.
         pipeline.Start(*QThreadPool::globalInstance());
         TCsvRecord record;
-        while (!gStop.load() && reader.Next(record)) {
+        bool more = true;
+        while (!gStop.load() && (more = reader.Next(record))) {
             const bool blank = !record.TooLong && !record.Unterminated &&
                                std::all_of(record.Fields.begin(), record.Fields.end(),
                                            [](const std::string& f) { return f.empty(); });
             if (!blank)
                 pipeline.Push(MakeJob(record));
         }
-        interrupted = gStop.load();
+        // A signal after the last row changes nothing: every row is done.
+        interrupted = more || stoppedReading;
         pipeline.Finish();
     }
     SyncSheetFolder(folder_);
-    stopSignals.reset();
 
     progress_->Draw(sheets_, failures_, doneEnd_, true);
     progress_->Clear();
@@ -549,16 +600,20 @@ int TBatchRun::Run()
         Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.").arg(inputName_, FileErrorText(reader.Error())));
         failed = true;
     }
-    if (summaryError_ == 0 && std::fflush(summary_) != 0)
-        summaryError_ = errno ? errno : EIO;
-    if (summaryError_ == 0 && ::fsync(fileno(summary_)) != 0 && errno != EINVAL)
-        summaryError_ = errno;
-    if (std::fclose(summary_) != 0 && summaryError_ == 0)
-        summaryError_ = errno ? errno : EIO;
-    summary_ = nullptr;
-    if (summaryError_) {
-        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2.").arg(Shown(summaryPath_), FileErrorText(summaryError_)));
+    // Named whatever happened: it holds every row done, up to the last
+    // whole record if the disk was full.
+    const int named = summary_.Commit(request_.Replace);
+    if (summary_.Error()) {
+        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2 ; elle s'arrête à la dernière ligne écrite entière.")
+                .arg(Shown(summary_.Path()), FileErrorText(summary_.Error())));
         failed = true;
+    }
+    if (named != 0) {
+        Say(QStringLiteral("Impossible d'enregistrer la synthèse %1 : %2.").arg(Shown(summary_.Path()), FileErrorText(named)));
+        failed = true;
+    } else if (summary_.Path() != summary_.Asked()) {
+        Say(QStringLiteral("la synthèse %1 existe déjà ; celle-ci est %2 (--remplacer la remplace).")
+                .arg(Shown(summary_.Asked()), Shown(summary_.Path())));
     }
     if (interrupted)
         Say(QStringLiteral("interrompu ; les lignes traitées sont dans la synthèse."));
@@ -566,11 +621,28 @@ int TBatchRun::Run()
             .arg(sheets_)
             .arg(sheets_ > 1 ? QStringLiteral("fiches écrites") : QStringLiteral("fiche écrite"))
             .arg(failures_)
-            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"), Shown(summaryPath_)));
+            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"), Shown(summary_.Path())));
     return failed ? kSheetSomeRowsFailed : kSheetOk;
 }
 
 }  // namespace
+
+void CatchSheetBatchSignals()
+{
+    // Without SA_RESTART, so that a read waiting for input returns and the
+    // reader sees the request. A signal the caller ignores (nohup) stays
+    // ignored.
+    for (const int signal : kStopSignals) {
+        struct sigaction current{};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
+            !(current.sa_flags & SA_SIGINFO))
+            continue;
+        struct sigaction action{};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 int SheetBatchThreads(const TSheetBatchRequest& request)
 {

@@ -13,6 +13,12 @@
 // an interruption).
 inline constexpr int kSheetSomeRowsFailed = 3;
 
+// Makes SIGINT, SIGTERM and SIGHUP stop the batch cleanly from now on, for
+// the rest of the process (a signal the caller ignores stays ignored): the
+// rows being made are finished, the summary is written. Called first thing,
+// so that a signal in the first moments stops the batch as well.
+void CatchSheetBatchSignals();
+
 // The threads the batch runs at once for `request`: its workers (--taches)
 // and their savers.
 int SheetBatchThreads(const TSheetBatchRequest& request);

@@ -6,6 +6,7 @@
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/SheetText.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -65,11 +66,21 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
             request.Archival = true;
             continue;
         }
+        if (arg == QLatin1String("--fhir")) {
+            if (request.Fhir)
+                Refuse(QStringLiteral("l'option %1 est donnée deux fois.").arg(arg));
+            request.Fhir = true;
+            continue;
+        }
         if (single.contains(OptionName(arguments[i])))
             Refuse(QStringLiteral("l'option %1 ne s'emploie pas avec --lot.").arg(OptionName(arguments[i])));
         if (!ReadOptionValue(arguments, i, valued))
             RefuseArgument(arg);
     }
+    // The texts (not the paths) must be UTF-8, as on a single sheet's command line.
+    for (const TOptionValue* v : {&taches, &unite, &graphique})
+        if (v->Given && !IsValidUtf8(v->Bytes))
+            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     if (lot.Bytes.isEmpty())
         Refuse(QStringLiteral("--lot : le nom du fichier est vide."));
     if (dossier.Given && dossier.Bytes.isEmpty())
@@ -102,7 +113,7 @@ QString SheetBatchHelp()
         "Fiches en lot :\n"
         "  valorix-sheet --lot FICHIER.csv [--dossier DOSSIER] [--unite g/l|mmol/l|mg/dl]\n"
         "                [--remplacer] [--taches N] [--synthese FICHIER.csv]\n"
-        "                [--graphique image|vectoriel]\n"
+        "                [--graphique image|vectoriel] [--pdfa] [--fhir]\n"
         "\n"
         "  Écrit une fiche par ligne d'un fichier CSV de bilans (« - » : l'entrée\n"
         "  standard). Le fichier est du texte UTF-8 (une marque d'ordre d'octets est\n"
@@ -118,25 +129,34 @@ QString SheetBatchHelp()
         "  du même nom donnent « NOM (2).pdf », « NOM (3).pdf »... Une ligne refusée\n"
         "  n'arrête pas les autres : son numéro et le message vont sur la sortie\n"
         "  d'erreur et dans la synthèse.\n"
+        "  Le fichier peut aussi être un fichier de laboratoire de plusieurs bilans\n"
+        "  (Bundle FHIR, lot HL7 v2, HPRIM Santé, comme pour --import) : une fiche\n"
+        "  par bilan, la ligne N de la synthèse étant le bilan N-1 ; un bilan sans\n"
+        "  l'une des quatre valeurs est en erreur ; --unite ne s'y emploie pas.\n"
         "\n"
         "  --dossier DOSSIER   où écrire les fiches ; par défaut le dossier courant\n"
         "  --unite UNITÉ       l'unité des valeurs de toutes les lignes, comme pour une\n"
         "                      fiche seule\n"
-        "  --remplacer         remplace les fichiers existants ; sans cette option,\n"
-        "                      une ligne dont le fichier existe déjà est en erreur\n"
+        "  --remplacer         remplace les fichiers existants et la synthèse ; sans\n"
+        "                      cette option, rien n'est remplacé : une ligne dont\n"
+        "                      le fichier existe déjà est en erreur, sauf s'il tient\n"
+        "                      déjà la même fiche (un lot relancé)\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
+        "  --fhir              écrit aussi à côté de chaque fiche ses résultats en FHIR\n"
+        "                      R4, sous le même nom en .json (voir --fhir plus haut)\n"
         "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
         "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
+        "  --pdfa              toutes les fiches en PDF/A-2b, comme pour une fiche seule\n"
         "  --synthese FICHIER  la synthèse, par défaut DOSSIER/synthese.csv : une\n"
         "                      ligne par ligne lue, dans l'ordre du fichier, avec le\n"
         "                      même séparateur : ligne;fichier;etat (ok ou erreur);\n"
         "                      message, puis les résultats de --resultats, une\n"
         "                      colonne par nom, de CT à ALERTE ; les lignes d'un même\n"
         "                      nom (les cinq BAR, les alertes) dans une cellule, une\n"
-        "                      par ligne\n"
+        "                      par ligne ; si elle existe, synthese (2).csv...\n"
         "\n"
-        "  Sur un terminal, une barre montre l'avancement. SIGINT ou SIGTERM arrête\n"
-        "  proprement : les fiches finies restent, la synthèse tient les lignes\n"
-        "  traitées.\n");
+        "  Sur un terminal, une barre montre l'avancement. SIGINT, SIGTERM ou SIGHUP\n"
+        "  arrête proprement : les fiches finies restent, la synthèse tient les\n"
+        "  lignes traitées.\n");
 }

@@ -20,6 +20,7 @@ struct TSheetBatchRequest {
     bool Archival = false;              // --pdfa, for every row
     int Tasks = 0;                      // --taches; 0 for one per processor core
     TSheetChart Chart = TSheetChart::Picture;  // --graphique, for every row
+    bool Fhir = false;                  // --fhir: a FHIR Bundle (.json) beside each sheet
 };
 
 // Whether the arguments ask for the batch (--lot among them).

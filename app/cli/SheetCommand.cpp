@@ -10,6 +10,7 @@
 #include "app/cli/ChartOption.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/FailureText.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
@@ -17,6 +18,7 @@
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -151,9 +153,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique"), import("--import");
+    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir");
     const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
-                                         &sexe,   &examen, &output, &unite, &graphique, &import};
+                                         &sexe,   &examen, &output, &unite, &graphique, &import, &fhir};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -208,6 +210,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
         CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
         Refuse(QStringLiteral("-o : le nom du fichier est vide."));
+    if (fhir.Given && fhir.Bytes.isEmpty())
+        Refuse(QStringLiteral("--fhir : le nom du fichier est vide."));
+    request.Fhir = fhir.Bytes;
     // The path is the file system's, byte for byte: decoding it through the
     // locale and back would name another file when it is not UTF-8.
     request.Output = output.Bytes;
@@ -218,9 +223,10 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
 
 QString SheetVersion()
 {
-    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
-                          "\n"
-                          "© 2026 Camille Exemple, tous droits réservés.\n");
+    return QStringLiteral(
+               "valorix-sheet (Valorix) %1\n"
+               "© 2026 Camille Exemple, tous droits réservés.\n")
+        .arg(QLatin1String(kVersion));
 }
 
 int ReportUsageError(QTextStream& err, const QString& message)
@@ -231,8 +237,8 @@ int ReportUsageError(QTextStream& err, const QString& message)
     return kSheetUsage;
 }
 
-QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
-                                  std::string& bytes)
+TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path,
+                                   const FormatSettings& fs, std::string& bytes)
 {
     // The moment a new template would take as the document's creation.
     sheet_.PReport1->SetCreationDate(Now());
@@ -246,18 +252,18 @@ QStringList TSheetWriter::Compose(const TSheetRequest& request, const QByteArray
     QImage imageCopy;
     FillSheet(sheet_, chart1, chart2, imageCopy, request.Identity, texts, fs, request.Chart);
     bytes = sheet_.Compose(path.toStdString());
-    return ResultLineTexts(result, fs);
+    return result;
 }
 
 void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }
 
-QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
+TPanelResult WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
 {
     TSheetWriter writer;
     std::string bytes;
-    QStringList results = writer.Compose(request, path, fs, bytes);
+    TPanelResult result = writer.Compose(request, path, fs, bytes);
     SaveSheet(path, bytes);
-    return results;
+    return result;
 }
 
 int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)
@@ -266,12 +272,16 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
         const QByteArray path = request.Output.isEmpty()
                                     ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
                                     : request.Output;
-        const QStringList results = WriteSheet(request, path, fs);
+        const TPanelResult result = WriteSheet(request, path, fs);
         // Success is the file written and its path printed: a caller that
         // never sees the path has lost the sheet.
         QByteArray printed = path + '\n';
+        if (!request.Fhir.isEmpty()) {
+            SaveSheet(request.Fhir, SheetFhirBundle(request, fs).toStdString());
+            printed += request.Fhir + '\n';
+        }
         if (request.Results)
-            for (const QString& line : results)
+            for (const QString& line : ResultLineTexts(result, fs))
                 printed += line.toUtf8() + '\n';
         if (out.write(printed) != printed.size()) {
             err << "valorix-sheet : "
@@ -282,10 +292,9 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
             return kSheetWriteFailed;
         }
         return kSheetOk;
-    } catch (const Exception& e) {
-        err << "valorix-sheet : " << MessageText(e) << "\n";
-    } catch (const std::exception& e) {
-        err << "valorix-sheet : " << QString::fromLocal8Bit(e.what()) << "\n";
+    } catch (...) {
+        err << "valorix-sheet : " << FailureText(std::current_exception(), QStringLiteral("erreur interne."))
+            << "\n";
     }
     err.flush();
     return kSheetWriteFailed;
@@ -298,7 +307,7 @@ QString SheetHelp()
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
-        "                      [--graphique image|vectoriel] [--pdfa]\n"
+        "                      [--graphique image|vectoriel] [--pdfa] [--fhir FICHIER.json]\n"
         "        valorix-sheet --import FICHIER [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
@@ -343,8 +352,8 @@ QString SheetHelp()
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
         "  --prenom TEXTE      prénom\n"
-        "  --naissance DATE    date de naissance, JJ/MM/AAAA\n"
-        "  --sexe SEXE         Masculin ou Féminin\n"
+        "  --naissance DATE    date de naissance, JJ/MM/AAAA, au plus tard l'examen\n"
+        "  --sexe SEXE         Masculin ou Féminin (aussi M, H, Homme, F, Femme)\n"
         "  --examen DATE       date de l'examen, JJ/MM/AAAA ; par défaut aujourd'hui\n"
         "\n"
         "Sortie :\n"
@@ -353,6 +362,11 @@ QString SheetHelp()
         "                      prend dans le dossier courant le nom que propose la\n"
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
+        "  --fhir FICHIER.json écrit aussi les résultats en FHIR R4 (JSON) : un Bundle\n"
+        "                      avec le patient, un DiagnosticReport dont la conclusion\n"
+        "                      est le verdict, et une Observation par valeur (codes\n"
+        "                      LOINC quand ils existent, g/L), les alertes en notes.\n"
+        "                      Son chemin est affiché après celui de la fiche.\n"
         "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
         "                      JPEG du graphique, la même fiche que la fenêtre\n"
         "                      principale ; ou vectoriel, le même graphique en traits\n"

@@ -14,6 +14,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
+#include "assessment/PanelResult.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
 
@@ -38,6 +39,7 @@ struct TSheetRequest {
     QByteArray Output;           // -o byte for byte as given (a file name need not be
                                  // UTF-8), empty for the proposed name
     TSheetChart Chart = TSheetChart::Picture;   // --graphique
+    QByteArray Fhir;             // --fhir: the FHIR Bundle's path as given, empty for none
 };
 
 // The panel of one sheet as given, option by option or column by column:
@@ -63,6 +65,10 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
 // it; written in app/cli/SheetImport.cpp.
 void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs);
+
+// --fhir: the request's results as a FHIR R4 Bundle (UTF-8 JSON), calculated
+// from its texts; written in app/cli/SheetFhir.cpp.
+QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs);
 
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.
@@ -130,11 +136,12 @@ public:
     TSheetWriter& operator=(const TSheetWriter&) = delete;
 
     // Calculates the panel and prints its sheet into `bytes` (the PDF file;
-    // `path` names it in a message); returns the results as --resultats
-    // prints them, one line each. A failure throws the platform's exception
-    // with its French message.
-    QStringList Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
-                        std::string& bytes);
+    // `path` names it in a message); returns the panel's record, which
+    // --resultats and the batch summary write through the table of output
+    // rows. A failure throws the platform's exception with its French
+    // message.
+    TPanelResult Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
+                         std::string& bytes);
 
 private:
     TResultSheet sheet_;
@@ -145,10 +152,10 @@ private:
 void SaveSheet(const QByteArray& path, std::string_view bytes);
 
 // Calculates the panel and writes its sheet to `path` (file-system bytes);
-// returns the results as --resultats prints them, one line each. A failure
+// returns the panel's record. A failure
 // throws the platform's exception with its French message. Needs a Qt GUI
 // application object; safe to run in several threads at once.
-QStringList WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs);
+TPanelResult WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs);
 
 // Calculates, writes the sheet, prints the path of the file (its bytes) and
 // with --resultats the results (UTF-8) on `out`, a failure's message on

@@ -70,6 +70,8 @@ int Run(int argc, char** argv)
         return kSheetWriteFailed;
 
     const bool batch = IsSheetBatch(arguments);
+    if (batch)
+        CatchSheetBatchSignals();
     TSheetRequest request;
     TSheetBatchRequest batchRequest;
     try {

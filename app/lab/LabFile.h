@@ -9,7 +9,7 @@
 
 // Larger files are refused before they are read: a result file is a few
 // kilobytes, a batch of thousands of panels a few megabytes.
-inline constexpr qint64 kMaxLabFileBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxLabFileBytes = qint64{16} * 1024 * 1024;
 
 // Reads the bytes of a file (FHIR R4 JSON, HL7 v2, HPRIM Santé). Throws
 // ELabFileError, with a French message, for a file of another kind and for

@@ -40,7 +40,7 @@ private:
     ResultChart chart_;
     QSize area_;
     ChartGeometry geometry_;
-    TTextFont axis_, title_;
+    TTextFont axis_{}, title_{};
 };
 
 // Puts the chart of `chart1` on the sheet in the way `kind` asks: the JPEG

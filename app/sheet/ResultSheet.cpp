@@ -122,13 +122,13 @@ std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const Patien
         {"PRLabel12", identity.BirthDate},
         {"PRLabel13", identity.ExamDate},
         {"PRLabel17", identity.Sex},
-        {"PRLabel7", cp1252::ToUtf8(texts.CT)},
-        {"PRLabel59", cp1252::ToUtf8(texts.HDL)},
-        {"PRLabel61", cp1252::ToUtf8(texts.TG)},
-        {"PRLabel69", cp1252::ToUtf8(texts.APOB)},
-        {"PRLabel72", cp1252::ToUtf8(texts.VLDL)},
-        {"PRLabel65", cp1252::ToUtf8(texts.LDL)},
-        {"PRLabel29", cp1252::ToUtf8(texts.PLAN)},
+        {"PRLabel7", texts.CT},
+        {"PRLabel59", texts.HDL},
+        {"PRLabel61", texts.TG},
+        {"PRLabel69", texts.APOB},
+        {"PRLabel72", texts.VLDL},
+        {"PRLabel65", texts.LDL},
+        {"PRLabel29", texts.PLAN},
     }};
 }
 
@@ -212,8 +212,17 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
-    for (const auto& [name, text] : SheetFieldTexts(identity, texts))
-        SetLabelText(Label(name), text);
+    // The identity's texts choose their font here; the values are the
+    // calculation's Windows-1252 texts and print in Arial as they are.
+    std::size_t i = 0;
+    for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
+        if (i++ < kIdentityTexts) {
+            SetLabelText(Label(name), text);
+        } else {
+            Label(name).SetFontName(fnArial);
+            Label(name).SetCaption(text);
+        }
+    }
 }
 
 void TResultSheet::SetArchival(bool value) { archival_ = value; }
@@ -242,7 +251,10 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
         while (from <= line.size()) {
             const std::size_t blank = std::min(line.find(' ', from), line.size());
             const std::string word = line.substr(from, blank - from);
-            const std::string longer = current.empty() ? word : current + " " + word;
+            std::string longer = current;
+            if (!longer.empty())
+                longer += ' ';
+            longer += word;
             if (remarks_.size() <= printed.size()) {
                 auto* label = owner_.MakeComponent<TPRLabel>(
                     "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));

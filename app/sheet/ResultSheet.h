@@ -27,8 +27,9 @@ inline constexpr int kSheetWidth = 794;
 inline constexpr int kSheetHeight = 1129;
 
 // The twelve texts the sheet takes from the fields, paired with the labels
-// that receive them, in the order they are copied (UTF-8: the identity's as
-// they are, the values' converted).
+// that receive them, in the order they are copied: first the identity's
+// five (UTF-8), then the values' seven (Windows-1252, as calculated).
+inline constexpr std::size_t kIdentityTexts = 5;
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
                                                                       const LipidFieldTexts& texts);
 

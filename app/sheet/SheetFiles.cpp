@@ -1,17 +1,21 @@
 #include "app/sheet/SheetFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
-#include <QByteArray>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pdf/PdfRegistry.h"
 #include "report/PRSafeFile.h"
 
-void PrepareManySheets()
+void PrepareManySheets(const QByteArray& folder)
 {
     RegisterPdfClasses();
     TPRSafeFile::SaveManyFiles();
+    TPRSafeFile::SweepFolder(folder.toStdString());
 }
 
 void SyncSheetFolder(const QByteArray& folder)
@@ -21,6 +25,87 @@ void SyncSheetFolder(const QByteArray& folder)
         (void)::fsync(fd);
         ::close(fd);
     }
+}
+
+TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace)
+{
+    const std::string target = path.toStdString();
+    if (!replace) {
+        // Mostly a re-run: nothing to write when the sheet is there.
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0)
+            return SameSheet(path, bytes) ? TBatchSave::Same : TBatchSave::Taken;
+    }
+    TSafeFileOptions options;
+    options.Replace = replace;
+    options.FollowLinks = false;
+    TPRSafeFile file(target, options);
+    file.Write(bytes.data(), bytes.size());
+    if (replace) {
+        file.Commit();
+        return TBatchSave::Saved;
+    }
+    if (file.CommitNew())
+        return TBatchSave::Saved;
+    // Another writer took the name meanwhile.
+    return SameSheet(path, bytes) ? TBatchSave::Same : TBatchSave::Taken;
+}
+
+namespace {
+
+// The length of a date literal "(D:...)" at `at`, or 0.
+std::size_t DateAt(std::string_view text, std::size_t at)
+{
+    if (text.substr(at, 3) != "(D:")
+        return 0;
+    for (std::size_t k = at + 3; k < text.size() && k < at + 32; ++k) {
+        const char c = text[k];
+        if (c == ')')
+            return k + 1 - at;
+        if (!((c >= '0' && c <= '9') || c == 'Z' || c == '+' || c == '-' || c == '\''))
+            return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool SameSheet(const QByteArray& file, std::string_view bytes)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    std::string held;
+    bool readable =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) == bytes.size();
+    if (readable) {
+        held.resize(bytes.size());
+        std::size_t got = 0;
+        while (got < held.size()) {
+            const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        readable = got == held.size();
+    }
+    ::close(fd);
+    if (!readable)
+        return false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t date = DateAt(bytes, i);
+        if (date > 0 && DateAt(held, i) == date) {
+            i += date;
+            continue;
+        }
+        if (bytes[i] != held[i])
+            return false;
+        ++i;
+    }
+    return true;
 }
 
 QString FileErrorText(int error)

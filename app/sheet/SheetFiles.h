@@ -1,19 +1,45 @@
 #pragma once
 // What a program writing many result sheets needs of the layers below the
-// sheet: preparing the process once for them, and the words for a failed
-// file operation.
+// sheet: preparing the process once for them, saving each without ever
+// replacing another writer's file, and the words for a failed file
+// operation.
 
+#include <string_view>
+
+#include <QByteArray>
 #include <QString>
 
-// Registers the PDF writer's classes before any thread reads them, and sets
+// Registers the PDF writer's classes before any thread reads them, sets
 // the safe save up for thousands of files into one folder (swept of
-// leftovers once, synced once by the program, see SyncSheetFolder).
-// Call it once, before the threads making sheets start.
-void PrepareManySheets();
+// leftovers once, synced once by the program, see SyncSheetFolder), and
+// sweeps `folder` ("" for the current one) of the temporary files that
+// killed writers left. Call it once, before the threads making sheets start.
+void PrepareManySheets(const QByteArray& folder);
 
 // Makes the names of the sheets saved into `folder` ("" for the current
 // folder) durable, once for all of them.
 void SyncSheetFolder(const QByteArray& folder);
+
+// How SaveBatchSheet ended.
+enum class TBatchSave {
+    Saved,  // the file has the sheet, under its name
+    Same,   // a file of that name holds this very sheet already
+    Taken,  // a file of that name holds something else; it stays as it was
+};
+
+// Saves the bytes of a sheet as `path`, safely. With `replace`, a file of
+// that name is replaced (a symbolic link of that name is replaced itself,
+// never followed). Without, the sheet gets the name only if it is free at
+// the moment of the rename, so that two writers never replace each other's
+// files; a file that is there already and holds the same sheet (see
+// SameSheet) counts as done. Failures throw EFileError.
+TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace);
+
+// Whether `file` holds the sheet `bytes` apart from the moments of writing
+// (the document's dates "(D:...)"), which two writings of one sheet never
+// share. A file that cannot be read, is no regular file or is a symbolic
+// link is not the sheet.
+bool SameSheet(const QByteArray& file, std::string_view bytes);
 
 // What a failed file operation's errno means, in French.
 QString FileErrorText(int error);

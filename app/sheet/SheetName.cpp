@@ -37,6 +37,16 @@ QString UpperCaseLetters(QString text)
     return text;
 }
 
+QString CanonicalName(const QString& name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name.normalized(QString::NormalizationForm_C))
+        if (c.category() != QChar::Other_Format)
+            shown += c;
+    return shown;
+}
+
 QString SafeFileName(QString name)
 {
     for (QChar& c : name) {

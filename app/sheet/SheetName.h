@@ -13,6 +13,12 @@
 // character keeps its place (a letter with no single capital stays as it is).
 QString UpperCaseLetters(QString text);
 
+// `name` in the Unicode composed form (NFC), so that one name typed two
+// ways gives one file, without format characters (U+202E that reverses the
+// text around it, zero-width characters...), which make a name look like
+// another.
+QString CanonicalName(const QString& name);
+
 // Path separators, control characters and the characters that other
 // systems refuse in file names (\ / : * ? " < > |) become "-".
 QString SafeFileName(QString name);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -150,6 +151,34 @@ void THelpViewer::MarkPage(const QUrl& source)
     list_->setCurrentRow(static_cast<int>(topic - topics_.begin()));
 }
 
+QMargins THelpViewer::KnownFrame() const
+{
+    const QRect frameRect = frameGeometry(), inner = geometry();
+    return QMargins(inner.left() - frameRect.left(), inner.top() - frameRect.top(),
+                    frameRect.right() - inner.right(), frameRect.bottom() - inner.bottom());
+}
+
+bool THelpViewer::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // The window manager tells the frame it adds only once it has framed
+    // the shown window: a window sized from a guess that was wrong is
+    // fitted again, once, as it was first placed.
+    const QEvent::Type type = event->type();
+    if (frameGuessed_ && isVisible() &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Expose)) {
+        const QMargins frame = KnownFrame();
+        if (!frame.isNull()) {
+            frameGuessed_ = false;
+            if (frame != frame_ && screen()) {
+                placed_ = !centred_;
+                FitToScreen(*screen());
+            }
+        }
+    }
+    return done;
+}
+
 void THelpViewer::FitToScreen(const QScreen& screen)
 {
     if (isMaximized() || isFullScreen())
@@ -157,11 +186,13 @@ void THelpViewer::FitToScreen(const QScreen& screen)
     const QRect area = screen.availableGeometry();
     // Qt knows the frame only while the window manager has it framed; a
     // hidden window keeps the frame it had.
-    const QRect frameRect = frameGeometry(), inner = geometry();
-    const QMargins frame(inner.left() - frameRect.left(), inner.top() - frameRect.top(),
-                         frameRect.right() - inner.right(), frameRect.bottom() - inner.bottom());
+    const QRect inner = geometry();
+    const QMargins frame = KnownFrame();
     if (!frame.isNull())
         frame_ = frame;
+    else
+        frameGuessed_ = true;
+    centred_ = !placed_;
     const QSize room(area.width() - frame_.left() - frame_.right(), area.height() - frame_.top() - frame_.bottom());
     const QSize size = (placed_ ? this->size() : kUsualSize).boundedTo(room).expandedTo(minimumSize());
     const QSize outer(size.width() + frame_.left() + frame_.right(), size.height() + frame_.top() + frame_.bottom());

@@ -34,7 +34,8 @@ public:
     // Brings the whole window, its frame included, into the screen's
     // available area: at most its usual 820 x 560, smaller on a small screen.
     // The first time it is centred there; later it keeps the place the user
-    // gave it as far as the area allows.
+    // gave it as far as the area allows. Fitted while the window manager's
+    // frame is not known yet, it is fitted again once it is.
     void FitToScreen(const QScreen& screen);
 
     // The page shown, by its file name ("index.html").
@@ -44,7 +45,13 @@ public:
     const std::vector<HelpTopic>& Topics() const { return topics_; }
     QTextBrowser* Browser() const { return browser_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // The window manager's frame around the window, null while Qt does not
+    // know it.
+    QMargins KnownFrame() const;
     void ShowPage(const QString& page);
     void MarkPage(const QUrl& source);
 
@@ -54,6 +61,8 @@ private:
     QListWidget* list_;        // owned by this window
     QTextBrowser* browser_;    // owned by this window
     bool placed_ = false;      // FitToScreen has centred it once
+    bool centred_ = false;     // the last fit centred it
+    bool frameGuessed_ = false;   // the last fit took the frame from a guess
     // The window manager's frame as last seen; before the window is first
     // shown, a title bar and thin borders.
     QMargins frame_{4, 30, 4, 4};

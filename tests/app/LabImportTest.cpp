@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
         QCOMPARE(
             services->Errors[0].second,
-            Utf8("fichier de laboratoire « censure.hpr » : ligne 5 : triglycérides : « <0,20 g/l » est une "
+            Utf8("Fichier de laboratoire « censure.hpr » : ligne 5 : triglycérides : « <0,20 g/l » est une "
                  "valeur censurée (au-delà d'un seuil de mesure), pas une valeur mesurée."));
     }
 

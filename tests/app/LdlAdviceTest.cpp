@@ -11,6 +11,7 @@
 #include "MainWindowParts.h"
 #include "app/Principal.h"
 #include "app/Program.h"
+#include "app/LdlAdvice.h"
 
 namespace {
 
@@ -145,6 +146,33 @@ private slots:
         QVERIFY(!ToolTip().contains(note));
         Calculate("2,50", "0,50", "3,51", "1,00");
         QVERIFY2(ToolTip().contains(note), qPrintable(ToolTip()));
+    }
+
+    // The whole tooltip, as rich text, of a panel without alert and of one
+    // with two alerts and the bar's note.
+    void theTooltipText()
+    {
+        const FormatSettings fs;
+        QCOMPARE(LdlAdviceToolTip(EvaluatePanel({215, 45, 125, 95}), fs),
+                 Utf8("<p style='white-space:pre'><b>Cholestérol non-HDL : 1,70 g/l</b></p>"
+                      "<table cellspacing='0' cellpadding='3'>"
+                      "<tr><th colspan='4' align='left'>Cholestérol LDL</th></tr>"
+                      "<tr><td>Friedewald</td><td>Planella</td><td>Martin/Hopkins</td><td>Sampson</td></tr>"
+                      "<tr><td><b>1,45 g/l</b></td><td><b>1,23 g/l</b></td><td><b>1,45 g/l</b></td>"
+                      "<td><b>1,47 g/l</b></td></tr></table>"));
+        QCOMPARE(LdlAdviceToolTip(EvaluatePanel({245, 38, 410, 120}), fs),
+                 Utf8("<p style='white-space:pre'><b>Cholestérol non-HDL : 2,07 g/l</b></p>"
+                      "<table cellspacing='0' cellpadding='3'>"
+                      "<tr><th colspan='4' align='left'>Cholestérol LDL</th></tr>"
+                      "<tr><td>Friedewald</td><td>Planella</td><td>Martin/Hopkins</td><td>Sampson</td></tr>"
+                      "<tr><td><b>1,25 g/l</b></td><td><b>1,11 g/l</b></td><td><b>non calculable</b></td>"
+                      "<td><b>1,33 g/l</b></td></tr></table>"
+                      "<p style='white-space:pre'>\u26A0 Triglycérides au-dessus de 3,40 g/l : le LDL de "
+                      "Friedewald n'est pas fiable.</p>"
+                      "<p style='white-space:pre'>\u26A0 Triglycérides de 4,00 g/l ou plus : le LDL de "
+                      "Martin/Hopkins n'est pas calculable.</p>"
+                      "<p style='white-space:pre'>Triglycérides au-dessus de 3,50 g/l : la barre LDL du "
+                      "graphique montre le LDL de Planella.</p>"));
     }
 
     void theSignSitsInTheGapBesideTheFriedewaldField()

@@ -253,6 +253,21 @@ private slots:
         QCOMPARE(form->Identity().BirthDate, ToAnsi(birth->MaskText()));
     }
 
+    // A laboratory file sets the exam date after the birth date: the
+    // birth date is checked against the new exam date.
+    void anExamDateSetAnewChecksTheBirthDateAgain()
+    {
+        Start();
+        EditNAISSANCE(form)->setText(Utf8("01/06/2020"));
+        QVERIFY(!EditNAISSANCE(form)->Warned());
+        EditEXAMEN(form)->setText(Utf8("15/12/2019"));
+        QVERIFY(EditNAISSANCE(form)->Warned());
+        QCOMPARE(EditNAISSANCE(form)->toolTip(),
+                 Utf8("La date de naissance 01/06/2020 est postérieure à la date de l'examen 15/12/2019."));
+        EditEXAMEN(form)->setText(Utf8("01/06/2020"));   // born on the day: no fault
+        QVERIFY(!EditNAISSANCE(form)->Warned());
+    }
+
     void spinFieldsStepWithinTheirLimits()
     {
         Start();

@@ -353,6 +353,31 @@ private slots:
         QVERIFY(titleInChart);
     }
 
+    void thePrintedPageShowsTheNamesAsTheSheetDoes_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("Polish") << Utf8("Łukasz") << Utf8("Wałęsa");
+        QTest::newRow("Romanian") << Utf8("Ștefan") << Utf8("Țurcanu");
+        QTest::newRow("Vietnamese") << Utf8("Nguyễn") << Utf8("Thị");
+        QTest::newRow("Greek") << Utf8("Ωμέγα") << Utf8("Ζωή");
+        QTest::newRow("Cyrillic") << Utf8("Жанна") << Utf8("Ёлкина");
+    }
+
+    void thePrintedPageShowsTheNamesAsTheSheetDoes()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, firstName);
+        Start();
+        EditNOM(form)->setText(surname);
+        EditPRENOM(form)->setText(firstName);
+        report->SetFieldTexts(form->Identity(), form->FieldTexts());
+        QTemporaryDir folder;
+        const std::vector<Word> words = PrintToPdf(folder.filePath(QStringLiteral("page.pdf")));
+        QCOMPARE(Joined(Within(words, 119, 385, 689)), surname.toUpper());
+        QCOMPARE(Joined(Within(words, 143, 385, 689)), firstName);
+    }
+
     void incompleteBirthDatePrintsItsBlanks_data()
     {
         QTest::addColumn<QString>("typed");

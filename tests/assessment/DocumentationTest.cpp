@@ -48,7 +48,7 @@ std::string Grams(long hundredths)
 // Ten-thousandths as "0,3867".
 std::string Factor(long tenThousandths)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%ld,%04ld", tenThousandths / 10000, tenThousandths % 10000);
     return text;
 }
@@ -68,6 +68,8 @@ const TDocument kCalculations{"resources/help/calculs.html", Page("resources/hel
 const TDocument kInput{"resources/help/saisie.html", Page("resources/help/saisie.html")};
 const TDocument kSheetManual{"docs/man/valorix-sheet.1", Manual("docs/man/valorix-sheet.1")};
 const TDocument kWindowManual{"docs/man/valorix.1", Manual("docs/man/valorix.1")};
+const TDocument kEnglishManual{"docs/man/en/valorix-sheet.1", Manual("docs/man/en/valorix-sheet.1")};
+const TDocument kEnglishWindowManual{"docs/man/en/valorix.1", Manual("docs/man/en/valorix.1")};
 const TDocument kReadme{"README.md", Page("README.md")};
 
 TEST(Documentation, EveryResultKeyIsListed)
@@ -76,6 +78,7 @@ TEST(Documentation, EveryResultKeyIsListed)
         const std::string key = std::string(row.Key) + "=";
         ExpectIn(kEstimates, key);
         ExpectIn(kSheetManual, key);
+        ExpectIn(kEnglishManual, key);
         ExpectIn(kReadme, "`" + key);
     }
 }
@@ -83,7 +86,7 @@ TEST(Documentation, EveryResultKeyIsListed)
 TEST(Documentation, EveryAlertWithItsLimitAndSentence)
 {
     for (const TAlertRow& alert : AlertRows()) {
-        for (const TDocument* page : {&kEstimates, &kSheetManual, &kReadme})
+        for (const TDocument* page : {&kEstimates, &kSheetManual, &kEnglishManual, &kReadme})
             ExpectIn(*page, alert.Code);
         ExpectIn(kEstimates, cp1252::ToUtf8(AlertSentence(alert)));
         if (alert.Limit > 0) {
@@ -98,7 +101,8 @@ TEST(Documentation, EveryAlertWithItsLimitAndSentence)
 // speaks of one says both, in the same words.
 TEST(Documentation, TheTwoFriedewaldLimitsAreToldAlike)
 {
-    for (const TDocument* page : {&kEstimates, &kCalculations, &kSheetManual, &kWindowManual, &kReadme}) {
+    for (const TDocument* page : {&kEstimates, &kCalculations, &kSheetManual, &kWindowManual, &kEnglishManual,
+                                  &kEnglishWindowManual, &kReadme}) {
         ExpectIn(*page, Grams(kFriedewaldMaxTG));
         ExpectIn(*page, Grams(kPlanellaBarAboveTG));
     }

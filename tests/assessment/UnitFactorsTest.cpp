@@ -21,14 +21,14 @@ TEST(UnitFactors, ValuesOnARoundingEdge)
     constexpr TAnalyte kChol = TAnalyte::Cholesterol, kTG = TAnalyte::Triglycerides;
     constexpr TUnit kMmol = TUnit::MillimolesPerLitre, kMgdl = TUnit::MilligramsPerDecilitre;
     const Case cases[] = {
-        {"12,94", kChol, kMmol, "5,00"},   // 5,003898 g/l; 0,3868 gives 5,005192
-        {"1,28", kChol, kMmol, "0,49"},    // 0,494976; 0,3868 gives 0,495104
-        {"2,03", kChol, kMmol, "0,79"},    // 0,785001; 0,3866 gives 0,784798
-        {"1,97", kTG, kMmol, "1,74"},      // 1,744829; 0,8858 gives 1,745026
-        {"1,53", kTG, kMmol, "1,36"},      // 1,355121; 0,8856 gives 1,354968
-        {"214,5", kChol, kMgdl, "2,15"},   // an exact half goes up
-        {"214,499999", kChol, kMgdl, "2,14"},
-        {"340,5", kTG, kMgdl, "3,41"},
+        {"12,94", kChol, kMmol, "5,00"},       // 5,003898 g/l; 0,3868 gives 5,005192
+        {"1,28", kChol, kMmol, "0,49"},        // 0,494976; 0,3868 gives 0,495104
+        {"2,03", kChol, kMmol, "0,79"},        // 0,785001; 0,3866 gives 0,784798
+        {"1,97", kTG, kMmol, "1,74"},          // 1,744829; 0,8858 gives 1,745026
+        {"1,53", kTG, kMmol, "1,36"},          // 1,355121; 0,8856 gives 1,354968
+        {"214,5", kChol, kMgdl, "2,15"},       // an exact half goes up
+        {"214,499999", kChol, kMgdl, "2,14"},  // just under it goes down
+        {"340,5", kTG, kMgdl, "3,41"},         // either side of the Friedewald alert's limit
         {"340,499999", kTG, kMgdl, "3,40"},
     };
     for (const Case& c : cases)

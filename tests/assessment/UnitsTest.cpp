@@ -54,6 +54,33 @@ TEST(Units, ConvertedTextsAndTheirLimits)
     }
 }
 
+// Values that lie next to a half hundredth of g/l, so that the factor's last
+// digit decides the rounding: 3868 instead of 3867, 3866, 8858 or 8856 each
+// moves one of them to the next hundredth.
+TEST(Units, RoundingEdgesPinTheFactors)
+{
+    struct Case { const char* text; TAnalyte analyte; TUnit unit; const char* shown; };
+    const Case cases[] = {
+        {"12,94", kChol, kMmol, "5,00"},   // 5,003898; 3868 would give 5,005192
+        {"2,03", kChol, kMmol, "0,79"},    // 0,785001; 3866 would give 0,784798
+        {"0,53", kChol, kMmol, "0,20"},    // 0,204951; 3868 would give 0,205004
+        {"1,97", kTG, kMmol, "1,74"},      // 1,744829; 8858 would give 1,745026
+        {"1,53", kTG, kMmol, "1,36"},      // 1,355121; 8856 would give 1,354968
+        {"215,49", kChol, kMgdl, "2,15"},  // just under the half
+        {"215,50", kTG, kMgdl, "2,16"},    // the half goes up
+        {"8,49", kTG, kMgdl, ""},          // 0,0849 rounds to 0,08, under the range
+        {"999,49", kChol, kMgdl, "9,99"},
+        {"999,5", kChol, kMgdl, ""},       // 10,00 over it
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.text) + " " + UnitName(c.unit);
+        if (*c.shown)
+            EXPECT_EQ(ConvertedValueText("--ct", c.text, c.analyte, c.unit, kFrench), c.shown) << at;
+        else
+            EXPECT_THROW(ConvertedValueText("--ct", c.text, c.analyte, c.unit, kFrench), EConvertError) << at;
+    }
+}
+
 TEST(Units, RefusalsGiveTheConvertedValue)
 {
     struct Case { const char* option; const char* text; TAnalyte analyte; TUnit unit; const char* message; };

@@ -55,6 +55,11 @@ struct Case {
 TEST(CsvReader, ReadsWhatSpreadsheetsWrite)
 {
     const std::string longRow(TCsvReader::kMaxRecordBytes + 1, 'x');
+    const std::string separators(TCsvReader::kMaxRecordBytes + 1, ';');
+    // Quotes and separators count too: 21846 fields of `"";` are 65,538 bytes.
+    std::string quotes;
+    for (std::size_t i = 0; i * 3 <= TCsvReader::kMaxRecordBytes; ++i)
+        quotes += "\"\";";
     const std::vector<Case> cases = {
         {"semicolons, CR LF", "a;b\r\n1;2\r\n", ';', {{{"a", "b"}, 1}, {{"1", "2"}, 2}}},
         {"commas, no last line end", "a,b\n1,2", ',', {{{"a", "b"}, 1}, {{"1", "2"}, 2}}},
@@ -70,6 +75,11 @@ TEST(CsvReader, ReadsWhatSpreadsheetsWrite)
         {"a quote left open runs to the end", "h\n\"abc\ndef", ';', {{{"h"}, 1}, {{"abc\ndef"}, 2, true}}},
         {"a row too long keeps no fields", "h\n" + longRow + "\nok\n", ';',
          {{{"h"}, 1}, {{}, 2, false, true}, {{"ok"}, 3}}},
+        {"a row of separators only is too long", "h\n" + separators + "\nok\n", ';',
+         {{{"h"}, 1}, {{}, 2, false, true}, {{"ok"}, 3}}},
+        {"a row of empty quoted fields is too long", "h\n" + quotes + "\nok\n", ';',
+         {{{"h"}, 1}, {{}, 2, false, true}, {{"ok"}, 3}}},
+        {"a header of separators only is too long", separators + "\nok\n", ';', {{{}, 1, false, true}, {{"ok"}, 2}}},
     };
     for (const Case& c : cases)
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {

@@ -267,6 +267,30 @@ private slots:
         QVERIFY(services->Errors.empty());
     }
 
+    void namesOutsideWindows1252ExportAsTypedOrAreRefusedByName()
+    {
+        Start();
+        EditNOM(form)->clear();
+        EditPRENOM(form)->clear();
+        TypeText(EditNOM(form), Utf8("Wałęsa"));
+        TypeText(EditPRENOM(form), Utf8("Ёлкина"));
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fiche"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+        QCOMPARE(seen.ProposedName, Utf8("WAŁĘSA Ёлкина_") + TodayWithBlanks() + QStringLiteral(".pdf"));
+        const QString text = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("fiche.pdf")), QStringLiteral("-")}).Out;
+        QVERIFY2(text.contains(Utf8("\nWAŁĘSA\n")) && text.contains(Utf8("\nЁлкина\n")), qPrintable(text));
+
+        // A letter no font of the sheet holds: the error box names it, and
+        // no dialog opens.
+        EditPRENOM(form)->setText(Utf8("李"));
+        Export();
+        QVERIFY(!seen.Shown);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QCOMPARE(services->Errors[0].second,
+                 Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans aucune police installée pour la fiche."));
+    }
+
     void replacingAFileIsAskedFirst()
     {
         Start();

@@ -55,40 +55,6 @@ QByteArray CsvLine(const QStringList& cells, char separator, const QByteArray& e
     return line + end;
 }
 
-// Reads CSV back, as a laboratory system would: rows of cells.
-QList<QStringList> ParseCsv(QByteArray bytes, char separator)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QList<QStringList> rows;
-    QStringList row;
-    QByteArray cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
-                cell += '"', ++i;
-            else if (c == '"')
-                quoted = false;
-            else
-                cell += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == separator) {
-            row << QString::fromUtf8(cell), cell.clear();
-        } else if (c == '\n') {
-            if (cell.endsWith('\r'))
-                cell.chop(1);
-            row << QString::fromUtf8(cell), cell.clear();
-            rows << row, row.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return rows;
-}
-
 // The single command's options for a row's cells (empty ones left out).
 QStringList Options(const QStringList& names, const QStringList& cells)
 {
@@ -135,8 +101,8 @@ private slots:
         const QList<QStringList> rows{
             {Utf8("15/12/2025"), Utf8("0,95"), Utf8("1,25"), Utf8("0.45"), Utf8("2,15"), Utf8("Féminin"),
              Utf8("03/05/2001"), Utf8("Anaïs"), Utf8("Lefèvre"), Utf8("vue le 3; \"à revoir\"")},
-            // The same name: numbered.
-            {Utf8("16/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), Utf8("Féminin"), QString(),
+            // The same name and examination date: numbered.
+            {Utf8("15/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), Utf8("Féminin"), QString(),
              Utf8("Anaïs"), Utf8("Lefèvre"), QString()},
             // Separators, quotes and a line break inside cells.
             {Utf8("15/12/2025"), Utf8("1"), Utf8("2"), Utf8("0,5"), Utf8("3"), Utf8("Masculin"), QString(),
@@ -147,12 +113,14 @@ private slots:
             {Utf8("15/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), QString(), QString(), QString(),
              Utf8("Lefèvre"), QString()},
         };
+        // A name carries the examination date, today's without one.
         const QString day = TodayInName();
-        const QStringList names{Utf8("LEFÈVRE Anaïs_") + day + QStringLiteral(".pdf"),
-                                Utf8("LEFÈVRE Anaïs_") + day + QStringLiteral(" (2).pdf"),
-                                Utf8("LE GRAND--FILS Jean; Paul, dit -Jo-_") + day + QStringLiteral(".pdf"),
+        const QString exam = QStringLiteral("15 12 2025");
+        const QStringList names{Utf8("LEFÈVRE Anaïs_") + exam + QStringLiteral(".pdf"),
+                                Utf8("LEFÈVRE Anaïs_") + exam + QStringLiteral(" (2).pdf"),
+                                Utf8("LE GRAND--FILS Jean; Paul, dit -Jo-_") + exam + QStringLiteral(".pdf"),
                                 QStringLiteral("_") + day + QStringLiteral(".pdf"),
-                                Utf8("LEFÈVRE_") + day + QStringLiteral(".pdf")};
+                                Utf8("LEFÈVRE_") + exam + QStringLiteral(".pdf")};
 
         QTemporaryDir dir;
         QByteArray csv = start + CsvLine(header, separator, end);
@@ -233,7 +201,9 @@ private slots:
             QCOMPARE(summary[i + 1].mid(4), cells + QStringList{QString()});
         }
         // The second row's alert reaches its cell.
-        QVERIFY2(summary[2][16].startsWith(QStringLiteral("friedewald-tg;")), qPrintable(summary[2][16]));
+        const qsizetype alerts = summary[0].indexOf(QStringLiteral("ALERTE"));
+        QVERIFY2(summary[2][alerts].startsWith(QStringLiteral("friedewald-tg;")),
+                 qPrintable(summary[2][alerts]));
     }
 
     void aBadRowNeverStopsTheOthers()
@@ -279,7 +249,9 @@ private slots:
              Utf8("la date de naissance « 03/05/2031 » est postérieure à la date de l'examen « 15/12/2025 ».")},
             {12, "Nom", Utf8("le texte n'est pas en UTF-8.")},
             {13, "HDL", Utf8("«  »") + kAccepted},
-            {15, "", Utf8("un guillemet ouvert n'est pas refermé avant la fin du fichier.")},
+            // The quote swallows the rest of the file: said with its lines.
+            {15, "", Utf8("un guillemet ouvert n'est pas refermé : les 2 lignes jusqu'à la fin du fichier sont lues "
+                          "comme une seule.")},
         };
         QString expected;
         for (const Refused& e : refused)
@@ -290,7 +262,7 @@ private slots:
         QCOMPARE(r.Err, expected);
 
         const QString day = TodayInName();
-        const QString durand = QStringLiteral("DURAND Luc_") + day + QStringLiteral(".pdf");
+        const QString durand = QStringLiteral("DURAND Luc_15 12 2025.pdf");
         const QString martin = QStringLiteral("MARTIN Paul_") + day + QStringLiteral(".pdf");
         QCOMPARE(PdfFiles(dir.filePath(QStringLiteral("out"))), (QStringList{durand, martin}));
         // "h" in the sex column is a man.
@@ -475,11 +447,11 @@ private slots:
         process.start(kTool, {QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
                               QStringLiteral("out"), QStringLiteral("--taches"), QStringLiteral("2")});
         QVERIFY(process.waitForStarted());
-        // Once a few rows are done, in the middle of the run.
+        // Once a few sheets are written, in the middle of the run.
         const QString summaryPath = dir.filePath(QStringLiteral("out/synthese.csv"));
         QElapsedTimer waited;
         waited.start();
-        while (ReadAll(summaryPath).count('\n') < 6 && waited.elapsed() < 30000)
+        while (PdfFiles(dir.filePath(QStringLiteral("out"))).size() < 5 && waited.elapsed() < 30000)
             QTest::qWait(5);
         ::kill(static_cast<pid_t>(process.processId()), signal);
         QVERIFY(process.waitForFinished(60000));

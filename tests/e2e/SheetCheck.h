@@ -151,6 +151,40 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Reads CSV back, as a laboratory system would: rows of cells.
+inline QList<QStringList> ParseCsv(QByteArray bytes, char separator)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QList<QStringList> rows;
+    QStringList row;
+    QByteArray cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
+                cell += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            row << QString::fromUtf8(cell), cell.clear();
+        } else if (c == '\n') {
+            if (cell.endsWith('\r'))
+                cell.chop(1);
+            row << QString::fromUtf8(cell), cell.clear();
+            rows << row, row.clear();
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
 // The names in a folder, hidden ones included, sorted.
 inline QStringList Entries(const QString& folder)
 {

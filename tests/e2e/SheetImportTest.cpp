@@ -1,6 +1,10 @@
 // valorix-sheet --import end to end: laboratory files as they arrive, the
 // command line filling and overriding them, and the refusals that write
 // nothing.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "SheetCheck.h"
 
 using namespace sheettest;
@@ -79,6 +83,29 @@ private slots:
             QVERIFY2(text.Out.contains(s), qPrintable(s + QStringLiteral(" in\n") + text.Out));
     }
 
+    void writesTheFhirBundleBesideTheSheet()
+    {
+        QTemporaryDir dir;
+        const ToolResult r =
+            Run(kTool,
+                {QStringLiteral("--import"), Fixture("lefevre.hpr"), QStringLiteral("-o"),
+                 QStringLiteral("f.pdf"), QStringLiteral("--fhir"), QStringLiteral("f.json")},
+                dir.path());
+        QCOMPARE(r.Status, 0);
+        QCOMPARE(r.Out, QStringLiteral("f.pdf\nf.json\n"));
+        const QJsonObject bundle =
+            QJsonDocument::fromJson(ReadAll(dir.filePath(QStringLiteral("f.json")))).object();
+        const QJsonArray entries = bundle[QStringLiteral("entry")].toArray();
+        const QJsonObject patient = entries[0].toObject()[QStringLiteral("resource")].toObject();
+        QCOMPARE(patient[QStringLiteral("gender")].toString(), QStringLiteral("female"));
+        QCOMPARE(patient[QStringLiteral("birthDate")].toString(), QStringLiteral("1961-05-03"));
+        QCOMPARE(patient[QStringLiteral("name")].toArray()[0].toObject()[QStringLiteral("family")].toString(),
+                 Utf8("LEFÈVRE"));
+        const QJsonObject report = entries[1].toObject()[QStringLiteral("resource")].toObject();
+        QCOMPARE(report[QStringLiteral("conclusion")].toString(), Utf8("Hyperlipidémie mixte"));
+        QCOMPARE(report[QStringLiteral("effectiveDateTime")].toString(), QStringLiteral("2024-03-15"));
+    }
+
     void refusesAndWritesNothing_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -139,6 +166,74 @@ private slots:
         QCOMPARE(r.Status, 2);
         QCOMPARE(r.Out, QString());
         QCOMPARE(r.Err, message + Utf8("Essayez « valorix-sheet --help » pour en savoir plus.\n"));
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("lab")});
+    }
+
+    void aLaboratoryFileWithManyPanelsMakesABatch()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("lot.hl7")),
+                         "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||BLANC^Lucie||19800202|F\r"
+                         "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+                         "OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r"
+                         "OBX|4|NM|1884-6^ApoB^LN||90|mg/dL|||||F\r"
+                         "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|2|P|2.3\rPID|1||12||NOIR^Marc||19750303|M\r"
+                         "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r"));
+        const ToolResult r =
+            Run(kTool,
+                {QStringLiteral("--lot"), QStringLiteral("lot.hl7"), QStringLiteral("--dossier"),
+                 QStringLiteral("fiches"), QStringLiteral("--fhir")},
+                dir.path());
+        // The second panel lacks three values: its row only is refused.
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(r.Err.contains(
+                     Utf8("ligne 3, colonne hdl : « (absent du fichier) » n'est pas une valeur acceptée")),
+                 qPrintable(r.Err));
+        const QStringList files = Entries(dir.filePath(QStringLiteral("fiches")));
+        QCOMPARE(files.size(), 3);
+        const QString json =
+            dir.filePath(QStringLiteral("fiches/") + files.filter(QStringLiteral(".json")).value(0));
+        // The name carries the panel's own examination date (its collection day).
+        QVERIFY2(json.endsWith(QStringLiteral("BLANC Lucie_05 01 2024.json")), qPrintable(json));
+        // The Bundle beside the sheet gives the same panel back.
+        const ToolResult again = Run(kTool,
+                                     {QStringLiteral("--import"), json, QStringLiteral("-o"),
+                                      QStringLiteral("b.pdf"), QStringLiteral("--resultats")},
+                                     dir.path());
+        QCOMPARE(again.Status, 0);
+        QCOMPARE(again.Out.split(u'\n').mid(1, 4).join(u' '),
+                 QStringLiteral("CT=2,00 HDL=0,60 TG=1,10 APOB=0,90"));
+    }
+
+    void aBatchOfALaboratoryFileIsRefusedAsAWhole_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused file")
+            << QByteArray("H|~^\\&|F||L|ORU\rP|1\rOBX|1|NM|TG~TG~L||>9|g/l|||||F\r") << QStringList()
+            << Utf8(
+                   "valorix-sheet : fichier lab refusé : ligne 3 : triglycérides : « >9 "
+                   "g/l » est une valeur censurée (au-delà d'un seuil de mesure), pas une "
+                   "valeur mesurée.\n");
+        QTest::newRow("--unite")
+            << ReadAll(Fixture("lefevre.hpr")) << Args({"--unite", "mmol/l"})
+            << Utf8(
+                   "valorix-sheet : --unite ne s'emploie pas avec un fichier de laboratoire : "
+                   "chaque valeur y a son unité.\n");
+    }
+
+    void aBatchOfALaboratoryFileIsRefusedAsAWhole()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("lab")), content));
+        const ToolResult r =
+            Run(kTool, QStringList{QStringLiteral("--lot"), QStringLiteral("lab")} + extra, dir.path());
+        QCOMPARE(r.Status, 2);
+        QCOMPARE(r.Err, message);
         QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("lab")});
     }
 };

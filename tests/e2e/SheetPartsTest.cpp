@@ -9,12 +9,20 @@
 #include "app/sheet/ResultSheet.h"
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
+#include "app/cli/BatchSummary.h"
+#include "app/cli/CsvReader.h"
+#include "app/cli/SheetBatchArguments.h"
 #include "app/SheetExport.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
 #include "app/widgets/FlatEdit.h"
 #include "platform/Exception.h"
 #include "assessment/Calculation.h"
+#include "assessment/Decimal.h"
+#include "assessment/ResultTable.h"
+#include "assessment/Units.h"
+#include "app/sheet/AnsiText.h"
+#include "app/sheet/Captions.h"
 #include "platform/Cp1252.h"
 
 namespace {
@@ -151,6 +159,84 @@ private slots:
         sheet.Write(QFile::encodeName(file).toStdString());
         const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));
         QVERIFY(content == sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
+    }
+
+    // valorix-sheet's help against the tables: every key of --resultats,
+    // every alert's code and limit, the value range and the mmol/l factors.
+    void theHelpNamesWhatTheTablesHold()
+    {
+        const QString help = SheetHelp();
+        const FormatSettings& fs = DefaultFormatSettings();
+        for (const TResultRow& row : ResultRows())
+            QVERIFY2(help.contains(QLatin1String(row.Key) + u'='), row.Key);
+        for (const TAlertRow& alert : AlertRows()) {
+            QVERIFY2(help.contains(QLatin1String(alert.Code)), alert.Code);
+            if (alert.Limit > 0)
+                QVERIFY2(help.contains(FromAnsi(GramsText(alert.Limit, fs)) + QStringLiteral(" g/l")), alert.Code);
+        }
+        QVERIFY(help.contains(FromAnsi(MeasuredRangeText())));
+        QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kCholesterolPerMillimole)));
+        QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kTriglyceridesPerMillimole)));
+    }
+
+    // The captions the window and the pages print beside the values are the
+    // labels of the rows the values come from.
+    void theCaptionsAreTheRowsLabels()
+    {
+        const std::pair<const char*, const char*> rows[] = {
+            {"CT", caption::kTotal}, {"HDL", caption::kHdl},           {"TG", caption::kTg},
+            {"APOB", caption::kApoB}, {"VLDL", caption::kVldl},        {"LDL", caption::kLdlFriedewald},
+            {"PLANELLA", caption::kLdlPlanella},
+        };
+        for (const auto& [key, text] : rows) {
+            QCOMPARE(QString::fromUtf8(ResultRow(key).Label), QString::fromUtf8(text));
+            QCOMPARE(QString::fromUtf8(ResultRow(key).Unit), QString::fromUtf8(caption::kUnit));
+        }
+        QCOMPARE(QString::fromUtf8(ResultRow("LDL").Method), QString::fromUtf8(caption::kFriedewald));
+        QCOMPARE(QString::fromUtf8(ResultRow("PLANELLA").Method), QString::fromUtf8(caption::kPlanella));
+    }
+
+    // The fields of a sheet go by one set of names: the batch's columns,
+    // the options of a single sheet ("--" and the column's name), and the
+    // options the batch refuses as single-sheet ones.
+    void theColumnsAndTheOptionsHaveTheSameNames()
+    {
+        const char* names[] = {"ct", "hdl", "tg", "apob", "nom", "prenom", "naissance", "sexe", "examen"};
+        const char* texts[] = {"2,15", "0,45", "1,25", "0,95", "Durand", "Claire", "12/09/1974", "Féminin",
+                               "15/12/2025"};
+        TCsvRecord header, record;
+        QList<QByteArray> arguments;
+        for (int i = 0; i < 9; ++i) {
+            header.Fields.push_back(names[i]);
+            record.Fields.push_back(texts[i]);
+            arguments << QByteArray("--") + names[i] << QByteArray(texts[i]);
+            try {
+                ParseSheetBatchArguments({"--lot", "lot.csv", QByteArray("--") + names[i], texts[i]});
+                QFAIL(names[i]);
+            } catch (const EConvertError& e) {
+                QCOMPARE(FromAnsi(e.Message()),
+                         QStringLiteral("l'option --%1 ne s'emploie pas avec --lot.").arg(QLatin1String(names[i])));
+            }
+        }
+        TBatchColumns columns;
+        QCOMPARE(columns.Read(header, QStringLiteral("lot.csv")), QString());
+        TSheetFields fromColumns;
+        QCOMPARE(columns.Fields(record, fromColumns), QString());
+        const TSheetRequest fromOptions = ParseSheetArguments(arguments, DefaultFormatSettings());
+        const TSheetFieldText* given[] = {&fromColumns.CT,     &fromColumns.HDL,       &fromColumns.TG,
+                                          &fromColumns.APOB,   &fromColumns.Nom,       &fromColumns.Prenom,
+                                          &fromColumns.Naissance, &fromColumns.Sexe,   &fromColumns.Examen};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(given[i]->Text, Utf8(texts[i]));
+        const std::string fromOption[] = {fromOptions.Texts.CT,        fromOptions.Texts.HDL,
+                                          fromOptions.Texts.TG,        fromOptions.Texts.APOB,
+                                          fromOptions.Identity.Surname, fromOptions.Identity.FirstName,
+                                          fromOptions.Identity.BirthDate, fromOptions.Identity.Sex,
+                                          fromOptions.Identity.ExamDate};
+        const char* shown[] = {"2,15", "0,45", "1,25", "0,95", "DURAND", "Claire", "12/09/1974", "Féminin",
+                               "15/12/2025"};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(QString::fromStdString(fromOption[i]), Utf8(shown[i]));   // the identity is UTF-8
     }
 
     void fieldTextsLandOnTheirRows()

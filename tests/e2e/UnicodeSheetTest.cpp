@@ -194,6 +194,8 @@ private slots:
                                   << Utf8("--prenom : le texte n'est pas de l'UTF-8 valide.");
         QTest::newRow("surrogate") << QByteArray("--sexe") << QByteArray("\xED\xA0\x80")
                                    << Utf8("--sexe : le texte n'est pas de l'UTF-8 valide.");
+        QTest::newRow("batch option") << QByteArray("--lot") << QByteArray("g/\xFF")
+                                      << Utf8("--unite : le texte n'est pas de l'UTF-8 valide.");
         // The user's own text, as written, not Windows-1252 question marks.
         QTest::newRow("Arabic digits") << QByteArray("--ct") << QByteArray("\xD9\xA2,\xD9\xA1\xD9\xA5")
                                        << Utf8("--ct : « ٢,١٥ » n'est pas une valeur acceptée");
@@ -209,6 +211,8 @@ private slots:
         if (option == "--ct")
             arguments = {"--hdl", "0,45", "--tg", "1,25", "--apob", "0,95"};
         arguments << option << value;
+        if (option == "--lot")
+            arguments = {"--lot", "bilans.csv", "--unite", value};
         const RawResult r =
             RunRaw(QFile::encodeName(kTool), arguments, QFile::encodeName(dir.path()), Headless());
         QCOMPARE(r.Status, 2);

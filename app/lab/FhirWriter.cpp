@@ -1,0 +1,201 @@
+#include "app/lab/FhirWriter.h"
+
+#include <cmath>
+
+#include <QDate>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "assessment/ResultTable.h"
+#include "assessment/Verdict.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+const QString kLoinc = QStringLiteral("http://loinc.org");
+const QString kUcum = QStringLiteral("http://unitsofmeasure.org");
+
+QString FromAnsi(const std::string& text)
+{
+    return QString::fromStdString(cp1252::ToUtf8(text));
+}
+
+// JJ/MM/AAAA as a FHIR date; empty when it is none.
+QString FhirDate(const QString& shown)
+{
+    const QDate date = QDate::fromString(shown.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QString Uuid(int n)
+{
+    // Fixed identifiers inside one Bundle: the same results give the same
+    // file, and references need no random source.
+    return QStringLiteral("urn:uuid:6b1f0c1e-7a35-4d6e-9c2b-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+// An instant with its offset from UTC, as FHIR requires.
+QString Instant(const QDateTime& moment)
+{
+    return moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QJsonObject Reference(const QString& url)
+{
+    return {{QStringLiteral("reference"), url}};
+}
+
+QJsonObject Coding(const QString& system, const QString& code, const QString& display)
+{
+    QJsonObject c{{QStringLiteral("system"), system}, {QStringLiteral("code"), code}};
+    if (!display.isEmpty())
+        c.insert(QStringLiteral("display"), display);
+    return c;
+}
+
+QJsonArray LaboratoryCategory()
+{
+    return {QJsonObject{
+        {QStringLiteral("coding"),
+         QJsonArray{Coding(QStringLiteral("http://terminology.hl7.org/CodeSystem/observation-category"),
+                           QStringLiteral("laboratory"), QStringLiteral("Laboratory"))}}}};
+}
+
+// The row an alert is about: the row of the alert code's first word, by
+// key ("martin-tg": MARTIN) or by method ("friedewald-tg": the Friedewald
+// LDL); the Friedewald LDL for an alert that doubts it.
+const TResultRow* AlertRow(const TAlertRow& alert)
+{
+    const QString word = QString::fromLatin1(alert.Code).section(u'-', 0, 0);
+    for (const TResultRow& row : ResultRows()) {
+        if (row.Kind != rkMeasured && row.Kind != rkDerived)
+            continue;
+        if (QString::fromLatin1(row.Key).compare(word, Qt::CaseInsensitive) == 0 ||
+            QString::fromUtf8(row.Method).startsWith(word, Qt::CaseInsensitive))
+            return &row;
+    }
+    return alert.Friedewald ? &ResultRow("LDL") : nullptr;
+}
+
+}  // namespace
+
+QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& result, const QDateTime& issued)
+{
+    const QString patientUrl = Uuid(1), reportUrl = Uuid(2);
+    const QString effective = FhirDate(subject.ExamDate);
+    QJsonArray entries;
+
+    QJsonObject patient{{QStringLiteral("resourceType"), QStringLiteral("Patient")}};
+    QJsonObject name;
+    if (!subject.Family.trimmed().isEmpty())
+        name.insert(QStringLiteral("family"), subject.Family.trimmed());
+    if (!subject.Given.trimmed().isEmpty())
+        name.insert(QStringLiteral("given"), QJsonArray{subject.Given.trimmed()});
+    if (!name.isEmpty())
+        patient.insert(QStringLiteral("name"), QJsonArray{name});
+    if (subject.Sex == QLatin1String("Masculin"))
+        patient.insert(QStringLiteral("gender"), QStringLiteral("male"));
+    else if (subject.Sex == QStringLiteral("Féminin"))
+        patient.insert(QStringLiteral("gender"), QStringLiteral("female"));
+    if (!FhirDate(subject.BirthDate).isEmpty())
+        patient.insert(QStringLiteral("birthDate"), FhirDate(subject.BirthDate));
+    entries.append(
+        QJsonObject{{QStringLiteral("fullUrl"), patientUrl}, {QStringLiteral("resource"), patient}});
+
+    // The alerts' sentences, by the row they are about; one that is about
+    // no row goes on every calculated value.
+    QHash<const TResultRow*, QJsonArray> notes;
+    QJsonArray looseNotes;
+    for (const TAlertRow* alert : result.Alerts) {
+        const QJsonObject note{{QStringLiteral("text"), FromAnsi(AlertSentence(*alert))}};
+        if (const TResultRow* row = AlertRow(*alert))
+            notes[row].append(note);
+        else
+            looseNotes.append(note);
+    }
+
+    QJsonArray results, measured;
+    int n = 3;
+    for (const TResultRow& row : ResultRows()) {
+        if (row.Kind != rkMeasured && row.Kind != rkDerived)
+            continue;
+        const QString url = Uuid(n++);
+        QJsonArray codings;
+        if (*row.Loinc)
+            codings.append(Coding(kLoinc, QString::fromLatin1(row.Loinc), QString()));
+        codings.append(Coding(QString::fromLatin1(kValorixResultSystem), QString::fromLatin1(row.Key),
+                              QString::fromUtf8(row.Label)));
+        QJsonObject o{
+            {QStringLiteral("resourceType"), QStringLiteral("Observation")},
+            {QStringLiteral("status"), QStringLiteral("final")},
+            {QStringLiteral("category"), LaboratoryCategory()},
+            {QStringLiteral("code"), QJsonObject{{QStringLiteral("coding"), codings},
+                                                 {QStringLiteral("text"), QString::fromUtf8(row.Label)}}},
+            {QStringLiteral("subject"), Reference(patientUrl)}};
+        if (!effective.isEmpty())
+            o.insert(QStringLiteral("effectiveDateTime"), effective);
+        if (const std::optional<double> value = row.Value(result)) {
+            const double scale = std::pow(10.0, row.Decimals);
+            o.insert(QStringLiteral("valueQuantity"),
+                     QJsonObject{{QStringLiteral("value"), std::round(*value * scale) / scale},
+                                 {QStringLiteral("unit"), QStringLiteral("g/L")},
+                                 {QStringLiteral("system"), kUcum},
+                                 {QStringLiteral("code"), QStringLiteral("g/L")}});
+        } else {
+            // Not calculable for this panel (the triglycerides are too high).
+            o.insert(
+                QStringLiteral("dataAbsentReason"),
+                QJsonObject{{QStringLiteral("coding"),
+                             QJsonArray{Coding(
+                                 QStringLiteral("http://terminology.hl7.org/CodeSystem/data-absent-reason"),
+                                 QStringLiteral("not-applicable"), QStringLiteral("Not Applicable"))}}});
+        }
+        if (row.Kind == rkMeasured) {
+            measured.append(Reference(url));
+        } else {
+            o.insert(QStringLiteral("derivedFrom"), measured);
+            QJsonArray rowNotes = notes.value(&row);
+            for (const QJsonValue v : looseNotes)
+                rowNotes.append(v);
+            if (!rowNotes.isEmpty())
+                o.insert(QStringLiteral("note"), rowNotes);
+        }
+        if (row.Kind == rkMeasured && notes.contains(&row))
+            o.insert(QStringLiteral("note"), notes.value(&row));
+        results.append(Reference(url));
+        entries.append(QJsonObject{{QStringLiteral("fullUrl"), url}, {QStringLiteral("resource"), o}});
+    }
+
+    QJsonObject report{
+        {QStringLiteral("resourceType"), QStringLiteral("DiagnosticReport")},
+        {QStringLiteral("status"), QStringLiteral("final")},
+        {QStringLiteral("category"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("coding"),
+                          QJsonArray{Coding(QStringLiteral("http://terminology.hl7.org/CodeSystem/v2-0074"),
+                                            QStringLiteral("LAB"), QStringLiteral("Laboratory"))}}}}},
+        {QStringLiteral("code"),
+         QJsonObject{{QStringLiteral("coding"),
+                      QJsonArray{Coding(kLoinc, QStringLiteral("24331-1"),
+                                        QStringLiteral("Lipid 1996 panel - Serum or Plasma"))}},
+                     {QStringLiteral("text"), QStringLiteral("Bilan lipidique")}}},
+        {QStringLiteral("subject"), Reference(patientUrl)},
+        {QStringLiteral("issued"), Instant(issued)},
+        {QStringLiteral("result"), results}};
+    if (!effective.isEmpty())
+        report.insert(QStringLiteral("effectiveDateTime"), effective);
+    const QString verdict = FromAnsi(VerdictText(result.Verdict));
+    // FHIR allows no empty text: without a verdict there is no conclusion.
+    if (!verdict.isEmpty())
+        report.insert(QStringLiteral("conclusion"), verdict);
+    entries.insert(1,
+                   QJsonObject{{QStringLiteral("fullUrl"), reportUrl}, {QStringLiteral("resource"), report}});
+
+    const QJsonObject bundle{{QStringLiteral("resourceType"), QStringLiteral("Bundle")},
+                             {QStringLiteral("type"), QStringLiteral("collection")},
+                             {QStringLiteral("timestamp"), Instant(issued)},
+                             {QStringLiteral("entry"), entries}};
+    return QJsonDocument(bundle).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,352 @@
+// valorix-sheet --lot where the batch meets others: two batches in one
+// folder, signals at any moment, symbolic links, re-runs after a kill,
+// hostile cells and inputs that never end.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+
+#include "SheetCheck.h"
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+
+using namespace sheettest;
+
+namespace {
+
+const QString kTool = QStringLiteral(VALORIX_SHEET);
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString TodayInName()
+{
+    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())).replace(u'/', u' ');
+}
+
+QProcessEnvironment Environment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    return env;
+}
+
+ToolResult Sheet(const QStringList& arguments, const QString& folder)
+{
+    return Run(kTool, arguments, folder, Environment());
+}
+
+// A file of `rows` patients "Patient 1"... with this CT.
+QByteArray Panels(int rows, const char* ct)
+{
+    QByteArray csv = "nom;ct;hdl;tg;apob\n";
+    for (int i = 1; i <= rows; ++i)
+        csv += "Patient " + QByteArray::number(i) + ';' + ct + ";0,5;1;1\n";
+    return csv;
+}
+
+// The temporary files left in a folder (hidden names ending in ".tmp").
+QStringList Temporaries(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+QStringList PdfFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+void Start(QProcess& process, const QString& folder, const QStringList& arguments)
+{
+    process.setProcessEnvironment(Environment());
+    process.setWorkingDirectory(folder);
+    process.start(kTool, arguments);
+}
+
+}  // namespace
+
+class SheetBatchSafetyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Both batches write the same names into one folder at once: no file is
+    // replaced, each file holds the values of the batch whose summary says
+    // "ok" for it, and the two summaries are two files.
+    void twoBatchesIntoOneFolderNeverReplaceEachOther()
+    {
+        QTemporaryDir dir;
+        constexpr int kRows = 120;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("a.csv")), Panels(kRows, "2,15")));
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("b.csv")), Panels(kRows, "3,15")));
+        QProcess a, b;
+        const QStringList common{QStringLiteral("--dossier"), QStringLiteral("out"),
+                                 QStringLiteral("--taches"), QStringLiteral("2")};
+        Start(a, dir.path(), QStringList{QStringLiteral("--lot"), QStringLiteral("a.csv")} + common);
+        Start(b, dir.path(), QStringList{QStringLiteral("--lot"), QStringLiteral("b.csv")} + common);
+        QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+        QCOMPARE(a.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(b.exitStatus(), QProcess::NormalExit);
+
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(QDir(out).entryList({QStringLiteral("synthese*.csv")}, QDir::Files),
+                 (QStringList{QStringLiteral("synthese (2).csv"), QStringLiteral("synthese.csv")}));
+        QStringList written;
+        for (const QString& name : {QStringLiteral("synthese.csv"), QStringLiteral("synthese (2).csv")}) {
+            const QList<QStringList> summary = ParseCsv(ReadAll(out + u'/' + name), ';');
+            QCOMPARE(summary.size(), kRows + 1);
+            for (qsizetype i = 1; i < summary.size(); ++i) {
+                if (summary[i].value(2) != QLatin1String("ok")) {
+                    QVERIFY2(summary[i].value(3).contains(Utf8("existe déjà")),
+                             qPrintable(summary[i].value(3)));
+                    continue;
+                }
+                const QString file = summary[i].value(1);
+                // The summary's CT is the value its file holds.
+                QVERIFY(ReadAll(dir.filePath(file)).contains("(" + summary[i].value(4).toLatin1() + ")"));
+                written << file;
+            }
+        }
+        written.sort();
+        QCOMPARE(written.size(), kRows);
+        QCOMPARE(written.removeDuplicates(), 0);
+        QCOMPARE(PdfFiles(out).size(), kRows);
+        QCOMPARE(Temporaries(out), QStringList());
+    }
+
+    void aSignalAtAnyMomentEndsWithAWholeSummary_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("afterSheets");  // 0: in the program's first moments, while it sets up
+        QTest::newRow("SIGHUP mid-run") << int(SIGHUP) << 5;
+        QTest::newRow("SIGHUP while setting up") << int(SIGHUP) << 0;
+        QTest::newRow("SIGTERM while setting up") << int(SIGTERM) << 0;
+    }
+
+    // Hang-ups stop the batch as SIGTERM does: status 3, every sheet written
+    // is in the summary and complete, no temporary file is left.
+    void aSignalAtAnyMomentEndsWithAWholeSummary()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, afterSheets);
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), Panels(2000, "2")));
+        QProcess process;
+        Start(process, dir.path(),
+              {QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
+               QStringLiteral("out"), QStringLiteral("--taches"), QStringLiteral("2")});
+        QVERIFY(process.waitForStarted());
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QElapsedTimer waited;
+        waited.start();
+        // Set-up (Qt, fonts, the header) takes far longer than the loader.
+        if (afterSheets == 0)
+            QTest::qWait(40);
+        while (afterSheets > 0 && PdfFiles(out).size() < afterSheets && waited.elapsed() < 30000)
+            QTest::qWait(2);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(Utf8("valorix-sheet : interrompu")), qPrintable(err));
+
+        QStringList files = PdfFiles(out);
+        const QList<QStringList> summary = ParseCsv(ReadAll(out + QStringLiteral("/synthese.csv")), ';');
+        if (QFile::exists(out + QStringLiteral("/synthese.csv"))) {
+            QCOMPARE(summary.value(0).value(0), QStringLiteral("ligne"));
+            QStringList listed;
+            for (qsizetype i = 1; i < summary.size(); ++i) {
+                QCOMPARE(summary[i].value(2), QStringLiteral("ok"));
+                QVERIFY(ReadAll(dir.filePath(summary[i].value(1))).endsWith("%%EOF\r\n"));
+                listed << summary[i].value(1).mid(4);
+            }
+            listed.sort();
+            QCOMPARE(listed, files);
+        } else {
+            QCOMPARE(files, QStringList());  // stopped before the header was read
+        }
+        QCOMPARE(Temporaries(out), QStringList());
+    }
+
+    // The summary follows the rule of the sheets, and no write follows a
+    // symbolic link out of the folder.
+    void symbolicLinksAreNeverFollowedOut()
+    {
+        QTemporaryDir dir;
+        QVERIFY(
+            WriteAll(dir.filePath(QStringLiteral("bilans.csv")), "nom;ct;hdl;tg;apob\nMartin;2;0,5;1;1\n"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(WriteAll(outside, "not yours"));
+        const QString sheet = QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf");
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("out/synthese.csv"))));
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("out/") + sheet)));
+        const QStringList lot{QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"), QStringLiteral("out")};
+
+        // Without --remplacer: the sheet's name is taken, the summary takes
+        // the next free name and says so.
+        const ToolResult kept = Sheet(lot, dir.path());
+        QCOMPARE(kept.Status, 3);
+        QVERIFY2(kept.Err.contains(
+                     Utf8("la synthèse out/synthese.csv existe déjà ; celle-ci est out/synthese (2).csv")),
+                 qPrintable(kept.Err));
+        QCOMPARE(ReadAll(outside), QByteArray("not yours"));
+        QVERIFY(ReadAll(dir.filePath(QStringLiteral("out/synthese (2).csv"))).startsWith("ligne;"));
+
+        // With it: the links are replaced as names, the file they point to
+        // stays as it was.
+        const ToolResult replaced = Sheet(lot + QStringList{QStringLiteral("--remplacer")}, dir.path());
+        QCOMPARE(replaced.Status, 0);
+        QCOMPARE(ReadAll(outside), QByteArray("not yours"));
+        for (const QString& name : {QStringLiteral("synthese.csv"), sheet}) {
+            const QFileInfo info(dir.filePath(QStringLiteral("out/") + name));
+            QVERIFY2(!info.isSymLink() && info.isFile(), qPrintable(name));
+        }
+        QVERIFY(ReadAll(dir.filePath(QStringLiteral("out/") + sheet)).startsWith("%PDF-"));
+    }
+
+    // Killed mid-run, the batch run again gives one complete summary: the
+    // sheets already there with the same content are done, with results.
+    void aReRunAfterAKillCompletesTheSummary()
+    {
+        QTemporaryDir dir;
+        constexpr int kRows = 600;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), Panels(kRows, "2,15")));
+        const QStringList lot{QStringLiteral("--lot"),     QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"), QStringLiteral("out"),
+                              QStringLiteral("--taches"),  QStringLiteral("2")};
+        QProcess first;
+        Start(first, dir.path(), lot);
+        QVERIFY(first.waitForStarted());
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QElapsedTimer waited;
+        waited.start();
+        while (PdfFiles(out).size() < 20 && waited.elapsed() < 30000)
+            QTest::qWait(2);
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(30000));
+        const qsizetype before = PdfFiles(out).size();
+        QVERIFY(before > 0 && before < kRows);
+
+        const ToolResult again = Sheet(lot, dir.path());
+        QCOMPARE(again.Status, 0);
+        QVERIFY2(again.Err.endsWith(Utf8("valorix-sheet : 600 fiches écrites, 0 ligne en erreur ; synthèse : "
+                                         "out/synthese.csv\n")),
+                 qPrintable(again.Err));
+        const QList<QStringList> summary = ParseCsv(ReadAll(out + QStringLiteral("/synthese.csv")), ';');
+        QCOMPARE(summary.size(), kRows + 1);
+        for (qsizetype i = 1; i < summary.size(); ++i) {
+            QCOMPARE(summary[i].value(2), QStringLiteral("ok"));
+            QCOMPARE(summary[i].value(4), QStringLiteral("2,15"));
+        }
+        QCOMPARE(PdfFiles(out).size(), kRows);
+        QCOMPARE(Temporaries(out), QStringList());
+    }
+
+    // An input that never ends a line still hears the stop signal.
+    void anEndlessLineStopsOnASignal()
+    {
+        QProcess process;
+        QTemporaryDir dir;
+        Start(process, dir.path(),
+              {QStringLiteral("--lot"), QStringLiteral("/dev/zero"), QStringLiteral("--dossier"),
+               QStringLiteral("out")});
+        QVERIFY(process.waitForStarted());
+        QTest::qWait(300);
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        QVERIFY(ended);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+    }
+
+    // A line of separators is a row too long, a header of them is refused.
+    void aLineOfSeparatorsIsTooLong()
+    {
+        QTemporaryDir dir;
+        const QByteArray separators(200 * 1024, ';');
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("row.csv")),
+                         "nom;ct;hdl;tg;apob\n" + separators + "\nMartin;2;0,5;1;1\n"));
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("header.csv")), separators + "\nMartin;2;0,5;1;1\n"));
+        const ToolResult row = Sheet({QStringLiteral("--lot"), QStringLiteral("row.csv"),
+                                      QStringLiteral("--dossier"), QStringLiteral("a")},
+                                     dir.path());
+        QCOMPARE(row.Status, 3);
+        QVERIFY2(row.Err.startsWith(Utf8("valorix-sheet : ligne 2 : la ligne dépasse 65536 octets.\n")),
+                 qPrintable(row.Err));
+        const ToolResult header = Sheet({QStringLiteral("--lot"), QStringLiteral("header.csv"),
+                                         QStringLiteral("--dossier"), QStringLiteral("b")},
+                                        dir.path());
+        QCOMPARE(header.Status, 2);
+        QVERIFY2(
+            header.Err.startsWith(Utf8("valorix-sheet : l'en-tête du fichier header.csv n'est pas lisible.")),
+            qPrintable(header.Err));
+    }
+
+    // Cells that a spreadsheet would run, names that would hide or disguise
+    // a file, and values with line breaks.
+    void hostileCellsAndNames()
+    {
+        QTemporaryDir dir;
+        const QByteArray csv =
+            "nom;prenom;ct;hdl;tg;apob\n"
+            "=1+2;;2;0,5;1;1\n"
+            "@cmd;;2;0,5;1;1\n"
+            ".;;2;0,5;1;1\n"
+            "..;;2;0,5;1;1\n"
+            "Le\xC2\xADve;;2;0,5;1;1\n"     // a soft hyphen (U+00AD) inside
+            "Lef\xC3\xA8vre;;2;0,5;1;1\n"   // composed
+            "Lefe\xCC\x80vre;;2;0,5;1;1\n"  // decomposed
+            "Roux;;\"1\n2\";0,5;1;1\n";
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), csv));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv")}, dir.path());
+        QCOMPARE(r.Status, 3);
+        // The refused value's line break shows as an escape: one line a message.
+        QVERIFY2(r.Err.startsWith(
+                     Utf8("valorix-sheet : ligne 9, colonne ct : « 1\\n2 » n'est pas une valeur acceptée")),
+                 qPrintable(r.Err));
+        QCOMPARE(r.Err.count(u'\n'), 2);
+
+        const QString day = TodayInName();
+        QCOMPARE(PdfFiles(dir.path()), (QStringList{QStringLiteral("--_") + day + QStringLiteral(".pdf"),
+                                                    QStringLiteral("-_") + day + QStringLiteral(".pdf"),
+                                                    QStringLiteral("=1+2_") + day + QStringLiteral(".pdf"),
+                                                    QStringLiteral("@CMD_") + day + QStringLiteral(".pdf"),
+                                                    Utf8("LEFÈVRE_") + day + QStringLiteral(" (2).pdf"),
+                                                    Utf8("LEFÈVRE_") + day + QStringLiteral(".pdf"),
+                                                    QStringLiteral("LEVE_") + day + QStringLiteral(".pdf")}));
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("synthese.csv"))), ';');
+        QCOMPARE(summary.value(1).value(1), QStringLiteral("'=1+2_") + day + QStringLiteral(".pdf"));
+        QCOMPARE(summary.value(2).value(1), QStringLiteral("'@CMD_") + day + QStringLiteral(".pdf"));
+        QCOMPARE(summary.value(3).value(1), QStringLiteral("'-_") + day + QStringLiteral(".pdf"));
+    }
+
+    // A batch that cannot write leaves no folder it made.
+    void exitOneLeavesNoFolderItMade()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), "ct;hdl;tg;apob\n2;0,5;1;1\n"));
+        const ToolResult r =
+            Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
+                   QStringLiteral("a/b/c"), QStringLiteral("--synthese"),
+                   QStringLiteral("/proc/no-such-folder/s.csv")},
+                  dir.path());
+        QCOMPARE(r.Status, 1);
+        QVERIFY2(r.Err.startsWith(
+                     Utf8("valorix-sheet : Impossible de créer la synthèse /proc/no-such-folder/s.csv")),
+                 qPrintable(r.Err));
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("bilans.csv")});
+    }
+};
+
+QTEST_GUILESS_MAIN(SheetBatchSafetyTest)
+#include "SheetBatchSafetyTest.moc"

@@ -1,0 +1,144 @@
+// The FHIR Bundle of Valorix's results: what each resource says, and the
+// round trip through the FHIR reader back to the same panel.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+
+#include "app/lab/FhirReader.h"
+#include "app/lab/FhirWriter.h"
+
+namespace {
+
+const QDateTime kIssued(QDate(2026, 12, 21), QTime(9, 30), QTimeZone(3600));
+
+QJsonObject Resource(const QJsonObject& bundle, int i)
+{
+    return bundle[QStringLiteral("entry")].toArray()[i].toObject()[QStringLiteral("resource")].toObject();
+}
+
+// The Observation of a Valorix key, found by its code.
+QJsonObject ObservationOf(const QJsonObject& bundle, const char* key)
+{
+    for (const QJsonValue e : bundle[QStringLiteral("entry")].toArray()) {
+        const QJsonObject r = e.toObject()[QStringLiteral("resource")].toObject();
+        for (const QJsonValue c : r[QStringLiteral("code")].toObject()[QStringLiteral("coding")].toArray())
+            if (c.toObject()[QStringLiteral("system")].toString() == QLatin1String(kValorixResultSystem) &&
+                c.toObject()[QStringLiteral("code")].toString() == QLatin1String(key))
+                return r;
+    }
+    return {};
+}
+
+QString LoincOf(const QJsonObject& observation)
+{
+    for (const QJsonValue c :
+         observation[QStringLiteral("code")].toObject()[QStringLiteral("coding")].toArray())
+        if (c.toObject()[QStringLiteral("system")].toString() == QLatin1String("http://loinc.org"))
+            return c.toObject()[QStringLiteral("code")].toString();
+    return {};
+}
+
+TFhirSubject Subject()
+{
+    return {QStringLiteral("LEFÈVRE"), QStringLiteral("Anaïs"), QStringLiteral("03/05/1961"),
+            QStringLiteral("Féminin"), QStringLiteral("15/03/2024")};
+}
+
+TEST(FhirWriter, ThePanelAsResources)
+{
+    // TG 4,20 g/l: Martin/Hopkins not calculable, Friedewald doubtful.
+    const TPanelResult result = EvaluatePanel({250, 40, 420, 110});
+    const QJsonObject bundle = QJsonDocument::fromJson(FhirResultBundle(Subject(), result, kIssued)).object();
+    EXPECT_EQ(bundle[QStringLiteral("type")].toString(), QStringLiteral("collection"));
+    EXPECT_EQ(bundle[QStringLiteral("timestamp")].toString(), QStringLiteral("2026-12-21T09:30:00+01:00"));
+
+    const QJsonObject patient = Resource(bundle, 0);
+    EXPECT_EQ(patient[QStringLiteral("birthDate")].toString(), QStringLiteral("1961-05-03"));
+    EXPECT_EQ(patient[QStringLiteral("gender")].toString(), QStringLiteral("female"));
+
+    const QJsonObject report = Resource(bundle, 1);
+    EXPECT_EQ(report[QStringLiteral("resourceType")].toString(), QStringLiteral("DiagnosticReport"));
+    EXPECT_EQ(report[QStringLiteral("conclusion")].toString(), QStringLiteral("Hyperlipidémie mixte"));
+    EXPECT_EQ(report[QStringLiteral("effectiveDateTime")].toString(), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(report[QStringLiteral("result")].toArray().size(), 10);
+
+    struct Row {
+        const char* key;
+        const char* loinc;
+        double value;  // -1: not calculable
+    };
+    const Row rows[] = {
+        {"CT", "2093-3", 2.5},      {"HDL", "2085-9", 0.4},    {"TG", "2571-8", 4.2},
+        {"APOB", "1884-6", 1.1},    {"VLDL", "13458-5", 0.84}, {"LDL", "13457-7", 1.26},
+        {"NONHDL", "43396-1", 2.1}, {"MARTIN", "", -1},
+    };
+    for (const Row& r : rows) {
+        const QJsonObject o = ObservationOf(bundle, r.key);
+        ASSERT_FALSE(o.isEmpty()) << r.key;
+        EXPECT_EQ(LoincOf(o).toStdString(), r.loinc) << r.key;
+        const QJsonObject q = o[QStringLiteral("valueQuantity")].toObject();
+        if (r.value < 0) {
+            EXPECT_TRUE(q.isEmpty()) << r.key;
+            EXPECT_EQ(o[QStringLiteral("dataAbsentReason")]
+                          .toObject()[QStringLiteral("coding")]
+                          .toArray()[0]
+                          .toObject()[QStringLiteral("code")]
+                          .toString(),
+                      QStringLiteral("not-applicable"));
+            continue;
+        }
+        EXPECT_EQ(q[QStringLiteral("value")].toDouble(), r.value) << r.key;
+        EXPECT_EQ(q[QStringLiteral("code")].toString(), QStringLiteral("g/L")) << r.key;
+    }
+    // Each calculated value points at the four measured ones.
+    const QJsonArray from = ObservationOf(bundle, "NONHDL")[QStringLiteral("derivedFrom")].toArray();
+    ASSERT_EQ(from.size(), 4);
+    EXPECT_EQ(from[0].toObject()[QStringLiteral("reference")],
+              report[QStringLiteral("result")].toArray()[0].toObject()[QStringLiteral("reference")]);
+    EXPECT_FALSE(ObservationOf(bundle, "CT").contains(QStringLiteral("derivedFrom")));
+    // The alerts are notes of the values they are about.
+    const QJsonArray ldlNotes = ObservationOf(bundle, "LDL")[QStringLiteral("note")].toArray();
+    ASSERT_EQ(ldlNotes.size(), 1);
+    EXPECT_TRUE(ldlNotes[0].toObject()[QStringLiteral("text")].toString().startsWith(
+        QStringLiteral("Triglycérides au-dessus de 3,40 g/l")));
+    EXPECT_EQ(ObservationOf(bundle, "MARTIN")[QStringLiteral("note")].toArray().size(), 1);
+    EXPECT_FALSE(ObservationOf(bundle, "SAMPSON").contains(QStringLiteral("note")));
+}
+
+TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
+{
+    // No rule holds for CT 2,30 g/l with TG under 1,51: no conclusion rather
+    // than an empty one.
+    const TPanelResult result = EvaluatePanel({230, 45, 125, 95});
+    ASSERT_EQ(result.Verdict, 0) << "a panel without a verdict is needed here";
+    const TFhirSubject nobody{{}, {}, QStringLiteral("  /  /    "), {}, QStringLiteral("02/01/2024")};
+    const QJsonObject bundle = QJsonDocument::fromJson(FhirResultBundle(nobody, result, kIssued)).object();
+    const QJsonObject patient = Resource(bundle, 0);
+    EXPECT_EQ(patient.keys(), QStringList{QStringLiteral("resourceType")});
+    EXPECT_FALSE(Resource(bundle, 1).contains(QStringLiteral("conclusion")));
+}
+
+TEST(FhirWriter, ABundleValorixWritesReadsBackToTheSamePanel)
+{
+    const TPanelResult result = EvaluatePanel({231, 48, 162, 108});
+    const TLabFile file = ReadFhir(FhirResultBundle(Subject(), result, kIssued));
+    ASSERT_EQ(file.Panels.size(), 1);
+    const TLabPanel& p = file.Panels[0];
+    EXPECT_EQ(p.Family, QStringLiteral("LEFÈVRE"));
+    EXPECT_EQ(p.Given, QStringLiteral("Anaïs"));
+    EXPECT_EQ(p.BirthDate, QStringLiteral("03/05/1961"));
+    EXPECT_EQ(p.Sex, QStringLiteral("Féminin"));
+    EXPECT_EQ(p.CollectionDate, QStringLiteral("15/03/2024"));
+    // Only the four measured values come back: none of Valorix's own
+    // estimates is taken for one.
+    const long expected[] = {231, 48, 162, 108};
+    for (int i = 0; i < kLabAnalytes; ++i) {
+        EXPECT_TRUE(p.Values[i].Present) << i;
+        EXPECT_EQ(p.Values[i].Hundredths, expected[i]) << i;
+    }
+}
+
+}  // namespace
