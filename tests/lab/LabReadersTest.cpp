@@ -315,6 +315,21 @@ TEST(LabReaders, Hl7EncodingCharactersEscapesCharacterSetsAndLineEnds)
         "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||UNICODE UTF-8\rPID|1||9||L\xC3\x89VY^Ren\xC3\xA9\r"
         "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
     EXPECT_EQ(ReadLabBytes(utf8).Panels[0].Given.toStdString(), "René");
+
+    // HPRIM is ISO-8859-1 unless a byte order mark or the header says UTF-8.
+    const QByteArray body = "P|1||||H\xC3\xA9l\xC3\xA8ne~Zo\xC3\xAB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
+    struct Case {
+        QByteArray header;
+        const char* given;
+    };
+    const Case hprims[] = {
+        {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r", "ZoÃ«"},
+        {"\xEF\xBB\xBFH|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r", "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r", "Zoë"},
+    };
+    for (const Case& c : hprims)
+        EXPECT_EQ(ReadLabBytes(c.header + body).Panels[0].Given.toStdString(), c.given)
+            << c.header.toStdString();
 }
 
 TEST(LabReaders, FhirReportsWithContainedResultsAndSingleObservations)
