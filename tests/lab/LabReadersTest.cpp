@@ -350,6 +350,21 @@ TEST(LabReaders, FhirReportsWithContainedResultsAndSingleObservations)
     // 0,455 g/l rounds half up, as --unite does.
     EXPECT_EQ(Summary(r.Panels[0]), "Roux|Léa|15/06/1990|Féminin|31/12/2020|2,15 0,46 - -");
 
+    // Bundled results that only their report, listing them by fullUrl,
+    // dates and ties to the patient.
+    const QByteArray bundled = R"({"resourceType":"Bundle","type":"searchset","entry":[
+        {"fullUrl":"urn:uuid:p1","resource":{"resourceType":"Patient","id":"x","name":[{"family":"Petit"}]}},
+        {"fullUrl":"urn:uuid:r1","resource":{"resourceType":"DiagnosticReport","status":"final","code":{"text":"Lipides"},
+          "subject":{"reference":"urn:uuid:p1"},"effectiveDateTime":"2022-05-06T07:00:00Z",
+          "result":[{"reference":"urn:uuid:o1"},{"reference":"Observation/o2"}]}},
+        {"fullUrl":"urn:uuid:o1","resource":{"resourceType":"Observation","status":"final","code":{"text":"CT"},
+          "valueQuantity":{"value":1.9,"unit":"g/l"}}},
+        {"fullUrl":"urn:uuid:o2","resource":{"resourceType":"Observation","id":"o2","status":"final",
+          "code":{"text":"TG"},"valueQuantity":{"value":0.9,"unit":"g/l"}}}]})";
+    const TLabFile b = ReadLabBytes(bundled);
+    ASSERT_EQ(b.Panels.size(), 1);
+    EXPECT_EQ(Summary(b.Panels[0]), "Petit||||06/05/2022|1,90 - 0,90 -");
+
     const TLabFile one = ReadLabBytes(FhirWith(R"({"value":1.5,"unit":"g/L"})"));
     EXPECT_EQ(Summary(one.Panels[0]), "||||02/01/2024|- - 1,50 -");
 }
