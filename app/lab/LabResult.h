@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,7 @@ private:
         std::array<int, kLabAnalytes> Ranks{};
     };
     QList<TDraft> drafts_;
+    QHash<QString, qsizetype> draftOf_;  // by the subject's key
 };
 
 // A date written YYYYMMDD... (HL7, HPRIM) or YYYY-MM-DD... (FHIR) as
