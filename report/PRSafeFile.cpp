@@ -337,6 +337,9 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     errno = ENOENT;
     if (options.Replace)
         found = follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
+    // A link replaced as a name gets what a new file would, as in the last
+    // branch; the two cases stay apart for their reasons.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (found == 0 && !follow && S_ISLNK(st.st_mode)) {
         mode_ = 0666 & ~(gManyFiles.load() ? UmaskAtFirstSave() : CurrentUmask());
     } else if (found == 0) {
