@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include "platform/Version.h"
+
 namespace {
 
 // The program's name in its messages, as GNU tools write theirs in French.
@@ -47,9 +49,10 @@ QString WindowHelp()
 
 QString WindowVersion()
 {
-    return QStringLiteral("valorix (Valorix) " VALORIX_VERSION
-                          "\n"
-                          "© 2026 Camille Exemple, tous droits réservés.\n");
+    return QStringLiteral(
+               "valorix (Valorix) %1\n"
+               "© 2026 Camille Exemple, tous droits réservés.\n")
+        .arg(QLatin1String(kVersion));
 }
 
 int AnswerWindowOptions(int argc, char** argv)

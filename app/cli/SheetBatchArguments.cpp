@@ -137,8 +137,10 @@ QString SheetBatchHelp()
         "  --dossier DOSSIER   où écrire les fiches ; par défaut le dossier courant\n"
         "  --unite UNITÉ       l'unité des valeurs de toutes les lignes, comme pour une\n"
         "                      fiche seule\n"
-        "  --remplacer         remplace les fichiers existants ; sans cette option,\n"
-        "                      une ligne dont le fichier existe déjà est en erreur\n"
+        "  --remplacer         remplace les fichiers existants et la synthèse ; sans\n"
+        "                      cette option, rien n'est remplacé : une ligne dont\n"
+        "                      le fichier existe déjà est en erreur, sauf s'il tient\n"
+        "                      déjà la même fiche (un lot relancé)\n"
         "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
         "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
         "  --fhir              écrit aussi à côté de chaque fiche ses résultats en FHIR\n"
@@ -152,9 +154,9 @@ QString SheetBatchHelp()
         "                      message, puis les résultats de --resultats, une\n"
         "                      colonne par nom, de CT à ALERTE ; les lignes d'un même\n"
         "                      nom (les cinq BAR, les alertes) dans une cellule, une\n"
-        "                      par ligne\n"
+        "                      par ligne ; si elle existe, synthese (2).csv...\n"
         "\n"
-        "  Sur un terminal, une barre montre l'avancement. SIGINT ou SIGTERM arrête\n"
-        "  proprement : les fiches finies restent, la synthèse tient les lignes\n"
-        "  traitées.\n");
+        "  Sur un terminal, une barre montre l'avancement. SIGINT, SIGTERM ou SIGHUP\n"
+        "  arrête proprement : les fiches finies restent, la synthèse tient les\n"
+        "  lignes traitées.\n");
 }

@@ -18,6 +18,7 @@
 #include "assessment/Calculation.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -222,9 +223,10 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
 
 QString SheetVersion()
 {
-    return QStringLiteral("valorix-sheet (Valorix) " VALORIX_VERSION
-                          "\n"
-                          "© 2026 Camille Exemple, tous droits réservés.\n");
+    return QStringLiteral(
+               "valorix-sheet (Valorix) %1\n"
+               "© 2026 Camille Exemple, tous droits réservés.\n")
+        .arg(QLatin1String(kVersion));
 }
 
 int ReportUsageError(QTextStream& err, const QString& message)
