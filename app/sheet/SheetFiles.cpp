@@ -68,6 +68,39 @@ std::size_t DateAt(std::string_view text, std::size_t at)
     return 0;
 }
 
+// The length at `at` of `open`, a short text of `allowed` characters and
+// `close`, or 0.
+std::size_t BetweenAt(std::string_view text, std::size_t at, std::string_view open, std::string_view close,
+                      std::string_view allowed, std::size_t longest)
+{
+    if (text.substr(at, open.size()) != open)
+        return 0;
+    for (std::size_t k = at + open.size(); k < text.size() && k <= at + open.size() + longest; ++k) {
+        if (text.substr(k, close.size()) == close)
+            return k + close.size() - at;
+        if (allowed.find(text[k]) == std::string_view::npos)
+            return 0;
+    }
+    return 0;
+}
+
+// The length of a mark of the moment of writing at `at`, or 0: a date
+// literal, and in an archival sheet the metadata's dates and the document
+// ID, which is made from them.
+std::size_t MomentAt(std::string_view text, std::size_t at)
+{
+    constexpr std::string_view kXmpDate = "0123456789-:TZ+";
+    if (at >= text.size() || (text[at] != '(' && text[at] != '<' && text[at] != '/'))
+        return 0;
+    if (const std::size_t n = DateAt(text, at))
+        return n;
+    if (const std::size_t n = BetweenAt(text, at, "<xmp:CreateDate>", "</xmp:CreateDate>", kXmpDate, 32))
+        return n;
+    if (const std::size_t n = BetweenAt(text, at, "<xmp:ModifyDate>", "</xmp:ModifyDate>", kXmpDate, 32))
+        return n;
+    return BetweenAt(text, at, "/ID [", "]", "0123456789ABCDEFabcdef<> ", 80);
+}
+
 }  // namespace
 
 bool SameSheet(const QByteArray& file, std::string_view bytes)
@@ -96,9 +129,9 @@ bool SameSheet(const QByteArray& file, std::string_view bytes)
     if (!readable)
         return false;
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t date = DateAt(bytes, i);
-        if (date > 0 && DateAt(held, i) == date) {
-            i += date;
+        const std::size_t moment = MomentAt(bytes, i);
+        if (moment > 0 && MomentAt(held, i) == moment) {
+            i += moment;
             continue;
         }
         if (bytes[i] != held[i])

@@ -36,8 +36,9 @@ enum class TBatchSave {
 TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace);
 
 // Whether `file` holds the sheet `bytes` apart from the moments of writing
-// (the document's dates "(D:...)"), which two writings of one sheet never
-// share. A file that cannot be read, is no regular file or is a symbolic
+// (the document's dates "(D:...)"; in an archival sheet also the metadata's
+// dates and the document ID made from them), which two writings of one
+// sheet never share. A file that cannot be read, is no regular file or is a symbolic
 // link is not the sheet.
 bool SameSheet(const QByteArray& file, std::string_view bytes);
 
