@@ -27,14 +27,14 @@ void SyncSheetFolder(const QByteArray& folder)
     }
 }
 
-TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace)
+TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace, TSameWriting same)
 {
     const std::string target = path.toStdString();
     if (!replace) {
         // Mostly a re-run: nothing to write when the sheet is there.
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0)
-            return SameSheet(path, bytes) ? TBatchSave::Same : TBatchSave::Taken;
+            return SameSheet(path, bytes, same) ? TBatchSave::Same : TBatchSave::Taken;
     }
     TSafeFileOptions options;
     options.Replace = replace;
@@ -48,7 +48,7 @@ TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool r
     if (file.CommitNew())
         return TBatchSave::Saved;
     // Another writer took the name meanwhile.
-    return SameSheet(path, bytes) ? TBatchSave::Same : TBatchSave::Taken;
+    return SameSheet(path, bytes, same) ? TBatchSave::Same : TBatchSave::Taken;
 }
 
 namespace {
@@ -103,7 +103,7 @@ std::size_t MomentAt(std::string_view text, std::size_t at)
 
 }  // namespace
 
-bool SameSheet(const QByteArray& file, std::string_view bytes)
+bool SameSheet(const QByteArray& file, std::string_view bytes, TSameWriting same)
 {
     const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -126,7 +126,12 @@ bool SameSheet(const QByteArray& file, std::string_view bytes)
         readable = got == held.size();
     }
     ::close(fd);
-    if (!readable)
+    return readable && same(held, bytes);
+}
+
+bool SameSheetBytes(std::string_view held, std::string_view bytes)
+{
+    if (held.size() != bytes.size())
         return false;
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t moment = MomentAt(bytes, i);

@@ -289,6 +289,48 @@ private slots:
                               Utf8("WAŁĘSA Łukasz_10 12 2026.json"), Utf8("WAŁĘSA Łukasz_10 12 2026.pdf")}));
     }
 
+    // The Bundle beside each sheet follows the sheets' rule: without
+    // --remplacer a file of its name stays as it is and its row says so,
+    // and no write follows a symbolic link out of the folder.
+    void theBundlesFollowTheSheetsRule()
+    {
+        QTemporaryDir dir;
+        QVERIFY(
+            WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
+                     "nom;ct;hdl;tg;apob;examen\nMartin;2;0,5;1;1;10/12/2026\nRoux;2;0,5;1;1;10/12/2026\n"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(WriteAll(outside, "not yours"));
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("out/MARTIN_10 12 2026.json"))));
+        const QString unrelated = dir.filePath(QStringLiteral("out/ROUX_10 12 2026.json"));
+        QVERIFY(WriteAll(unrelated, "{}"));
+        const QStringList lot{QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"), QStringLiteral("out"), QStringLiteral("--fhir")};
+
+        const ToolResult kept = Sheet(lot, dir.path());
+        QCOMPARE(kept.Status, 3);
+        QVERIFY2(kept.Err.contains(Utf8("ligne 2 : le fichier out/MARTIN_10 12 2026.json existe déjà ; "
+                                        "--remplacer le remplace.")),
+                 qPrintable(kept.Err));
+        QVERIFY2(kept.Err.contains(Utf8("ligne 3 : le fichier out/ROUX_10 12 2026.json existe déjà")),
+                 qPrintable(kept.Err));
+        QCOMPARE(ReadAll(outside), QByteArray("not yours"));
+        QCOMPARE(ReadAll(unrelated), QByteArray("{}"));
+        // The summary still lists the sheets that were written.
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
+        QCOMPARE(summary.value(1).mid(1, 2),
+                 (QStringList{QStringLiteral("out/MARTIN_10 12 2026.pdf"), QStringLiteral("erreur")}));
+
+        const ToolResult replaced = Sheet(lot + QStringList{QStringLiteral("--remplacer")}, dir.path());
+        QCOMPARE(replaced.Status, 0);
+        QCOMPARE(ReadAll(outside), QByteArray("not yours"));
+        const QFileInfo link(dir.filePath(QStringLiteral("out/MARTIN_10 12 2026.json")));
+        QVERIFY(!link.isSymLink() && link.isFile());
+        QVERIFY(ReadAll(link.filePath()).contains("\"resourceType\": \"Bundle\""));
+        QVERIFY(ReadAll(unrelated).contains("\"resourceType\": \"Bundle\""));
+    }
+
     // An input that never ends a line still hears the stop signal.
     void anEndlessLineStopsOnASignal()
     {
