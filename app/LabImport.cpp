@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/SaveDialogColumns.h"
 #include "app/lab/LabFile.h"
 #include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
@@ -143,7 +144,11 @@ void TLabImport::Refresh()
 
 void TLabImport::OpenDialog()
 {
+    // As the export's dialog: nothing kept for the next run (the folders of
+    // the patients' files), sizes and dates the French way.
+    KeepNoDialogSettings();
     QFileDialog dialog(&form_, QStringLiteral("Ouvrir un fichier de laboratoire"));
+    ShowFileColumnsInFrench(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Résultats de laboratoire (*.hpr *.hpm *.hpm1 *.hl7 *.json)"),

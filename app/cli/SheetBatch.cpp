@@ -28,6 +28,7 @@
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
 #include "app/cli/SheetLabRows.h"
+#include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
@@ -455,12 +456,16 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
 TResult TBatchRun::Save(TSave& save)
 {
     try {
+        const QString taken = QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.");
+        const QByteArray fhir = FhirPathBeside(save.Path);
         if (SaveBatchSheet(save.Path, save.Bytes, request_.Replace) == TBatchSave::Taken) {
-            save.Result.Message =
-                QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(save.Path));
+            save.Result.Message = taken.arg(Shown(save.Path));
+        } else if (!save.Fhir.empty() &&
+                   SaveBatchSheet(fhir, save.Fhir, request_.Replace, SameFhirBundle) == TBatchSave::Taken) {
+            // The sheet is written: the summary names it.
+            save.Result.File = Shown(save.Path);
+            save.Result.Message = taken.arg(Shown(fhir));
         } else {
-            if (!save.Fhir.empty())
-                SaveSheet(FhirPathBeside(save.Path), save.Fhir);
             save.Result.Ok = true;
             save.Result.File = Shown(save.Path);
             save.Result.Results = std::move(save.Results);
