@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include "SheetCheck.h"
 #include "platform/DateTime.h"
@@ -69,6 +70,21 @@ void Start(QProcess& process, const QString& folder, const QStringList& argument
 }
 
 }  // namespace
+
+// Whether process `pid` has a handler for `signal` yet (SigCgt in /proc).
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && ((mask >> (signal - 1)) & 1) != 0;
+        }
+    return false;
+}
 
 class SheetBatchSafetyTest : public QObject {
     Q_OBJECT
@@ -143,9 +159,12 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("out"));
         QElapsedTimer waited;
         waited.start();
-        // Set-up (Qt, fonts, the header) takes far longer than the loader.
-        if (afterSheets == 0)
-            QTest::qWait(40);
+        // In the first moments: as soon as the program catches the signal
+        // (before that, no program can), while Qt, the fonts and the header
+        // are still being set up. A fixed delay would depend on the machine
+        // and on the build (a sanitizer's start is slower).
+        while (afterSheets == 0 && !Catches(process.processId(), signal) && waited.elapsed() < 30000)
+            QThread::usleep(100);
         while (afterSheets > 0 && PdfFiles(out).size() < afterSheets && waited.elapsed() < 30000)
             QTest::qWait(2);
         ::kill(static_cast<pid_t>(process.processId()), signal);
