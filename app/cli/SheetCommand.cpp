@@ -277,7 +277,7 @@ TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArra
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    const TPanelResult result = Calculate(texts, panel, chart1, fs);
+    TPanelResult result = Calculate(texts, panel, chart1, fs);
     sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;
