@@ -19,6 +19,7 @@
 
 #include "app/SaveDialogColumns.h"
 #include "app/lab/LabFile.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/MaskDateEdit.h"
@@ -164,10 +165,10 @@ void TLabImport::Open(const QString& path)
         file = ReadLabFile(path);
     } catch (const ELabFileError& e) {
         // The error box shows a sentence: its first letter in capitals.
-        std::string message = e.Message();
-        if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
-            message[0] = static_cast<char>(message[0] - 'a' + 'A');
-        throw ELabFileError(message);
+        QString message = e.Text();
+        if (!message.isEmpty())
+            message[0] = message[0].toUpper();
+        throw ETextRefused(message);
     }
     int chosen = 0;
     if (file.Panels.size() > 1) {

@@ -513,8 +513,8 @@ int TBatchRun::Run()
     qsizetype labAt = 0;
     try {
         labRows = LabInputRows(input_);
-    } catch (const Exception& e) {
-        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, MessageText(e)));
+    } catch (const ELabFileError& e) {
+        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
         return kSheetUsage;
     }
     if (labRows && request_.Unit != TUnit::GramsPerLitre) {

@@ -90,7 +90,7 @@ void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRe
     try {
         file = ReadLabFile(name);
     } catch (const ELabFileError& e) {
-        throw EConvertError("--import : " + e.Message());
+        Refuse(QStringLiteral("--import : ") + e.Text());
     }
     const TSheetFields all =
         PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);

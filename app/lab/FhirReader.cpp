@@ -15,8 +15,14 @@ const QString kUcumSystem = QStringLiteral("http://unitsofmeasure.org");
 struct TFhirReading {
     QHash<QString, QJsonObject> Patients;  // by "Patient/id" and by fullUrl
     QList<QJsonObject> Reports;
-    // Observations with the report they came with (or an empty object).
-    QList<std::pair<QJsonObject, QJsonObject>> Observations;
+    // The report that lists a result, by the result's reference.
+    QHash<QString, qsizetype> ReportOfResult;
+    struct TObservation {
+        QJsonObject Resource;
+        QJsonObject Report;  // the report it is contained in, or empty
+        QString FullUrl;     // its Bundle entry's, or empty
+    };
+    QList<TObservation> Observations;
 };
 
 QString Str(const QJsonObject& o, const char* key)
@@ -33,15 +39,17 @@ void Collect(const QJsonObject& resource, const QString& fullUrl, TFhirReading& 
             r.Patients.insert(fullUrl, resource);
     } else if (type == QLatin1String("DiagnosticReport")) {
         r.Reports.append(resource);
+        for (const QJsonValue v : resource.value(QLatin1String("result")).toArray())
+            r.ReportOfResult.insert(Str(v.toObject(), "reference"), r.Reports.size() - 1);
         for (const QJsonValue v : resource.value(QLatin1String("contained")).toArray()) {
             const QJsonObject c = v.toObject();
             if (Str(c, "resourceType") == QLatin1String("Observation"))
-                r.Observations.append({c, resource});
+                r.Observations.append({c, resource, QString()});
             else if (Str(c, "resourceType") == QLatin1String("Patient"))
                 r.Patients.insert(u'#' + Str(c, "id"), c);
         }
     } else if (type == QLatin1String("Observation")) {
-        r.Observations.append({resource, QJsonObject()});
+        r.Observations.append({resource, QJsonObject(), fullUrl});
     } else if (type == QLatin1String("Bundle")) {
         for (const QJsonValue v : resource.value(QLatin1String("entry")).toArray()) {
             const QJsonObject entry = v.toObject();
@@ -59,16 +67,14 @@ QString DateOf(const QJsonObject& o)
 
 // A report's results that are bundled beside it carry no date or subject of
 // their own at times: they take the report's.
-QJsonObject ReportOf(const QJsonObject& observation, const TFhirReading& r, const QString& fullUrl)
+QJsonObject ReportOf(const TFhirReading::TObservation& o, const TFhirReading& r)
 {
-    const QString id = QStringLiteral("Observation/") + Str(observation, "id");
-    for (const QJsonObject& report : r.Reports)
-        for (const QJsonValue v : report.value(QLatin1String("result")).toArray()) {
-            const QString ref = Str(v.toObject(), "reference");
-            if (ref == id || (!fullUrl.isEmpty() && ref == fullUrl))
-                return report;
-        }
-    return {};
+    if (!o.Report.isEmpty())
+        return o.Report;
+    qsizetype at = r.ReportOfResult.value(QStringLiteral("Observation/") + Str(o.Resource, "id"), -1);
+    if (at < 0 && !o.FullUrl.isEmpty())
+        at = r.ReportOfResult.value(o.FullUrl, -1);
+    return at >= 0 ? r.Reports[at] : QJsonObject();
 }
 
 TLabSubject SubjectOf(const QJsonObject& observation, const QJsonObject& report, const TFhirReading& r)
@@ -180,8 +186,7 @@ TLabFile ReadFhir(const QByteArray& text)
     TFhirReading reading;
     Collect(root, QString(), reading);
     TLabCollector collector;
-    for (const auto& [observation, report] : reading.Observations)
-        AddObservation(observation, report.isEmpty() ? ReportOf(observation, reading, QString()) : report,
-                       reading, collector);
+    for (const TFhirReading::TObservation& o : reading.Observations)
+        AddObservation(o.Resource, ReportOf(o, reading), reading, collector);
     return collector.Finish(QStringLiteral("FHIR R4"));
 }

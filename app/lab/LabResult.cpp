@@ -107,18 +107,16 @@ QString Prefix(const TLabEntry& entry, TLabAnalyte analyte)
            LabAnalyteName(analyte);
 }
 
-bool Same(const TLabSubject& a, const TLabSubject& b)
-{
-    return a.Family.compare(b.Family, Qt::CaseInsensitive) == 0 &&
-           a.Given.compare(b.Given, Qt::CaseInsensitive) == 0 && a.BirthDate == b.BirthDate &&
-           a.CollectionDate == b.CollectionDate && a.Key == b.Key;
-}
-
 }  // namespace
+
+ELabFileError::ELabFileError(const QString& text)
+    : Exception(cp1252::FromUtf8(text.toStdString())), text_(text)
+{
+}
 
 void RefuseLabFile(const QString& message)
 {
-    throw ELabFileError(cp1252::FromUtf8(message.toStdString()));
+    throw ELabFileError(message);
 }
 
 QString LabAnalyteName(TLabAnalyte analyte)
@@ -214,10 +212,15 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
             QStringLiteral("%1 : « %2 » donne %3 g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l).")
                 .arg(Prefix(entry, analyte), written, HundredthsText(hundredths)));
 
-    qsizetype d = 0;
-    while (d < drafts_.size() && !Same(drafts_[d].Subject, subject))
-        ++d;
-    if (d == drafts_.size()) {
+    // Found by a key of the subject: a batch of thousands of panels is read
+    // in one pass.
+    const QString key = QStringList{subject.Family.toCaseFolded(), subject.Given.toCaseFolded(),
+                                    subject.BirthDate, subject.CollectionDate, subject.Key}
+                            .join(QChar(0));
+    qsizetype d = draftOf_.value(key, -1);
+    if (d < 0) {
+        d = drafts_.size();
+        draftOf_.insert(key, d);
         TDraft draft;
         draft.Subject = subject;
         draft.Panel.Family = subject.Family;

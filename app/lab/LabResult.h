@@ -9,19 +9,25 @@
 #include <array>
 #include <cstdint>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "platform/Exception.h"
 
-// A laboratory file that cannot be used: the message (Windows-1252, like
-// every exception's) names the analyte and, for the text formats, the line.
+// A laboratory file that cannot be used: the message names the analyte and,
+// for the text formats, the line. Message() is Windows-1252 like every
+// exception's; Text() keeps what Windows-1252 cannot hold (a quoted name).
 class ELabFileError : public Exception {
 public:
-    using Exception::Exception;
+    explicit ELabFileError(const QString& text);
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
 };
-// Throws ELabFileError with a UTF-8 message.
+// Throws ELabFileError.
 [[noreturn]] void RefuseLabFile(const QString& message);
 
 // The four values a panel feeds, in the order of the window's fields.
@@ -99,6 +105,7 @@ private:
         std::array<int, kLabAnalytes> Ranks{};
     };
     QList<TDraft> drafts_;
+    QHash<QString, qsizetype> draftOf_;  // by the subject's key
 };
 
 // A date written YYYYMMDD... (HL7, HPRIM) or YYYY-MM-DD... (FHIR) as

@@ -412,6 +412,35 @@ private slots:
         QCOMPARE(summary.value(3).value(1), QStringLiteral("'-_") + day + QStringLiteral(".pdf"));
     }
 
+    // A full disk cuts the summary at its last whole record, and the run
+    // says so.
+    void aFullDiskLeavesTheSummaryWholeUpToItsLastRecord()
+    {
+        QTemporaryDir dir;
+        TTinyFileSystem tiny(dir.filePath(QStringLiteral("tiny")), 100);
+        if (!tiny.Mounted())
+            QSKIP("needs a tiny file system of its own (root)");
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), Panels(1200, "2,15")));
+        const ToolResult r =
+            Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
+                   QStringLiteral("out"), QStringLiteral("--synthese"), QStringLiteral("tiny/s.csv")},
+                  dir.path());
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(
+            r.Err.contains(Utf8("Impossible d'écrire la synthèse tiny/s.csv : le disque est plein ; elle "
+                                "s'arrête à la dernière ligne écrite entière.")),
+            qPrintable(r.Err));
+        const QByteArray summary = ReadAll(dir.filePath(QStringLiteral("tiny/s.csv")));
+        QVERIFY(summary.size() > 0);
+        QVERIFY(summary.endsWith("\r\n"));
+        const QList<QStringList> rows = ParseCsv(summary, ';');
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].value(0), QString::number(i + 1));
+            QCOMPARE(rows[i].size(), rows[0].size());
+        }
+        QCOMPARE(Temporaries(dir.filePath(QStringLiteral("tiny"))), QStringList());
+    }
+
     // A batch that cannot write leaves no folder it made.
     void exitOneLeavesNoFolderItMade()
     {

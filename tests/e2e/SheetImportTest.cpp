@@ -112,10 +112,10 @@ private slots:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QString>("message");
         const QByteArray twoPatients =
-            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\r"
+            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3||||||UNICODE UTF-8\r"
             "PID|1||11||BLANC^Lucie||19800202|F\rOBR|1|||L|||20240105\r"
             "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
-            "PID|2||12||NOIR^Marc\rOBR|1|||L|||20240106\r"
+            "PID|2||12||NOWAK^\xC5\x81ukasz\rOBR|1|||L|||20240106\r"
             "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r";
         QTest::newRow("several panels")
             << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
@@ -124,7 +124,7 @@ private slots:
                    "qu'un, "
                    "--lot en fait une fiche chacun :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
-                   "  2. NOIR Marc, prélèvement du 06/01/2024\n");
+                   "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
         QTest::newRow("no ApoB")
             << ReadAll(Fixture("mueller.hl7")) << QStringList()
             << Utf8(

@@ -242,6 +242,33 @@ private slots:
         QCOMPARE(second, first);
     }
 
+    void theArchivalSheetDrawsItsChartWithItsEmbeddedFonts()
+    {
+        // PDF/A wants every font embedded: the chart's labels use the
+        // archival sheet's fonts like the rest of it, and keep its version.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("archive.pdf"));
+        QCOMPARE(Sheet(Panel(QStringLiteral("2,15 0,45 1,25 0,95")) +
+                           QStringList{QStringLiteral("-o"), pdf, QStringLiteral("--pdfa"),
+                                       QStringLiteral("--graphique"), QStringLiteral("vectoriel")},
+                       dir.path())
+                     .Status,
+                 0);
+        QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).Status, 0);
+        QCOMPARE(ImageRows(pdf).size(), 1);
+        const QString fonts = Run(QStringLiteral("pdffonts"), {pdf}).Out;
+        QCOMPARE(Matching(fonts, QStringLiteral("^Helvetica")).size(), 0);
+        QVERIFY2(!Matching(fonts, QStringLiteral("\\syes\\s+yes\\s+yes\\s")).isEmpty(), qPrintable(fonts));
+        QVERIFY(ReadAll(pdf).startsWith("%PDF-1.7"));
+        const QStringList lines =
+            Run(QStringLiteral("pdftotext"),
+                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                .Out.split(u'\n');
+        for (const char* word : {"Bilan lipidique normal", "CT", "HDL", "TG", "VLDL", "LDL", "2,15", "0,25"})
+            QVERIFY2(lines.contains(QLatin1String(word)), word);
+    }
+
     void theBatchDrawsEveryChartInVectors()
     {
         QTemporaryDir dir;

@@ -315,6 +315,21 @@ TEST(LabReaders, Hl7EncodingCharactersEscapesCharacterSetsAndLineEnds)
         "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||UNICODE UTF-8\rPID|1||9||L\xC3\x89VY^Ren\xC3\xA9\r"
         "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
     EXPECT_EQ(ReadLabBytes(utf8).Panels[0].Given.toStdString(), "René");
+
+    // HPRIM is ISO-8859-1 unless a byte order mark or the header says UTF-8.
+    const QByteArray body = "P|1||||H\xC3\xA9l\xC3\xA8ne~Zo\xC3\xAB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
+    struct Case {
+        QByteArray header;
+        const char* given;
+    };
+    const Case hprims[] = {
+        {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r", "ZoÃ«"},
+        {"\xEF\xBB\xBFH|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r", "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r", "Zoë"},
+    };
+    for (const Case& c : hprims)
+        EXPECT_EQ(ReadLabBytes(c.header + body).Panels[0].Given.toStdString(), c.given)
+            << c.header.toStdString();
 }
 
 TEST(LabReaders, FhirReportsWithContainedResultsAndSingleObservations)
@@ -334,6 +349,21 @@ TEST(LabReaders, FhirReportsWithContainedResultsAndSingleObservations)
     ASSERT_EQ(r.Panels.size(), 1);
     // 0,455 g/l rounds half up, as --unite does.
     EXPECT_EQ(Summary(r.Panels[0]), "Roux|Léa|15/06/1990|Féminin|31/12/2020|2,15 0,46 - -");
+
+    // Bundled results that only their report, listing them by fullUrl,
+    // dates and ties to the patient.
+    const QByteArray bundled = R"({"resourceType":"Bundle","type":"searchset","entry":[
+        {"fullUrl":"urn:uuid:p1","resource":{"resourceType":"Patient","id":"x","name":[{"family":"Petit"}]}},
+        {"fullUrl":"urn:uuid:r1","resource":{"resourceType":"DiagnosticReport","status":"final","code":{"text":"Lipides"},
+          "subject":{"reference":"urn:uuid:p1"},"effectiveDateTime":"2022-05-06T07:00:00Z",
+          "result":[{"reference":"urn:uuid:o1"},{"reference":"Observation/o2"}]}},
+        {"fullUrl":"urn:uuid:o1","resource":{"resourceType":"Observation","status":"final","code":{"text":"CT"},
+          "valueQuantity":{"value":1.9,"unit":"g/l"}}},
+        {"fullUrl":"urn:uuid:o2","resource":{"resourceType":"Observation","id":"o2","status":"final",
+          "code":{"text":"TG"},"valueQuantity":{"value":0.9,"unit":"g/l"}}}]})";
+    const TLabFile b = ReadLabBytes(bundled);
+    ASSERT_EQ(b.Panels.size(), 1);
+    EXPECT_EQ(Summary(b.Panels[0]), "Petit||||06/05/2022|1,90 - 0,90 -");
 
     const TLabFile one = ReadLabBytes(FhirWith(R"({"value":1.5,"unit":"g/L"})"));
     EXPECT_EQ(Summary(one.Panels[0]), "||||02/01/2024|- - 1,50 -");

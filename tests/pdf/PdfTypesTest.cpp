@@ -112,13 +112,14 @@ TEST(PdfObjects, RealsIgnoreTheLocaleDecimalSeparator)
 // sanitizer objects bypass it, so that a use after free is reported.
 TEST(PdfObjectsDeathTest, UseAfterFreeIsReportedUnderAddressSanitizer)
 {
+    // A plain read of the freed bytes: a member call would meet the
+    // undefined-behaviour sanitizer's check of the object's type first.
     EXPECT_DEATH(
         {
             auto* number = new TPdfNumber(7);
-            TPdfNumber* volatile kept = number;  // out of the compiler's sight
+            const volatile char* volatile bytes = reinterpret_cast<const volatile char*>(number);
             delete number;
-            volatile std::int32_t value = kept->Value();
-            (void)value;
+            (void)bytes[sizeof(void*)];
         },
         "heap-use-after-free");
 }
