@@ -337,12 +337,9 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     errno = ENOENT;
     if (options.Replace)
         found = follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
-    // A link replaced as a name gets what a new file would, as in the last
-    // branch; the two cases stay apart for their reasons.
-    // NOLINTNEXTLINE(bugprone-branch-clone)
-    if (found == 0 && !follow && S_ISLNK(st.st_mode)) {
-        mode_ = 0666 & ~(gManyFiles.load() ? UmaskAtFirstSave() : CurrentUmask());
-    } else if (found == 0) {
+    // A link not followed is replaced as a name: the new file is made as a
+    // new one would be.
+    if (found == 0 && (follow || !S_ISLNK(st.st_mode))) {
         // Never rename over a folder or a device: the user meant a file.
         if (S_ISDIR(st.st_mode))
             throw FileError(kSave, target, "ce nom désigne un dossier");
@@ -360,7 +357,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
             final_ = real;
             std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's malloc'ed result
         }
-    } else if (errno != ENOENT) {
+    } else if (found != 0 && errno != ENOENT) {
         throw FileError(kCreate, target, Reason(errno));
     } else {
         // What creating the file directly would have given it.

@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -28,6 +27,7 @@
 #include "app/cli/SheetCommand.h"
 #include "app/cli/ValueOptions.h"
 #include "app/cli/SheetLabRows.h"
+#include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
@@ -455,12 +455,16 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
 TResult TBatchRun::Save(TSave& save)
 {
     try {
+        const QString taken = QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.");
+        const QByteArray fhir = FhirPathBeside(save.Path);
         if (SaveBatchSheet(save.Path, save.Bytes, request_.Replace) == TBatchSave::Taken) {
-            save.Result.Message =
-                QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(save.Path));
+            save.Result.Message = taken.arg(Shown(save.Path));
+        } else if (!save.Fhir.empty() &&
+                   SaveBatchSheet(fhir, save.Fhir, request_.Replace, SameFhirBundle) == TBatchSave::Taken) {
+            // The sheet is written: the summary names it.
+            save.Result.File = Shown(save.Path);
+            save.Result.Message = taken.arg(Shown(fhir));
         } else {
-            if (!save.Fhir.empty())
-                SaveSheet(FhirPathBeside(save.Path), save.Fhir);
             save.Result.Ok = true;
             save.Result.File = Shown(save.Path);
             save.Result.Results = std::move(save.Results);
@@ -508,8 +512,8 @@ int TBatchRun::Run()
     qsizetype labAt = 0;
     try {
         labRows = LabInputRows(input_);
-    } catch (const Exception& e) {
-        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, MessageText(e)));
+    } catch (const ELabFileError& e) {
+        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
         return kSheetUsage;
     }
     if (labRows && request_.Unit != TUnit::GramsPerLitre) {

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -44,6 +48,33 @@ void RefuseBirthAfterExam(const QString& option, const QString& birth, const QSt
     if (born.isValid() && examined.isValid() && born > examined)
         Refuse(QStringLiteral("%1 : la date de naissance « %2 » est postérieure à la date de l'examen « %3 ».")
                    .arg(option, birth, exam));
+}
+
+// Whether two paths name one file: the same file when both exist (through
+// links too), else the same absolute path.
+bool SameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto absolute = [](const QByteArray& path) {
+        return QDir::cleanPath(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
+    };
+    return absolute(a) == absolute(b);
+}
+
+// A file written must be neither the laboratory file read nor the other
+// file written: the second writing would replace the first, or the
+// laboratory's own results.
+void RefuseOneFileTwice(const TOptionValue& output, const TOptionValue& fhir, const TOptionValue& import)
+{
+    for (const TOptionValue* written : {&output, &fhir})
+        for (const TOptionValue* other : {&import, &output})
+            if (written != other && written->Given && other->Given && !written->Bytes.isEmpty() &&
+                SameFile(written->Bytes, other->Bytes))
+                Refuse(QStringLiteral("%1 : « %2 » est aussi le fichier de %3.")
+                           .arg(QLatin1String(written->Option), QFile::decodeName(written->Bytes),
+                                QLatin1String(other->Option)));
 }
 
 }  // namespace
@@ -204,6 +235,7 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     };
     const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob), field(nom),
                                  field(prenom), field(naissance), field(sexe), field(examen)};
+    RefuseOneFileTwice(output, fhir, import);
     if (import.Given)
         ImportLabPanel(import.Bytes, fields, request, fs);
     else

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -477,3 +479,72 @@ TEST(PRSafeSave, TheNextSaveSweepsWhatAKilledWriterLeftAndNothingElse)
 }
 
 }  // namespace
+
+// Without replacing, the name is taken only if it is free at the rename:
+// a file that appeared meanwhile (another writer's) stays as it was.
+TEST(PRSafeSave, WithoutReplacingAFileThatAppearedMeanwhileStays)
+{
+    TempDir dir;
+    const fs::path target = dir.File("sheet.pdf");
+    TSafeFileOptions options;
+    options.Replace = false;
+    {
+        TPRSafeFile file(target.string(), options);
+        file.Write("mine", 4);
+        WriteFile(target, "theirs");
+        EXPECT_FALSE(file.CommitNew());
+    }
+    EXPECT_EQ(ReadFile(target), "theirs");
+    {
+        TPRSafeFile file(target.string(), options);
+        file.Write("mine", 4);
+        EXPECT_THROW(file.Commit(), EFileError);
+    }
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sheet.pdf"});
+    {
+        TPRSafeFile file(dir.File("free.pdf").string(), options);
+        file.Write("mine", 4);
+        EXPECT_TRUE(file.CommitNew());
+    }
+    EXPECT_EQ(ReadFile(dir.File("free.pdf")), "mine");
+}
+
+// Not following links, a link of the target's name is replaced itself and
+// the file it points to, elsewhere, stays as it was.
+TEST(PRSafeSave, NotFollowingLinksReplacesTheLinkItself)
+{
+    TempDir dir;
+    WriteFile(dir.File("elsewhere.txt"), "not yours");
+    fs::create_symlink(dir.File("elsewhere.txt"), dir.File("sheet.pdf"));
+    TSafeFileOptions options;
+    options.FollowLinks = false;
+    TPRSafeFile file(dir.File("sheet.pdf").string(), options);
+    file.Write("sheet", 5);
+    file.Commit();
+    EXPECT_FALSE(fs::is_symlink(dir.File("sheet.pdf")));
+    EXPECT_EQ(ReadFile(dir.File("sheet.pdf")), "sheet");
+    EXPECT_EQ(ReadFile(dir.File("elsewhere.txt")), "not yours");
+}
+
+// However many files are written at once, a signal removes every
+// temporary file before the process dies.
+TEST(PRSafeSave, ASignalRemovesEveryTemporaryFileOfManySaves)
+{
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::vector<std::unique_ptr<TPRSafeFile>> files;
+        for (int i = 0; i < 100; ++i) {
+            files.push_back(std::make_unique<TPRSafeFile>(dir.File("sheet" + std::to_string(i) + ".pdf").string()));
+            files.back()->Write("part", 4);
+        }
+        ::raise(SIGTERM);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{});
+}
