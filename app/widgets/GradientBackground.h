@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 struct GradientStripe {
@@ -34,6 +35,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The background and its frame at `size`, for a screen of `ratio`
+    // device pixels per pixel.
+    QImage Paint(QSize size, qreal ratio) const;
+    QImage picture_;   // the last one painted
     QColor from_, to_;
     int frameWidth_ = 0, cornerW_ = 0, cornerH_ = 0;
     QRect frameArea_;
