@@ -40,8 +40,10 @@ public:
     TEntryIds(const TFhirSubject& subject, const TPanelResult& result)
     {
         const TLipidValues& v = result.Measured;
-        about_ = QStringList{subject.Family, subject.Given, subject.BirthDate, subject.Sex, subject.ExamDate,
-                             QString::number(v.CT), QString::number(v.HDL), QString::number(v.TG),
+        about_ = QStringList{subject.Family,         subject.Given,
+                             subject.BirthDate,      subject.Sex,
+                             subject.ExamDate,       QString::number(v.CT),
+                             QString::number(v.HDL), QString::number(v.TG),
                              QString::number(v.ApoB)}
                      .join(u'\x1f')
                      .toUtf8();
@@ -51,7 +53,8 @@ public:
     {
         static const QUuid kNamespace(QStringLiteral("6b1f0c1e-7a35-4d6e-9c2b-4f0a8d3e5c71"));
         return QStringLiteral("urn:uuid:") +
-               QUuid::createUuidV5(kNamespace, about_ + '#' + QByteArray::number(n)).toString(QUuid::WithoutBraces);
+               QUuid::createUuidV5(kNamespace, about_ + '#' + QByteArray::number(n))
+                   .toString(QUuid::WithoutBraces);
     }
 
 private:

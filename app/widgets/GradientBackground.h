@@ -9,8 +9,8 @@
 #include <QWidget>
 
 struct GradientStripe {
-    int Left = 0;    // first column
-    int Right = 0;   // one past the last column
+    int Left = 0;   // first column
+    int Right = 0;  // one past the last column
     QColor Color;
 };
 
@@ -38,7 +38,7 @@ private:
     // The background and its frame at `size`, for a screen of `ratio`
     // device pixels per pixel.
     QImage Paint(QSize size, qreal ratio) const;
-    QImage picture_;   // the last one painted
+    QImage picture_;  // the last one painted
     QColor from_, to_;
     int frameWidth_ = 0, cornerW_ = 0, cornerH_ = 0;
     QRect frameArea_;

@@ -38,11 +38,11 @@ private slots:
     {
         const QRegion main = RoundRectRegion(2, 2, 704, 529, 125, 125);
         QCOMPARE(main.boundingRect(), QRect(2, 2, 702, 527));
-        QVERIFY(!main.contains(QPoint(1, 300)));       // left of the shape
+        QVERIFY(!main.contains(QPoint(1, 300)));  // left of the shape
         QVERIFY(!main.contains(QPoint(300, 1)));
-        QVERIFY(main.contains(QPoint(2, 300)));        // straight edges reach the bounds
+        QVERIFY(main.contains(QPoint(2, 300)));  // straight edges reach the bounds
         QVERIFY(main.contains(QPoint(703, 300)));
-        QVERIFY(!main.contains(QPoint(704, 300)));     // right and bottom edges excluded
+        QVERIFY(!main.contains(QPoint(704, 300)));  // right and bottom edges excluded
         QVERIFY(main.contains(QPoint(300, 528)));
         QVERIFY(!main.contains(QPoint(300, 529)));
         for (QPoint corner : {QPoint(3, 3), QPoint(702, 3), QPoint(3, 527), QPoint(702, 527)})
@@ -77,7 +77,8 @@ private slots:
         QVERIFY(background->testAttribute(Qt::WA_TransparentForMouseEvents));
         const QImage image = background->grab().toImage();
         QCOMPARE(image.pixelColor(352, 300), QColor(196, 98, 0));
-        QCOMPARE(image.pixelColor(100, 300), GradientStripes(704, QColor(136, 68, 0), QColor(255, 128, 0))[36].Color);
+        QCOMPARE(image.pixelColor(100, 300),
+                 GradientStripes(704, QColor(136, 68, 0), QColor(255, 128, 0))[36].Color);
         // Three white columns inside the shape on each side, then the gradient.
         for (int x : {2, 3, 4, 701, 702, 703})
             QCOMPARE(image.pixelColor(x, 300), QColor(Qt::white));

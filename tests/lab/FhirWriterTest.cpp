@@ -139,7 +139,8 @@ TEST(FhirWriter, EntryIdentifiersBelongToTheirBundle)
     EXPECT_EQ(urls(Subject(), {245, 38, 410, 120}), first);
     TFhirSubject other = Subject();
     other.Family = QStringLiteral("MARTIN");
-    for (const QStringList& another : {urls(other, {245, 38, 410, 120}), urls(Subject(), {245, 38, 409, 120})})
+    for (const QStringList& another :
+         {urls(other, {245, 38, 410, 120}), urls(Subject(), {245, 38, 409, 120})})
         for (const QString& url : another)
             EXPECT_FALSE(first.contains(url)) << url.toStdString();
 }

@@ -82,7 +82,7 @@ std::string Utf8Message(TPReport& report)
 
 mode_t ModeOf(const fs::path& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
 }
 
@@ -196,7 +196,10 @@ private:
     bool waited_ = false;
 };
 
-void DefaultAction(int signal) { std::signal(signal, SIG_DFL); }
+void DefaultAction(int signal)
+{
+    std::signal(signal, SIG_DFL);
+}
 
 TEST(PRSafeSave, ReplacesAnEarlierFileKeepingItsPermissions)
 {
@@ -337,7 +340,8 @@ TEST(PRSafeSave, UnwritableFolderLeavesTheEarlierFile)
 
     BigReport big(5);
     big.report.SetFileName(target.string());
-    EXPECT_EQ(Utf8Message(big.report), "Impossible de créer le fichier " + target.string() + " : " + reason + ".");
+    EXPECT_EQ(Utf8Message(big.report),
+              "Impossible de créer le fichier " + target.string() + " : " + reason + ".");
     EXPECT_EQ(ReadFile(target), "earlier sheet");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"sheet.pdf"});
     EXPECT_TRUE(big.report.DocumentOpen());
@@ -392,7 +396,7 @@ TEST(PRSafeSave, ReplacingAnotherUsersFileKeepsItsOwnerAndGroup)
     BigReport big(5);
     big.report.SetFileName(target.string());
     big.report.SaveDocument();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, NobodyUid());
     EXPECT_EQ(st.st_gid, NobodyGid());
@@ -406,7 +410,8 @@ TEST(PRSafeSave, ASignalDuringTheSaveRemovesTheTemporaryFile)
         int signal;
         bool ignored;  // as under nohup: the save goes on and completes
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+    for (const Case c :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
         TempDir dir;
         const fs::path target = dir.File("sheet.pdf");
@@ -449,15 +454,15 @@ TEST(PRSafeSave, TheNextSaveSweepsWhatAKilledWriterLeftAndNothingElse)
     const std::string deadPid = std::to_string(dead);
     std::vector<std::string> kept = {
         ".other.pdf.valorix-" + std::to_string(::getppid()) + "-abcdefgh.tmp",  // its writer lives
-        ".locked.pdf.valorix-" + deadPid + "-abcdefgh.tmp",   // a writer we cannot see holds it
-        ".sheet.pdf.abcdefgh.tmp",                            // not of the pattern
-        "sheet.pdf.valorix-" + deadPid + "-abcdefgh.tmp",     // not hidden: a user's file
-        ".sheet.pdf.valorix-" + deadPid + "-ABCDEFGH.tmp",    // not of the pattern
+        ".locked.pdf.valorix-" + deadPid + "-abcdefgh.tmp",  // a writer we cannot see holds it
+        ".sheet.pdf.abcdefgh.tmp",                           // not of the pattern
+        "sheet.pdf.valorix-" + deadPid + "-abcdefgh.tmp",    // not hidden: a user's file
+        ".sheet.pdf.valorix-" + deadPid + "-ABCDEFGH.tmp",   // not of the pattern
     };
     for (const std::string& name : kept)
         WriteFile(dir.File(name), "someone's");
     const int lock = ::open(dir.File(kept[1]).c_str(), O_WRONLY | O_CLOEXEC);
-    struct flock held{};
+    struct flock held {};
     held.l_type = F_WRLCK;
     held.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &held), 0);
@@ -537,7 +542,8 @@ TEST(PRSafeSave, ASignalRemovesEveryTemporaryFileOfManySaves)
         std::signal(SIGTERM, SIG_DFL);
         std::vector<std::unique_ptr<TPRSafeFile>> files;
         for (int i = 0; i < 100; ++i) {
-            files.push_back(std::make_unique<TPRSafeFile>(dir.File("sheet" + std::to_string(i) + ".pdf").string()));
+            files.push_back(
+                std::make_unique<TPRSafeFile>(dir.File("sheet" + std::to_string(i) + ".pdf").string()));
             files.back()->Write("part", 4);
         }
         ::raise(SIGTERM);
