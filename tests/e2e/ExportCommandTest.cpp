@@ -31,11 +31,6 @@ using namespace sheettest;
 
 namespace {
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString TodayWithBlanks()
 {
     return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())).replace(u'/', u' ');

@@ -19,16 +19,6 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString TodayInName()
-{
-    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())).replace(u'/', u' ');
-}
-
 QProcessEnvironment Environment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

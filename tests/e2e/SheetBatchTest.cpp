@@ -16,17 +16,6 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Today as the proposed file names write it.
-QString TodayInName()
-{
-    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())).replace(u'/', u' ');
-}
-
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -16,14 +16,37 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 
 namespace sheettest {
+
+inline QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The environment without any display: what valorix-sheet must do without one.
+inline QProcessEnvironment Headless()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    return env;
+}
+
+// Today as the proposed file names write it.
+inline QString TodayInName()
+{
+    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())).replace(u'/', u' ');
+}
 
 struct ToolResult {
     int Status = -1;

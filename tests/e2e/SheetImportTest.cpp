@@ -18,11 +18,6 @@ QString Fixture(const char* name)
     return QStringLiteral(VALORIX_SOURCE_DIR "/tests/lab/data/") + QLatin1String(name);
 }
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QStringList Args(std::initializer_list<const char*> list)
 {
     QStringList args;

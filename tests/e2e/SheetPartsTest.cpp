@@ -25,14 +25,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 
-namespace {
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-}  // namespace
+using sheettest::Utf8;
 
 class SheetPartsTest : public QObject {
     Q_OBJECT

@@ -16,11 +16,6 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString Today()
 {
     return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings()));
@@ -33,14 +28,6 @@ QStringList Values(const char* ct, const char* hdl, const char* tg, const char* 
 }
 
 // No display and no platform chosen.
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    return env;
-}
-
 // Runs the tool in `folder` with no display and no platform chosen.
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {

@@ -14,19 +14,6 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    return env;
-}
-
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
     QStringList all = {

@@ -16,11 +16,6 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
