@@ -219,7 +219,8 @@ void TForm1::BuildLayout()
     const auto addPictures = [background](const auto& items) {
         for (const TWindowItem& item : items)
             if (item.Kind == wkPicture)
-                background->AddPicture(QLatin1String(item.Source), QRect(item.X, item.Y, item.Width, item.Height));
+                background->AddPicture(QLatin1String(item.Source),
+                                       QRect(item.X, item.Y, item.Width, item.Height));
     };
     addPictures(kHeadItems);
     addPictures(kFieldItems);
