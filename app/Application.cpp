@@ -46,8 +46,7 @@ TApplication::TApplication(int& argc, char** argv)
     setFont(font);
     // Qt's own texts (context menus of the fields, dialog buttons) in French.
     qtTexts_ = std::make_unique<QTranslator>();
-    if (qtTexts_->load(QStringLiteral("qtbase_fr"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts_->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts_.get());
 #if QT_CONFIG(sessionmanager)
     // The program keeps nothing between runs: a desktop session that ends
@@ -77,7 +76,8 @@ void TApplication::HandleException(const std::exception_ptr& error)
         if (services_.ShowError)
             services_.ShowError(activeWindow(), title_, message);
     } catch (...) {
-        qWarning("%s", QStringLiteral("un message d'erreur n'a pas pu être affiché.").toLocal8Bit().constData());
+        qWarning("%s",
+                 QStringLiteral("un message d'erreur n'a pas pu être affiché.").toLocal8Bit().constData());
     }
 }
 

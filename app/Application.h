@@ -46,4 +46,3 @@ private:
 // The message of an exception as the user reads it (Windows-1252 messages
 // are converted).
 QString ExceptionMessage(const std::exception_ptr& error);
-

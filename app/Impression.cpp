@@ -48,10 +48,10 @@ struct TQRItemRow {
     TQRItemKind Kind;
     const char* Name;
     int Left, Top, Width, Height;
-    double FontSize = 0;   // labels, and what follows
+    double FontSize = 0;  // labels, and what follows
     TQRLabel::TAlignment Alignment = TQRLabel::taLeftJustify;
     bool Bold = false;
-    const char* Caption = "";   // UTF-8
+    const char* Caption = "";  // UTF-8
     bool AutoSize = false;
     TColor FontColor = clBlack;
     TColor Color = clWhite;
@@ -154,7 +154,7 @@ QImage ToQImage(const TJPEGImage& picture)
 {
     if (picture.Empty())
         return {};
-    const TBitmap bitmap = picture.ToBitmap();   // 24 bits: blue, green, red
+    const TBitmap bitmap = picture.ToBitmap();  // 24 bits: blue, green, red
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
     for (int y = 0; y < bitmap.Height(); ++y)
         std::memcpy(image.scanLine(y), bitmap.ScanLine(y), static_cast<std::size_t>(bitmap.Width()) * 3);
@@ -191,14 +191,14 @@ QString PrintQuestion()
 
 QRectF TQRDevice::Map(const QRectF& layout) const
 {
-    return QRectF(Origin.x() + layout.x() * ScaleX, Origin.y() + layout.y() * ScaleY,
-                  layout.width() * ScaleX, layout.height() * ScaleY);
+    return QRectF(Origin.x() + layout.x() * ScaleX, Origin.y() + layout.y() * ScaleY, layout.width() * ScaleX,
+                  layout.height() * ScaleY);
 }
 
 // Labels
 
-TQRLabel::TQRLabel(QString name, const QRect& bounds, QString caption, double fontSize,
-                   TAlignment alignment, bool bold)
+TQRLabel::TQRLabel(QString name, const QRect& bounds, QString caption, double fontSize, TAlignment alignment,
+                   bool bold)
     : TQRPrintable(std::move(name), bounds),
       caption_(std::move(caption)),
       fontSize_(fontSize),
@@ -214,7 +214,7 @@ void TQRLabel::Print(const TQRDevice& device) const
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(fontSize_);
     font.setBold(bold_);
-    p.setFont(font);   // resolved for the device: points become its pixels
+    p.setFont(font);  // resolved for the device: points become its pixels
 
     QRectF box = device.Map(QRectF(Bounds()));
     if (autoSize_) {
@@ -233,8 +233,7 @@ void TQRLabel::Print(const TQRDevice& device) const
                                                           : Qt::AlignLeft;
     // Blanks count as they are typed, also at the end of a right-aligned
     // value (an incomplete date keeps its place).
-    p.drawText(box, horizontal | Qt::AlignTop | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces,
-               caption_);
+    p.drawText(box, horizontal | Qt::AlignTop | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces, caption_);
     p.restore();
 }
 
@@ -359,7 +358,7 @@ void TQuickReportImage::Build()
         }
     }
     // The value labels that every print fills.
-    const std::pair<TQRLabel* TQuickReportImage::*, const char*> values[] = {
+    const std::pair<TQRLabel * TQuickReportImage::*, const char*> values[] = {
         {&TQuickReportImage::QRLabel2, "QRLabel2"},   {&TQuickReportImage::QRLabel3, "QRLabel3"},
         {&TQuickReportImage::QRLabel4, "QRLabel4"},   {&TQuickReportImage::QRLabel5, "QRLabel5"},
         {&TQuickReportImage::QRLabel25, "QRLabel25"}, {&TQuickReportImage::QRLabel6, "QRLabel6"},
@@ -397,7 +396,7 @@ void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const Lip
 
 void TQuickReportImage::QuickRepNeedData(bool& moreData)
 {
-    (void)moreData;   // as the engine set it
+    (void)moreData;  // as the engine set it
     CopyChartToReport(mainChart_, *QRChart1);
 }
 
@@ -405,7 +404,7 @@ void TQuickReportImage::PaintPage(QPainter& painter)
 {
     const TQRDevice device = DeviceFor(painter);
     bool moreData = true;
-    QuickRepNeedData(moreData);   // leaves the flag as it is
+    QuickRepNeedData(moreData);  // leaves the flag as it is
     band_.Print(device);
     moreData = false;
     QuickRepNeedData(moreData);

@@ -103,7 +103,9 @@ private:
 class TQRShape : public TQRPrintable {
 public:
     TQRShape(QString name, const QRect& bounds, const QColor& brush = Qt::black)
-        : TQRPrintable(std::move(name), bounds), brush_(brush) {}
+        : TQRPrintable(std::move(name), bounds), brush_(brush)
+    {
+    }
     const QColor& BrushColor() const { return brush_; }
     void Print(const TQRDevice& device) const override;
 
@@ -143,7 +145,9 @@ class TQRChart : public TQRPrintable {
 public:
     // `fs` is not owned and must outlive the item.
     TQRChart(QString name, const QRect& bounds, const FormatSettings& fs)
-        : TQRPrintable(std::move(name), bounds), fs_(fs) {}
+        : TQRPrintable(std::move(name), bounds), fs_(fs)
+    {
+    }
 
     ResultChart& Chart() { return chart_; }
     const ResultChart& Chart() const { return chart_; }
@@ -227,7 +231,7 @@ public:
     void SetSpooler(std::unique_ptr<TPrintSpooler> spooler);
 
     // The components that the report fills; owned by the detail band.
-    TQRImage* QRImage1;   // the picture strip
+    TQRImage* QRImage1;  // the picture strip
     TQRChart* QRChart1;
     // The identity values: surname, first name, birth date, exam date, sex.
     TQRLabel* QRLabel2;

@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/SaveDialogColumns.h"
 #include "app/lab/LabFile.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/MaskDateEdit.h"
@@ -142,7 +144,11 @@ void TLabImport::Refresh()
 
 void TLabImport::OpenDialog()
 {
+    // As the export's dialog: nothing kept for the next run (the folders of
+    // the patients' files), sizes and dates the French way.
+    KeepNoDialogSettings();
     QFileDialog dialog(&form_, QStringLiteral("Ouvrir un fichier de laboratoire"));
+    ShowFileColumnsInFrench(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Résultats de laboratoire (*.hpr *.hpm *.hpm1 *.hl7 *.json)"),
@@ -159,10 +165,10 @@ void TLabImport::Open(const QString& path)
         file = ReadLabFile(path);
     } catch (const ELabFileError& e) {
         // The error box shows a sentence: its first letter in capitals.
-        std::string message = e.Message();
-        if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
-            message[0] = static_cast<char>(message[0] - 'a' + 'A');
-        throw ELabFileError(message);
+        QString message = e.Text();
+        if (!message.isEmpty())
+            message[0] = message[0].toUpper();
+        throw ETextRefused(message);
     }
     int chosen = 0;
     if (file.Panels.size() > 1) {

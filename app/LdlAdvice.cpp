@@ -33,8 +33,9 @@ QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs)
             ++columns;
         }
     }
-    html += QStringLiteral("<table cellspacing='0' cellpadding='3'>"
-                           "<tr><th colspan='%1' align='left'>%2</th></tr><tr>%3</tr><tr>%4</tr></table>")
+    html += QStringLiteral(
+                "<table cellspacing='0' cellpadding='3'>"
+                "<tr><th colspan='%1' align='left'>%2</th></tr><tr>%3</tr><tr>%4</tr></table>")
                 .arg(QString::number(columns), QString::fromUtf8(caption::kLdl), methods, values);
     for (const TAlertRow* alert : result.Alerts)
         html += QStringLiteral("<p style='white-space:pre'>\u26A0 %1</p>")
@@ -54,8 +55,8 @@ TLdlAdvice::TLdlAdvice(QWidget& window, std::vector<QWidget*> fields, const QWid
     : fields_(std::move(fields)), sign_(new TWarningSign(&window)), fs_(fs)
 {
     const QRect field = friedewald.geometry();
-    sign_->setGeometry(field.right() + 1 + kSignGap, field.top() + (field.height() - kSignSize) / 2, kSignSize,
-                       kSignSize);
+    sign_->setGeometry(field.right() + 1 + kSignGap, field.top() + (field.height() - kSignSize) / 2,
+                       kSignSize, kSignSize);
     sign_->setObjectName(QStringLiteral("ImageAlerte"));
     sign_->hide();
 }

@@ -43,7 +43,7 @@ namespace {
 
 constexpr int kClientWidth = 704;
 constexpr int kClientHeight = 529;
-const QColor kPaleText(255, 255, 232);   // heading, credit line, mail link
+const QColor kPaleText(255, 255, 232);  // heading, credit line, mail link
 
 // The commands and the activation are sent as events of their own: an error
 // in them is then caught by the application's event dispatch right there.
@@ -85,11 +85,11 @@ constexpr int kFormulaColumn = -1;
 // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the layout tables, which give every field
 struct TWindowItem {
     TWindowItemKind Kind;
-    const char* Source;   // a picture's resource, a text's UTF-8 caption
+    const char* Source;  // a picture's resource, a text's UTF-8 caption
     int X, Y, Width, Height;
-    int Pixels = 11;      // texts: Arial, in pixels
+    int Pixels = 11;  // texts: Arial, in pixels
     bool Bold = false;
-    bool Pale = false;    // the pale heading colour instead of white
+    bool Pale = false;  // the pale heading colour instead of white
     Qt::Alignment Align = kLeft;
 };
 
@@ -191,7 +191,8 @@ TForm1::TForm1(Services& services, const FormatSettings& fs)
         move(screen->geometry().center() - rect().center());
     FormCreate();
     // Laboratory files opened by Ctrl+O or a drop (a child of the window).
-    new TLabImport(*this, [this] { Image1Click(); }, services_, fs_);
+    new TLabImport(
+        *this, [this] { Image1Click(); }, services_, fs_);
     setFocus();
 }
 
@@ -334,8 +335,8 @@ void TForm1::BuildLayout()
         if (services_.OpenUrl)
             services_.OpenUrl(url);
     });
-    ldlAdvice_ =
-        std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN}, *EditLDL, fs_);
+    ldlAdvice_ = std::make_unique<TLdlAdvice>(*this, std::vector<QWidget*>{EditVLDL, EditLDL, EditPLAN},
+                                              *EditLDL, fs_);
     // Tab takes the sign, while it shows, between the two LDL fields it
     // stands beside.
     setTabOrder(EditLDL, ldlAdvice_->Sign());
@@ -430,7 +431,7 @@ void TForm1::Image33Click()
 {
     PatientIdentity identity = Identity();
     LipidFieldTexts texts = FieldTexts();
-    Reset(identity, texts, panel_, Chart1->Chart(), fs_);   // keeps the exam date
+    Reset(identity, texts, panel_, Chart1->Chart(), fs_);  // keeps the exam date
     // The reset values wait, as after every reset, for the next calculation.
     const TFieldWriting writing(writingFields_);
     ShowIdentity(identity);
@@ -577,7 +578,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         RunCommand(&TForm1::PopupMenu1Popup);
         if (!ending_)
-            return;   // "&Non": everything stays as it was
+            return;  // "&Non": everything stays as it was
     }
     event->accept();
 }
@@ -602,7 +603,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_F1 && mods == Qt::NoModifier) {
         RunCommand(&TForm1::HelpKey);
-        return true;   // the key goes no further
+        return true;  // the key goes no further
     }
     return false;
 }

@@ -146,7 +146,7 @@ private:
 
     Services& services_;
     std::unique_ptr<TSheetExport> sheetExport_;
-    std::unique_ptr<TLdlAdvice> ldlAdvice_;   // the estimates' tooltips and warning sign
+    std::unique_ptr<TLdlAdvice> ldlAdvice_;  // the estimates' tooltips and warning sign
     const FormatSettings& fs_;
     LipidPanel panel_;
     std::function<TAboutForm*()> aboutForm_;

@@ -23,27 +23,32 @@ QString PrintRefusalMessage(TPrintRefusal refusal, const QString& queue, const Q
     QString sentence;
     switch (refusal) {
     case TPrintRefusal::NotAccepting:
-        sentence = QStringLiteral("l'imprimante « %1 » n'accepte pas de travaux pour le moment. "
-                                  "Faites-la remettre en service, puis imprimez à nouveau.")
+        sentence = QStringLiteral(
+                       "l'imprimante « %1 » n'accepte pas de travaux pour le moment. "
+                       "Faites-la remettre en service, puis imprimez à nouveau.")
                        .arg(queue);
         break;
     case TPrintRefusal::Stopped:
         // The reason the queue was stopped for, when one was given.
-        sentence = spoolerText.isEmpty()
-                       ? QStringLiteral("l'imprimante « %1 » est arrêtée. Relancez-la, puis imprimez à nouveau.")
-                             .arg(queue)
-                       : QStringLiteral("l'imprimante « %1 » est arrêtée (motif indiqué : « %2 »). Relancez-la, "
-                                        "puis imprimez à nouveau.")
-                             .arg(queue, spoolerText);
+        sentence =
+            spoolerText.isEmpty()
+                ? QStringLiteral("l'imprimante « %1 » est arrêtée. Relancez-la, puis imprimez à nouveau.")
+                      .arg(queue)
+                : QStringLiteral(
+                      "l'imprimante « %1 » est arrêtée (motif indiqué : « %2 »). Relancez-la, "
+                      "puis imprimez à nouveau.")
+                      .arg(queue, spoolerText);
         break;
     case TPrintRefusal::NotFound:
-        sentence = QStringLiteral("l'imprimante « %1 » est introuvable. Vérifiez l'imprimante par "
-                                  "défaut dans les réglages d'impression.")
+        sentence = QStringLiteral(
+                       "l'imprimante « %1 » est introuvable. Vérifiez l'imprimante par "
+                       "défaut dans les réglages d'impression.")
                        .arg(queue);
         break;
     case TPrintRefusal::Unreachable:
-        sentence = QStringLiteral("le service d'impression ne répond pas (imprimante « %1 »). "
-                                  "Vérifiez que le service CUPS est démarré.")
+        sentence = QStringLiteral(
+                       "le service d'impression ne répond pas (imprimante « %1 »). "
+                       "Vérifiez que le service CUPS est démarré.")
                        .arg(queue);
         break;
     case TPrintRefusal::NotAuthorised:
@@ -63,7 +68,8 @@ QStringList PrintModulePaths(const QString& programDir, const QString& buildRoot
 {
     // Plain 8-bit literals, so that the packaging checks can read the path
     // the program carries.
-    QStringList paths{QDir::cleanPath(QDir(programDir).filePath(QString::fromUtf8(VALORIX_PRINT_MODULE_FROM_PROGRAM)))};
+    QStringList paths{
+        QDir::cleanPath(QDir(programDir).filePath(QString::fromUtf8(VALORIX_PRINT_MODULE_FROM_PROGRAM)))};
     // The build folder only for a program that runs from inside it: an
     // installed program never loads code from the folder it was built in,
     // which may be gone, or another user's, by the time it runs.
@@ -125,8 +131,9 @@ QString NoPrinterMessage(bool serviceAnswers)
 {
     if (serviceAnswers)
         return QStringLiteral("Aucune imprimante n'est disponible.");
-    return QStringLiteral("L'impression est impossible : le service d'impression ne répond pas. "
-                          "Vérifiez que le service CUPS est démarré.");
+    return QStringLiteral(
+        "L'impression est impossible : le service d'impression ne répond pas. "
+        "Vérifiez que le service CUPS est démarré.");
 }
 
 void TPrintSpooler::Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies)

@@ -55,8 +55,7 @@ public:
     // Exception with PrintRefusalMessage when the queue refuses the job,
     // is stopped, or cannot be reached; a stopped queue gets no job, which
     // would otherwise come out whenever it is started again.
-    virtual void Submit(const QString& printer, const QString& pdfFile, const QString& jobName,
-                        int copies);
+    virtual void Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies);
 
     // Both throw Exception with a French message, and nothing is printed,
     // when the printing module is missing or cannot be loaded.

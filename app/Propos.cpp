@@ -2,8 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include "app/sheet/ChartPainter.h"
@@ -59,8 +59,8 @@ TAboutForm::TAboutForm(Services& services)
               QRect(55, 88, 289, 22), centre);
     MakeLabel(this, QStringLiteral("Docteur Camille Exemple"), ArialPixels(21), white,
               QRect(55, 108, 289, 22), centre);
-    MakeLabel(this, QStringLiteral("Médecin biologiste"), ArialPixels(16), white,
-              QRect(55, 132, 289, 22), centre);
+    MakeLabel(this, QStringLiteral("Médecin biologiste"), ArialPixels(16), white, QRect(55, 132, 289, 22),
+              centre);
 
     FadingText = new TFadingText(AuthorCredentials(), this);
     FadingText->setGeometry(8, 152, 377, 25);

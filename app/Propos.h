@@ -32,7 +32,7 @@ public:
     // The empty context menu's opening: closes the box.
     void PopupMenu1Popup();
 
-    TFadingText* FadingText;   // owned by the box, like every component
+    TFadingText* FadingText;  // owned by the box, like every component
     TLinkLabel* LinkWeb;
     TLinkLabel* LinkMail;
 

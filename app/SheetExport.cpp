@@ -74,7 +74,8 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     // It also trims the filter's text; the list shows it as stored.
     const QString filter = QStringLiteral(" Fichiers Acrobat Format (*.PDF)");
     dialog->setNameFilter(filter);
-    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && types->count() == 1)
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types && types->count() == 1)
         types->setItemText(0, filter);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     ShowFileColumnsInFrench(*dialog);
@@ -85,7 +86,8 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     QSize size = dialog->sizeHint().expandedTo(QSize(560, 380));
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         // The list's frame, its scroll bar and the dialog's margins around it.
-        const int around = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
+        const int around =
+            2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
         size.setWidth(std::max(size.width(), SizeFileColumns(*list) + kNameWidth + around));
     }
     dialog->setFixedSize(size);

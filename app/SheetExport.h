@@ -32,11 +32,11 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner);
 
 // The examination as the main window shows it when the command runs.
 struct TSheetExportInput {
-    QWidget& Owner;                 // the main window: brought to the front, the dialog placed over it
-    const ResultChart& Chart1;      // the result chart, title and bars
-    PatientIdentity Identity;       // Windows-1252, as the sheet prints it
+    QWidget& Owner;             // the main window: brought to the front, the dialog placed over it
+    const ResultChart& Chart1;  // the result chart, title and bars
+    PatientIdentity Identity;   // Windows-1252, as the sheet prints it
     LipidFieldTexts Texts;
-    QString Surname, FirstName;     // the name fields' texts, for the proposed file name
+    QString Surname, FirstName;  // the name fields' texts, for the proposed file name
 };
 
 class TSheetExport {
@@ -70,6 +70,6 @@ private:
     QWidget& owner_;
     Services& services_;
     const FormatSettings& fs_;
-    QString lastFolder_;   // of the last sheet written, empty before the first
-    QPoint offset_{104, 130};   // of the dialog's frame from the owner's
+    QString lastFolder_;       // of the last sheet written, empty before the first
+    QPoint offset_{104, 130};  // of the dialog's frame from the owner's
 };

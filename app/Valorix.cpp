@@ -33,7 +33,8 @@ int main(int argc, char** argv)
         return answered;
     RouteQtMessagesToStandardError();
     if (!HasDisplay()) {
-        SayOnStandardError(QStringLiteral("aucun écran n'est disponible ; Valorix est un programme graphique."));
+        SayOnStandardError(
+            QStringLiteral("aucun écran n'est disponible ; Valorix est un programme graphique."));
         return kWindowNoDisplay;
     }
     TStartTask fonts = ReadFontConfiguration();
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
     StartTrace("windows made");
     program.Form1().show();
     StartTrace("main window shown");
-    OpenStartFile(program.Form1(), app.arguments());   // valorix FICHIER
+    OpenStartFile(program.Form1(), app.arguments());  // valorix FICHIER
     const int result = app.exec();
     app.Services().CloseHelp();
     return result;

@@ -46,8 +46,8 @@ void ShowZeroBars(ResultChart& chart)
     bars.Add(0, "LDL", clDarkRed);
 }
 
-void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel,
-           ResultChart& chart, const FormatSettings& fs)
+void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel, ResultChart& chart,
+           const FormatSettings& fs)
 {
     identity.Surname.clear();
     identity.FirstName.clear();

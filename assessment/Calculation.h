@@ -29,5 +29,5 @@ void ShowZeroBars(ResultChart& chart);
 // the reset values into the measured fields, blanks the derived ones, zeroes
 // the stored CT, HDL, TG, VLDL and LDL, shows five zero bars and clears the
 // verdict so that it can never be taken for the new patient's.
-void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel,
-           ResultChart& chart, const FormatSettings& fs);
+void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel, ResultChart& chart,
+           const FormatSettings& fs);

@@ -5,7 +5,8 @@
 
 std::string MeasuredRangeText()
 {
-    return GramsText(kMinMeasured, FormatSettings{}) + cp1252::FromUtf8(" à ") + GramsText(kMaxMeasured, FormatSettings{});
+    return GramsText(kMinMeasured, FormatSettings{}) + cp1252::FromUtf8(" à ") +
+           GramsText(kMaxMeasured, FormatSettings{});
 }
 
 PatientIdentity StartIdentity(const std::string& today)

@@ -10,26 +10,26 @@
 #include "platform/FormatSettings.h"
 
 struct PatientIdentity {
-    std::string Surname;     // EditNOM
-    std::string FirstName;   // EditPRENOM
-    std::string BirthDate;   // EditNAISSANCE, as read: blanks where nothing was typed
-    std::string ExamDate;    // EditEXAMEN
-    std::string Sex;         // EditSEXE: "Masculin", "Féminin" or empty
+    std::string Surname;    // EditNOM
+    std::string FirstName;  // EditPRENOM
+    std::string BirthDate;  // EditNAISSANCE, as read: blanks where nothing was typed
+    std::string ExamDate;   // EditEXAMEN
+    std::string Sex;        // EditSEXE: "Masculin", "Féminin" or empty
 };
 
 // The texts of the seven value fields. They are the authority: every
 // calculation reads the measured texts at that moment.
 struct LipidFieldTexts {
-    std::string CT, HDL, TG, APOB;   // EditCT, EditHDL, EditTG, EditAPOB
-    std::string VLDL, LDL, PLAN;     // EditVLDL, EditLDL, EditPLAN (derived)
+    std::string CT, HDL, TG, APOB;  // EditCT, EditHDL, EditTG, EditAPOB
+    std::string VLDL, LDL, PLAN;    // EditVLDL, EditLDL, EditPLAN (derived)
 };
 
 // Numbers in grams per litre, refreshed by each calculation.
 struct LipidPanel {
     double CT = 0, HDL = 0, TG = 0, ApoB = 0;
-    double VLDL = 0;          // TG/5 as its field shows it (two decimals)
-    double LDL = 0;           // Friedewald, as its field shows it
-    double LDLPlanella = 0;   // full precision; its field shows two decimals
+    double VLDL = 0;         // TG/5 as its field shows it (two decimals)
+    double LDL = 0;          // Friedewald, as its field shows it
+    double LDLPlanella = 0;  // full precision; its field shows two decimals
 };
 
 // The range of the measured values, in hundredths of g/l: 0,09 to 9,99 g/l

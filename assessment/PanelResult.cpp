@@ -62,9 +62,10 @@ std::string BarNote(const TPanelResult& result)
 {
     if (result.Measured.TG <= kPlanellaBarAboveTG)
         return {};
-    return AlertSentence({"", kPlanellaBarAboveTG,
-                          "Triglycérides au-dessus de %s g/l : la barre LDL du graphique montre le LDL de Planella.",
-                          false, nullptr});
+    return AlertSentence(
+        {"", kPlanellaBarAboveTG,
+         "Triglycérides au-dessus de %s g/l : la barre LDL du graphique montre le LDL de Planella.", false,
+         nullptr});
 }
 
 bool TPanelResult::Alerted(std::string_view code) const

@@ -16,7 +16,7 @@ constexpr TColor clLightYellow = RGB(255, 255, 183);
 constexpr TColor clBrown = RGB(136, 68, 0);
 
 struct ChartPoint {
-    std::string Label;   // Windows-1252
+    std::string Label;  // Windows-1252
     double Value = 0;
     TColor Color = clOrange;
 };
@@ -26,7 +26,7 @@ struct BarSeries {
     TColor SeriesColor = clOrange;
     int BarWidthPercent = 75;
     bool MarksVisible = true;
-    int MarksOffset = 20;                 // pixels above the bar's top
+    int MarksOffset = 20;  // pixels above the bar's top
     std::string MarksFormat = "#,##0.##";
     TColor MarksBackColor = clLightYellow;
 
@@ -59,7 +59,7 @@ class ResultChart {
 public:
     ResultChart() : Title(1) {}
 
-    std::vector<std::string> Title;   // starts with one empty line
+    std::vector<std::string> Title;  // starts with one empty line
     ChartLook Look;
     std::vector<BarSeries> Series{BarSeries{}};
 

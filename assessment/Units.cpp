@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kMaxDigits = 6;   // on each side of the separator
+constexpr int kMaxDigits = 6;  // on each side of the separator
 
 std::int64_t PowerOfTen(int n)
 {
@@ -71,9 +71,9 @@ std::int64_t ToHundredthsOfGramsPerLitre(TDecimal value, TAnalyte analyte, TUnit
 {
     // Hundredths of g/l = Digits x factor / denominator, with the factor
     // and denominator of the unit written as whole numbers.
-    std::int64_t factor = 100, denominator = 1;   // g/l
+    std::int64_t factor = 100, denominator = 1;  // g/l
     if (unit == TUnit::MilligramsPerDecilitre) {
-        factor = 1;   // 1 mg/dl = 0,01 g/l
+        factor = 1;  // 1 mg/dl = 0,01 g/l
     } else if (unit == TUnit::MillimolesPerLitre && analyte != TAnalyte::ApoB) {
         factor = analyte == TAnalyte::Triglycerides ? kTriglyceridesPerMillimole : kCholesterolPerMillimole;
         denominator = 100;
@@ -81,19 +81,21 @@ std::int64_t ToHundredthsOfGramsPerLitre(TDecimal value, TAnalyte analyte, TUnit
     return RoundHalfAway(value.Digits * factor, denominator * PowerOfTen(value.Scale));
 }
 
-std::string ConvertedValueText(std::string_view option, std::string_view text, TAnalyte analyte,
-                               TUnit unit, const FormatSettings& fs)
+std::string ConvertedValueText(std::string_view option, std::string_view text, TAnalyte analyte, TUnit unit,
+                               const FormatSettings& fs)
 {
     const std::string given = std::string(option) + " : " + cp1252::FromUtf8("« ") + std::string(text) +
                               cp1252::FromUtf8(" » ") + UnitName(unit);
     const std::optional<TDecimal> value = ParseDecimal(text);
     if (!value)
-        throw EConvertError(given + cp1252::FromUtf8(" n'est pas un nombre accepté : au plus six chiffres, puis "
-                                                     "au plus six décimales après une virgule ou un point."));
+        throw EConvertError(given +
+                            cp1252::FromUtf8(" n'est pas un nombre accepté : au plus six chiffres, puis "
+                                             "au plus six décimales après une virgule ou un point."));
     const std::int64_t hundredths = ToHundredthsOfGramsPerLitre(*value, analyte, unit);
     std::string converted = GramsText(static_cast<long>(hundredths), fs);
     if (hundredths < kMinHundredths || hundredths > kMaxHundredths)
         throw EConvertError(given + " donne " + converted +
-                            cp1252::FromUtf8(" g/l, en dehors des valeurs acceptées (") + MeasuredRangeText() + " g/l).");
+                            cp1252::FromUtf8(" g/l, en dehors des valeurs acceptées (") +
+                            MeasuredRangeText() + " g/l).");
     return converted;
 }

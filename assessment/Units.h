@@ -24,8 +24,8 @@ const char* UnitName(TUnit unit);
 enum class TAnalyte { Cholesterol, Triglycerides, ApoB };
 
 // The mmol/l factors, in ten-thousandths of g/l per mmol/l.
-inline constexpr std::int64_t kCholesterolPerMillimole = 3867;     // 0,3867 g/l
-inline constexpr std::int64_t kTriglyceridesPerMillimole = 8857;   // 0,8857 g/l
+inline constexpr std::int64_t kCholesterolPerMillimole = 3867;    // 0,3867 g/l
+inline constexpr std::int64_t kTriglyceridesPerMillimole = 8857;  // 0,8857 g/l
 
 // A decimal number: Digits / 10^Scale.
 struct TDecimal {
@@ -50,5 +50,5 @@ inline constexpr std::int64_t kMaxHundredths = kMaxMeasured;
 // that is no number, or a converted value outside 0,09..9,99 g/l, throws
 // EConvertError with a French message (Windows-1252) that starts with
 // `option` and gives the converted value.
-std::string ConvertedValueText(std::string_view option, std::string_view text, TAnalyte analyte,
-                               TUnit unit, const FormatSettings& fs);
+std::string ConvertedValueText(std::string_view option, std::string_view text, TAnalyte analyte, TUnit unit,
+                               const FormatSettings& fs);

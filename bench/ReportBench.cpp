@@ -3,8 +3,8 @@
 // pages of one grid printed into one document.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,7 +40,8 @@ struct Sheet {
         panel->SetAlign(alClient);
         for (int row = 0; row < 18; ++row) {
             for (int col = 0; col < 2; ++col) {
-                auto* label = owner.MakeComponent<TPRLabel>("L" + std::to_string(row) + "_" + std::to_string(col));
+                auto* label =
+                    owner.MakeComponent<TPRLabel>("L" + std::to_string(row) + "_" + std::to_string(col));
                 label->SetParent(panel);
                 label->SetBounds(col ? 476 : 184, 119 + 24 * row, 201, 19);
                 label->SetFontSize(16);
@@ -70,7 +71,8 @@ struct Sheet {
 
 std::string TempFile(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()) + ".pdf"))
+    return (std::filesystem::temp_directory_path() /
+            (std::string(name) + std::to_string(::getpid()) + ".pdf"))
         .string();
 }
 

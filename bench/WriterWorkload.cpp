@@ -32,7 +32,10 @@ struct Label {
 
 constexpr double kLeft = 50.0;
 constexpr double kRight = 590.0;
-constexpr double Row(int i) { return 895.0 - 24.0 * i; }
+constexpr double Row(int i)
+{
+    return 895.0 - 24.0 * i;
+}
 constexpr int kPageNumberLabel = 39;
 
 const Label kLabels[40] = {
@@ -108,7 +111,10 @@ void AddPicture(TPdfDoc& doc, const std::string& folder, const Picture& picture)
 
 // A position (never negative here) in hundredths of a point, as the canvas
 // writes numbers: the relative moves between labels then add up without drift.
-double Hundredths(double value) { return static_cast<double>(static_cast<std::int64_t>(value * 100 + 0.5)) / 100; }
+double Hundredths(double value)
+{
+    return static_cast<double>(static_cast<std::int64_t>(value * 100 + 0.5)) / 100;
+}
 
 const std::string kRegular = "Arial";
 const std::string kBold = "Arial-Bold";

@@ -11,12 +11,12 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 #include "pdf/PdfDoc.h"
 #include "pdf/PdfImages.h"
@@ -51,14 +51,20 @@ void* operator new(std::size_t size)
     Account(p);
     return p;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     void* p = std::malloc(size ? size : 1);
     Account(p);
     return p;
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
 void operator delete(void* p) noexcept
 {
     if (!p)
@@ -66,9 +72,18 @@ void operator delete(void* p) noexcept
     gInUse.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
     std::free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
 
 namespace {
 
@@ -109,15 +124,15 @@ const TJPEGImage& ChartJpeg()
 }
 
 const std::string kLabels[20] = {
-    cp1252::FromUtf8("Cholestérol total"),     cp1252::FromUtf8("Cholestérol HDL"),
-    cp1252::FromUtf8("Triglycérides"),         cp1252::FromUtf8("Apolipoprotéine B"),
-    cp1252::FromUtf8("Cholestérol VLDL"),      cp1252::FromUtf8("LDL (Friedewald)"),
-    cp1252::FromUtf8("LDL (Planella)"),        cp1252::FromUtf8("Bilan lipidique normal"),
-    cp1252::FromUtf8("Hypercholestérolémie"),  cp1252::FromUtf8("Hypertriglycéridémie"),
-    cp1252::FromUtf8("Hyperlipidémie mixte"),  cp1252::FromUtf8("Nom : Dupré"),
-    cp1252::FromUtf8("Prénom : Hélène"),       cp1252::FromUtf8("Né(e) le 12/03/1961"),
-    cp1252::FromUtf8("Sexe : féminin"),        cp1252::FromUtf8("Date de l'examen : 20/12/2026"),
-    cp1252::FromUtf8("Fiche de résultats"),    cp1252::FromUtf8("Valeurs en grammes par litre"),
+    cp1252::FromUtf8("Cholestérol total"),      cp1252::FromUtf8("Cholestérol HDL"),
+    cp1252::FromUtf8("Triglycérides"),          cp1252::FromUtf8("Apolipoprotéine B"),
+    cp1252::FromUtf8("Cholestérol VLDL"),       cp1252::FromUtf8("LDL (Friedewald)"),
+    cp1252::FromUtf8("LDL (Planella)"),         cp1252::FromUtf8("Bilan lipidique normal"),
+    cp1252::FromUtf8("Hypercholestérolémie"),   cp1252::FromUtf8("Hypertriglycéridémie"),
+    cp1252::FromUtf8("Hyperlipidémie mixte"),   cp1252::FromUtf8("Nom : Dupré"),
+    cp1252::FromUtf8("Prénom : Hélène"),        cp1252::FromUtf8("Né(e) le 12/03/1961"),
+    cp1252::FromUtf8("Sexe : féminin"),         cp1252::FromUtf8("Date de l'examen : 20/12/2026"),
+    cp1252::FromUtf8("Fiche de résultats"),     cp1252::FromUtf8("Valeurs en grammes par litre"),
     cp1252::FromUtf8("Résultat à interpréter"), cp1252::FromUtf8("Édité par Valorix 3.0"),
 };
 const std::string kValues[20] = {
@@ -199,7 +214,8 @@ void BM_WriteDocumentToFile(benchmark::State& state)
 {
     ChartJpeg();
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("valorix-bench-" + std::to_string(::getpid()) + ".pdf")).string();
+        (std::filesystem::temp_directory_path() / ("valorix-bench-" + std::to_string(::getpid()) + ".pdf"))
+            .string();
     std::int64_t bytes = 0;
     std::int64_t peakHeap = 0;
     for (auto _ : state) {

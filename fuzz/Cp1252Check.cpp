@@ -32,14 +32,23 @@ std::vector<std::int32_t> StrictDecode(std::string_view text)
                  (b0 == 0xF4 && in(b1, 0x80, 0x8F)))
             length = in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF) ? 4 : 0;
         switch (length) {
-        case 1: out.push_back(static_cast<std::int32_t>(b0)); break;
-        case 2: out.push_back(static_cast<std::int32_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F))); break;
-        case 3: out.push_back(static_cast<std::int32_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F))); break;
-        case 4:
-            out.push_back(static_cast<std::int32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) |
-                                                    (b3 & 0x3F)));
+        case 1:
+            out.push_back(static_cast<std::int32_t>(b0));
             break;
-        default: out.push_back(-1); length = 1; break;
+        case 2:
+            out.push_back(static_cast<std::int32_t>(((b0 & 0x1F) << 6) | (b1 & 0x3F)));
+            break;
+        case 3:
+            out.push_back(static_cast<std::int32_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F)));
+            break;
+        case 4:
+            out.push_back(static_cast<std::int32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) |
+                                                    ((b2 & 0x3F) << 6) | (b3 & 0x3F)));
+            break;
+        default:
+            out.push_back(-1);
+            length = 1;
+            break;
         }
         i += static_cast<std::size_t>(length);
     }

@@ -10,13 +10,13 @@
 
 #include "fuzz/FuzzChecks.h"
 
-#define VALORIX_FUZZ_TARGET(check)                                                                  \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)               \
-    {                                                                                                \
+#define VALORIX_FUZZ_TARGET(check)                                                                      \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                   \
+    {                                                                                                   \
         const std::string problem = check(std::string_view(reinterpret_cast<const char*>(data), size)); \
-        if (!problem.empty()) {                                                                      \
-            std::fprintf(stderr, "broken property: %s\n", problem.c_str());                         \
-            std::abort();                                                                            \
-        }                                                                                            \
-        return 0;                                                                                    \
+        if (!problem.empty()) {                                                                         \
+            std::fprintf(stderr, "broken property: %s\n", problem.c_str());                             \
+            std::abort();                                                                               \
+        }                                                                                               \
+        return 0;                                                                                       \
     }

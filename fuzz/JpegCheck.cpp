@@ -24,7 +24,10 @@ struct StrictErrors {
     std::jmp_buf jump;
 };
 
-void Abort(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<StrictErrors*>(cinfo->err)->jump, 1); }
+void Abort(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<StrictErrors*>(cinfo->err)->jump, 1);
+}
 void Message(j_common_ptr cinfo, int level)
 {
     if (level < 0)
@@ -136,8 +139,8 @@ std::string CheckJpeg(std::string_view input)
         return "an accepted picture fails when it is drawn";
     }
     std::vector<std::uint8_t> saved = picture.SaveToBytes();
-    if (saved.size() != input.size() || !std::equal(saved.begin(), saved.end(),
-                                                     reinterpret_cast<const std::uint8_t*>(input.data())))
+    if (saved.size() != input.size() ||
+        !std::equal(saved.begin(), saved.end(), reinterpret_cast<const std::uint8_t*>(input.data())))
         return "an accepted picture does not keep its bytes";
     return {};
 }

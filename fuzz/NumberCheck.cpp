@@ -31,7 +31,10 @@ bool IsPdfNumber(const std::string& text)
 
 // The value a PDF reader takes from a PDF number (the C locale's strtod
 // reads exactly that syntax once it is known to be one).
-double PdfValue(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double PdfValue(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
 
 std::string CheckPdfNumbers(double value)
 {
@@ -41,7 +44,8 @@ std::string CheckPdfNumbers(double value)
     const double back = PdfValue(real);
     if (FormatReal(back) != real)
         return "FormatReal of what its text reads back as differs: " + real;
-    if (std::isfinite(value) && std::fabs(value) < 1e12 && std::fabs(back - value) > 0.005 + 1e-9 * std::fabs(value))
+    if (std::isfinite(value) && std::fabs(value) < 1e12 &&
+        std::fabs(back - value) > 0.005 + 1e-9 * std::fabs(value))
         return "FormatReal is not the value to the hundredth: " + real;
 
     const std::string full = RealToString(value);

@@ -7,11 +7,23 @@
 namespace fuzzcheck {
 namespace {
 
-bool IsWhite(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+bool IsWhite(unsigned char c)
+{
+    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
+}
 bool IsDelimiter(unsigned char c)
 {
     switch (c) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
         return true;
     default:
         return false;
@@ -44,12 +56,26 @@ std::optional<std::string> ReadLiteral(std::string_view pdf, std::size_t& end)
                 return std::nullopt;
             const auto e = static_cast<unsigned char>(pdf[i++]);
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case '(': case ')': case '\\': out += static_cast<char>(e); break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case '(':
+            case ')':
+            case '\\':
+                out += static_cast<char>(e);
+                break;
             case '\r':  // a backslash before an end of line continues the line
                 if (i < pdf.size() && pdf[i] == '\n')
                     ++i;

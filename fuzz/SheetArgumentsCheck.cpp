@@ -60,17 +60,20 @@ std::string CheckSheetArguments(std::string_view input)
     if (request.Help || request.Version)
         return {};
 
-    for (const std::string* text : {&request.Texts.CT, &request.Texts.HDL, &request.Texts.TG, &request.Texts.APOB})
+    for (const std::string* text :
+         {&request.Texts.CT, &request.Texts.HDL, &request.Texts.TG, &request.Texts.APOB})
         if (!IsValueText(*text))
             return "an accepted value is not of the sheet's form: " + *text;
-    if (request.Identity.BirthDate != "  /  /    " && !Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.BirthDate))
+    if (request.Identity.BirthDate != "  /  /    " &&
+        !Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.BirthDate))
         return "an accepted birth date is not JJ/MM/AAAA: " + request.Identity.BirthDate;
     if (!Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.ExamDate))
         return "an accepted exam date is not JJ/MM/AAAA: " + request.Identity.ExamDate;
     // An accepted name is NFC UTF-8 that the sheet can print.
     for (const std::string* text : {&request.Identity.Surname, &request.Identity.FirstName}) {
         const QString name = QString::fromStdString(*text);
-        if (!IsValidUtf8(QByteArrayView(text->data(), static_cast<qsizetype>(text->size()))) || NfcText(name) != name)
+        if (!IsValidUtf8(QByteArrayView(text->data(), static_cast<qsizetype>(text->size()))) ||
+            NfcText(name) != name)
             return "an accepted name is not NFC UTF-8: " + *text;
         if (!UnshowableCharacter(QStringLiteral("nom"), name).isEmpty())
             return "an accepted name holds a character the sheet cannot print: " + *text;

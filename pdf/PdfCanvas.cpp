@@ -158,7 +158,10 @@ const TPdfCanvas::PageLinks& TPdfCanvas::Links() const
     return links_;
 }
 
-TPdfArray* TPdfCanvas::MediaBox() const { return Links().mediaBox; }
+TPdfArray* TPdfCanvas::MediaBox() const
+{
+    return Links().mediaBox;
+}
 
 void TPdfCanvas::SetPageWidth(std::int32_t width)
 {
@@ -220,8 +223,14 @@ void TPdfCanvas::Operator(std::initializer_list<float> operands, std::string_vie
     out->Write(line, n);
 }
 
-void TPdfCanvas::SaveState() { WriteString("q\n"); }
-void TPdfCanvas::RestoreState() { WriteString("Q\n"); }
+void TPdfCanvas::SaveState()
+{
+    WriteString("q\n");
+}
+void TPdfCanvas::RestoreState()
+{
+    WriteString("Q\n");
+}
 
 void TPdfCanvas::ConcatMatrix(float a, float b, float c, float d, float e, float f)
 {
@@ -244,20 +253,62 @@ void TPdfCanvas::SetDash(const std::vector<std::uint8_t>& values, std::uint8_t p
     out->Write(" d\n");
 }
 
-void TPdfCanvas::SetLineWidth(float width) { Operator({width}, "w"); }
-void TPdfCanvas::MoveTo(float x, float y) { Operator({x, y}, "m"); }
-void TPdfCanvas::LineTo(float x, float y) { Operator({x, y}, "l"); }
-void TPdfCanvas::Rectangle(float x, float y, float width, float height) { Operator({x, y, width, height}, "re"); }
-void TPdfCanvas::ClosePath() { WriteString("h\n"); }
-void TPdfCanvas::NewPath() { WriteString("n\n"); }
-void TPdfCanvas::Stroke() { WriteString("S\n"); }
-void TPdfCanvas::ClosePathStroke() { WriteString("s\n"); }
-void TPdfCanvas::Fill() { WriteString("f\n"); }
-void TPdfCanvas::ClosePathFillStroke() { WriteString("b\n"); }
-void TPdfCanvas::Clip() { WriteString("W\n"); }
-void TPdfCanvas::BeginText() { WriteString("BT\n"); }
-void TPdfCanvas::EndText() { WriteString("ET\n"); }
-void TPdfCanvas::MoveTextPosition(float tx, float ty) { Operator({tx, ty}, "Td"); }
+void TPdfCanvas::SetLineWidth(float width)
+{
+    Operator({width}, "w");
+}
+void TPdfCanvas::MoveTo(float x, float y)
+{
+    Operator({x, y}, "m");
+}
+void TPdfCanvas::LineTo(float x, float y)
+{
+    Operator({x, y}, "l");
+}
+void TPdfCanvas::Rectangle(float x, float y, float width, float height)
+{
+    Operator({x, y, width, height}, "re");
+}
+void TPdfCanvas::ClosePath()
+{
+    WriteString("h\n");
+}
+void TPdfCanvas::NewPath()
+{
+    WriteString("n\n");
+}
+void TPdfCanvas::Stroke()
+{
+    WriteString("S\n");
+}
+void TPdfCanvas::ClosePathStroke()
+{
+    WriteString("s\n");
+}
+void TPdfCanvas::Fill()
+{
+    WriteString("f\n");
+}
+void TPdfCanvas::ClosePathFillStroke()
+{
+    WriteString("b\n");
+}
+void TPdfCanvas::Clip()
+{
+    WriteString("W\n");
+}
+void TPdfCanvas::BeginText()
+{
+    WriteString("BT\n");
+}
+void TPdfCanvas::EndText()
+{
+    WriteString("ET\n");
+}
+void TPdfCanvas::MoveTextPosition(float tx, float ty)
+{
+    Operator({tx, ty}, "Td");
+}
 
 namespace {
 // "<slash><name> <size> Tf", assembled first and appended once.
@@ -340,8 +391,14 @@ void TPdfCanvas::Color(TColor color, std::string_view op)
              op);
 }
 
-void TPdfCanvas::SetRGBFillColor(TColor color) { Color(color, "rg"); }
-void TPdfCanvas::SetRGBStrokeColor(TColor color) { Color(color, "RG"); }
+void TPdfCanvas::SetRGBFillColor(TColor color)
+{
+    Color(color, "rg");
+}
+void TPdfCanvas::SetRGBStrokeColor(TColor color)
+{
+    Color(color, "RG");
+}
 
 void TPdfCanvas::SetCharSpace(float value)
 {
@@ -366,7 +423,8 @@ void TPdfCanvas::SetFont(const std::string& name, float size)
     // Most labels ask again for the font they already have: the document's
     // answer is kept while the selected font is still the one it gave.
     TPdfFont* current = attribute_->Font();
-    TPdfFont* font = current && current == resolvedFont_ && current->Name() == name ? current : doc_->GetFont(name);
+    TPdfFont* font =
+        current && current == resolvedFont_ && current->Name() == name ? current : doc_->GetFont(name);
     resolvedFont_ = font;
     if (font == current && size == attribute_->FontSize())
         return;

@@ -11,9 +11,18 @@ constexpr const char* kViewerPreferenceNames[] = {"HideToolbar", "HideMenubar", 
 
 }  // namespace
 
-const char* PageLayoutName(TPdfPageLayout layout) { return kPageLayoutNames[layout]; }
-const char* PageModeName(TPdfPageMode mode) { return kPageModeNames[mode]; }
-const char* ViewerPreferenceName(TPdfViewerPreference preference) { return kViewerPreferenceNames[preference]; }
+const char* PageLayoutName(TPdfPageLayout layout)
+{
+    return kPageLayoutNames[layout];
+}
+const char* PageModeName(TPdfPageMode mode)
+{
+    return kPageModeNames[mode];
+}
+const char* ViewerPreferenceName(TPdfViewerPreference preference)
+{
+    return kViewerPreferenceNames[preference];
+}
 
 // --- TPdfInfo ---
 
@@ -22,13 +31,34 @@ void TPdfInfo::SetText(const char* key, const std::string& text)
     Dictionary()->Add(key, std::make_unique<TPdfText>(text));
 }
 
-void TPdfInfo::SetAuthor(const std::string& text) { SetText("Author", text); }
-void TPdfInfo::SetCreationDate(TDateTime date) { SetText("CreationDate", DateString(date)); }
-void TPdfInfo::SetModDate(TDateTime date) { SetText("ModDate", DateString(date)); }
-void TPdfInfo::SetCreator(const std::string& text) { SetText("Creator", text); }
-void TPdfInfo::SetTitle(const std::string& text) { SetText("Title", text); }
-void TPdfInfo::SetSubject(const std::string& text) { SetText("Subject", text); }
-void TPdfInfo::SetKeywords(const std::string& text) { SetText("Keywords", text); }
+void TPdfInfo::SetAuthor(const std::string& text)
+{
+    SetText("Author", text);
+}
+void TPdfInfo::SetCreationDate(TDateTime date)
+{
+    SetText("CreationDate", DateString(date));
+}
+void TPdfInfo::SetModDate(TDateTime date)
+{
+    SetText("ModDate", DateString(date));
+}
+void TPdfInfo::SetCreator(const std::string& text)
+{
+    SetText("Creator", text);
+}
+void TPdfInfo::SetTitle(const std::string& text)
+{
+    SetText("Title", text);
+}
+void TPdfInfo::SetSubject(const std::string& text)
+{
+    SetText("Subject", text);
+}
+void TPdfInfo::SetKeywords(const std::string& text)
+{
+    SetText("Keywords", text);
+}
 
 // --- TPdfCatalog ---
 
@@ -48,7 +78,10 @@ void TPdfCatalog::SetPageLayout(TPdfPageLayout layout)
     SetNameInPlace(*Dictionary(), "PageLayout", PageLayoutName(layout));
 }
 
-void TPdfCatalog::SetPageMode(TPdfPageMode mode) { SetNameInPlace(*Dictionary(), "PageMode", PageModeName(mode)); }
+void TPdfCatalog::SetPageMode(TPdfPageMode mode)
+{
+    SetNameInPlace(*Dictionary(), "PageMode", PageModeName(mode));
+}
 
 TPdfDictionary* TPdfCatalog::ViewerPreferences(bool create)
 {
@@ -73,7 +106,8 @@ void TPdfCatalog::SetViewerPreference(TPdfViewerPreferences preferences)
     TPdfDictionary* dictionary = ViewerPreferences(!preferences.Empty());
     if (!dictionary)
         return;
-    for (TPdfViewerPreference v : {vpHideToolbar, vpHideMenubar, vpHideWindowUI, vpFitWindow, vpCenterWindow}) {
+    for (TPdfViewerPreference v :
+         {vpHideToolbar, vpHideMenubar, vpHideWindowUI, vpFitWindow, vpCenterWindow}) {
         if (preferences.Contains(v))
             dictionary->Add(ViewerPreferenceName(v), std::make_unique<TPdfBoolean>(true));
         else
@@ -87,7 +121,10 @@ void TPdfCatalog::SetPagesNode(TPdfDictionary* dictionary)
         Dictionary()->Add("Pages", dictionary);
 }
 
-void TPdfCatalog::SetOpenAction(std::unique_ptr<TPdfDest> destination) { openAction_ = std::move(destination); }
+void TPdfCatalog::SetOpenAction(std::unique_ptr<TPdfDest> destination)
+{
+    openAction_ = std::move(destination);
+}
 
 void TPdfCatalog::WriteOpenAction()
 {

@@ -11,7 +11,10 @@ TPdfDoc::TPdfDoc() : canvas_(std::make_unique<TPdfCanvas>(this))
     RegisterPdfClasses();
 }
 
-TPdfDoc::~TPdfDoc() { ClearDocument(); }
+TPdfDoc::~TPdfDoc()
+{
+    ClearDocument();
+}
 
 void TPdfDoc::RequireDocument(const char* message) const
 {
@@ -117,7 +120,8 @@ void TPdfDoc::AddPage()
     AppendKid(pagesNode_, page);
     page->Add("Type", std::make_unique<TPdfName>("Page"));
     page->Add("Parent", pagesNode_);
-    page->Add("MediaBox", std::make_unique<TPdfArray>(xref, std::initializer_list<std::int32_t>{0, 0, pageWidth_, pageHeight_}));
+    page->Add("MediaBox", std::make_unique<TPdfArray>(
+                              xref, std::initializer_list<std::int32_t>{0, 0, pageWidth_, pageHeight_}));
     auto* resources = page->Add("Resources", std::make_unique<TPdfDictionary>(xref));
     resources->Reserve(3);
     resources->Add("Font", std::make_unique<TPdfDictionary>(xref));
@@ -169,7 +173,8 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
                 identity += name->Value();
         if (const TPdfStream* contents = canvas_->Contents())
             identity += contents->Data().Bytes();
-        AddArchivalParts(xref_.get(), *info_->Dictionary(), *root_->Dictionary(), trailer_->Attributes(), identity);
+        AddArchivalParts(xref_.get(), *info_->Dictionary(), *root_->Dictionary(), trailer_->Attributes(),
+                         identity);
     }
 
     stream.Seek(0);
@@ -295,4 +300,7 @@ TPdfImage* TPdfDoc::AddImage(const std::string& name, std::unique_ptr<TPdfImage>
     return registered;
 }
 
-void TPdfDoc::AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper) { wrappers_.push_back(std::move(wrapper)); }
+void TPdfDoc::AppendWrapper(std::unique_ptr<TPdfDictionaryWrapper> wrapper)
+{
+    wrappers_.push_back(std::move(wrapper));
+}

@@ -19,9 +19,15 @@ constexpr TPDF_INT_TBL kType1Range[] = {
 
 // --- TPdfFont ---
 
-void TPdfFont::Create(TPdfXref*, const std::string& name) { name_ = name; }
+void TPdfFont::Create(TPdfXref*, const std::string& name)
+{
+    name_ = name;
+}
 
-std::int32_t TPdfFont::GetCharWidth(std::string_view, std::size_t) const { return 0; }
+std::int32_t TPdfFont::GetCharWidth(std::string_view, std::size_t) const
+{
+    return 0;
+}
 
 const std::string& TPdfFont::ResourceName() const
 {
@@ -82,8 +88,14 @@ std::int32_t TPdfType1Font::GetCharWidth(std::string_view text, std::size_t posi
 
 // --- the twelve fonts ---
 
-void TPdfFixedWidth::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Courier"); }
-void TPdfFixedWidthBold::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Courier-Bold"); }
+void TPdfFixedWidth::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Courier");
+}
+void TPdfFixedWidthBold::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Courier-Bold");
+}
 void TPdfFixedWidthItalic::Create(TPdfXref* xref, const std::string& name)
 {
     Build(xref, name, "Courier-Oblique");
@@ -92,16 +104,34 @@ void TPdfFixedWidthBoldItalic::Create(TPdfXref* xref, const std::string& name)
 {
     Build(xref, name, "Courier-BoldOblique");
 }
-void TPdfArial::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Helvetica"); }
-void TPdfArialBold::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Helvetica-Bold"); }
-void TPdfArialItalic::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Helvetica-Oblique"); }
+void TPdfArial::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Helvetica");
+}
+void TPdfArialBold::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Helvetica-Bold");
+}
+void TPdfArialItalic::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Helvetica-Oblique");
+}
 void TPdfArialBoldItalic::Create(TPdfXref* xref, const std::string& name)
 {
     Build(xref, name, "Helvetica-BoldOblique");
 }
-void TPdfTimesRoman::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Times-Roman"); }
-void TPdfTimesBold::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Times-Bold"); }
-void TPdfTimesItalic::Create(TPdfXref* xref, const std::string& name) { Build(xref, name, "Times-Italic"); }
+void TPdfTimesRoman::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Times-Roman");
+}
+void TPdfTimesBold::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Times-Bold");
+}
+void TPdfTimesItalic::Create(TPdfXref* xref, const std::string& name)
+{
+    Build(xref, name, "Times-Italic");
+}
 void TPdfTimesBoldItalic::Create(TPdfXref* xref, const std::string& name)
 {
     Build(xref, name, "Times-BoldItalic");

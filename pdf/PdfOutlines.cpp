@@ -9,11 +9,17 @@ namespace {
 constexpr const char* kDestKindNames[] = {"XYZ", "Fit", "FitH", "FitV", "FitR", "FitB", "FitBH", "FitBV"};
 }  // namespace
 
-const char* DestKindName(TPdfDestKind kind) { return kDestKindNames[kind]; }
+const char* DestKindName(TPdfDestKind kind)
+{
+    return kDestKindNames[kind];
+}
 
 // --- TPdfDest ---
 
-TPdfDest::TPdfDest(TPdfOwnerDoc* doc, TPdfDictionary* page, TPdfDestKind kind) : doc_(doc), page_(page), kind_(kind) {}
+TPdfDest::TPdfDest(TPdfOwnerDoc* doc, TPdfDictionary* page, TPdfDestKind kind)
+    : doc_(doc), page_(page), kind_(kind)
+{
+}
 
 std::unique_ptr<TPdfArray> TPdfDest::AsArray()
 {
@@ -58,7 +64,9 @@ std::unique_ptr<TPdfArray> TPdfDest::AsArray()
 
 // --- TPdfOutlineEntry ---
 
-TPdfOutlineEntry::TPdfOutlineEntry(TPdfOwnerDoc* doc, TPdfOutlineEntry* parent) : parent_(parent), doc_(doc) {}
+TPdfOutlineEntry::TPdfOutlineEntry(TPdfOwnerDoc* doc, TPdfOutlineEntry* parent) : parent_(parent), doc_(doc)
+{
+}
 
 void TPdfOutlineEntry::MakeDictionary()
 {
@@ -116,11 +124,17 @@ void TPdfOutlineEntry::StoreTree(TPdfOutlineEntry* start)
     }
 }
 
-void TPdfOutlineEntry::Store() { StoreTree(this); }
+void TPdfOutlineEntry::Store()
+{
+    StoreTree(this);
+}
 
 // --- TPdfOutlineRoot ---
 
-TPdfOutlineRoot::TPdfOutlineRoot(TPdfOwnerDoc* doc) : TPdfOutlineEntry(doc, nullptr) { SetExpanded(true); }
+TPdfOutlineRoot::TPdfOutlineRoot(TPdfOwnerDoc* doc) : TPdfOutlineEntry(doc, nullptr)
+{
+    SetExpanded(true);
+}
 
 TPdfOutlineRoot* TPdfOutlineRoot::Create(TPdfOwnerDoc* doc)
 {

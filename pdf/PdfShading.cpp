@@ -7,8 +7,8 @@
 
 #include "pdf/PdfCanvas.h"
 #include "pdf/PdfDoc.h"
-#include "pdf/PdfXref.h"
 #include "pdf/PdfTypes.h"
+#include "pdf/PdfXref.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "pdf/PdfStreams.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 

@@ -52,7 +52,10 @@ ObjectPool& Pool()
     return pool;
 }
 
-std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+std::size_t Rounded(std::size_t size)
+{
+    return (size + kGrain - 1) / kGrain * kGrain;
+}
 
 }  // namespace
 
@@ -138,13 +141,25 @@ TPdfVirtualObject::TPdfVirtualObject(ByNumber, std::int32_t number) : TPdfObject
 
 // --- simple objects ---
 
-void TPdfNull::WriteValue(TPdfWriteStream& stream) { stream.Write("null"); }
+void TPdfNull::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Write("null");
+}
 
-void TPdfBoolean::WriteValue(TPdfWriteStream& stream) { stream.Write(value_ ? "true" : "false"); }
+void TPdfBoolean::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Write(value_ ? "true" : "false");
+}
 
-void TPdfNumber::WriteValue(TPdfWriteStream& stream) { stream.WriteInt(value_); }
+void TPdfNumber::WriteValue(TPdfWriteStream& stream)
+{
+    stream.WriteInt(value_);
+}
 
-void TPdfReal::WriteValue(TPdfWriteStream& stream) { stream.Write(RealToString(value_)); }
+void TPdfReal::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Write(RealToString(value_));
+}
 
 void TPdfText::WriteValue(TPdfWriteStream& stream)
 {
@@ -166,7 +181,10 @@ void TPdfName::WriteValue(TPdfWriteStream& stream)
     AppendEscapedName(value_, stream);
 }
 
-void TPdfBinary::WriteValue(TPdfWriteStream& stream) { stream.Write(data_.Bytes()); }
+void TPdfBinary::WriteValue(TPdfWriteStream& stream)
+{
+    stream.Write(data_.Bytes());
+}
 
 std::string TypeOf(const TPdfDictionary* dictionary)
 {
@@ -176,4 +194,7 @@ std::string TypeOf(const TPdfDictionary* dictionary)
     return type ? type->Value() : std::string();
 }
 
-TPdfBox MakeBox(float left, float top, float right, float bottom) { return TPdfBox{left, top, right, bottom}; }
+TPdfBox MakeBox(float left, float top, float right, float bottom)
+{
+    return TPdfBox{left, top, right, bottom};
+}

@@ -42,7 +42,18 @@ enum TPdfObjectKind : std::uint8_t { okDirect, okIndirect, okVirtual };
 // The class of an object's value, so that typed look-ups need no
 // dynamic_cast. The stream classes share one value: all of them are streams.
 enum class TPdfValueType : std::uint8_t {
-    Object, Virtual, Null, Boolean, Number, Real, Text, Name, Array, Dictionary, Stream, Binary
+    Object,
+    Virtual,
+    Null,
+    Boolean,
+    Number,
+    Real,
+    Text,
+    Name,
+    Array,
+    Dictionary,
+    Stream,
+    Binary
 };
 
 class TPdfObject;

@@ -2,7 +2,10 @@
 
 #include <memory>
 
-void TPdfDictionaryWrapper::SetDictionary(TPdfDictionary* dictionary) { dictionary_ = dictionary; }
+void TPdfDictionaryWrapper::SetDictionary(TPdfDictionary* dictionary)
+{
+    dictionary_ = dictionary;
+}
 
 void TPdfDictionaryWrapper::AddNameEntries(TPdfDictionary& dictionary, std::span<const TPDF_STR_TBL> table)
 {

@@ -51,7 +51,10 @@ void TPdfXrefEntry::WriteTo(TPdfWriteStream& stream) const
 
 // --- TPdfXref ---
 
-TPdfXref::TPdfXref() { entries_.emplace_back(); }
+TPdfXref::TPdfXref()
+{
+    entries_.emplace_back();
+}
 
 TPdfObject* TPdfXref::AddObject(std::unique_ptr<TPdfObject> object)
 {

@@ -17,15 +17,20 @@ std::int64_t RowSizeOf(int width, int bitsPerPixel)
 }
 
 // 5- and 6-bit channels widened to 8 bits so that full intensity stays 255.
-std::uint8_t Widen5(std::uint32_t v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-std::uint8_t Widen6(std::uint32_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
+std::uint8_t Widen5(std::uint32_t v)
+{
+    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+}
+std::uint8_t Widen6(std::uint32_t v)
+{
+    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
 
 // The sixteen colours of the classic VGA palette, dark ones first.
 constexpr TPaletteEntry kVga[16] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 int NearestEntry(const std::vector<TPaletteEntry>& palette, TColor color)
@@ -69,14 +74,20 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const
 int TBitmap::BitsPerPixel(TPixelFormat format)
 {
     switch (format) {
-    case pf1bit: return 1;
-    case pf4bit: return 4;
-    case pf8bit: return 8;
+    case pf1bit:
+        return 1;
+    case pf4bit:
+        return 4;
+    case pf8bit:
+        return 8;
     case pf15bit:
-    case pf16bit: return 16;
-    case pf24bit: return 24;
+    case pf16bit:
+        return 16;
+    case pf24bit:
+        return 24;
     case pfDevice:
-    case pf32bit: return 32;
+    case pf32bit:
+        return 32;
     }
     return 24;
 }
@@ -190,10 +201,14 @@ std::uint32_t TBitmap::RawPixel(int x, int y) const
     // Byte offsets computed in size_t, so that a wide row cannot overflow an int.
     const auto i = static_cast<std::size_t>(x);
     switch (BitsPerPixel()) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1u;
-    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
-    case 8: return row[x];
-    case 16: return row[2 * i] | (row[2 * i + 1] << 8);
+    case 1:
+        return (row[x / 8] >> (7 - x % 8)) & 1u;
+    case 4:
+        return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
+    case 8:
+        return row[x];
+    case 16:
+        return row[2 * i] | (row[2 * i + 1] << 8);
     case 24: {
         const std::uint8_t* p = row + 3 * i;
         return p[0] | (p[1] << 8) | (p[2] << 16);
@@ -220,7 +235,9 @@ void TBitmap::SetRawPixel(int x, int y, std::uint32_t value)
         row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & ~(0xF << shift)) | ((value & 0xF) << shift));
         break;
     }
-    case 8: row[x] = static_cast<std::uint8_t>(value); break;
+    case 8:
+        row[x] = static_cast<std::uint8_t>(value);
+        break;
     case 16:
         row[2 * i] = static_cast<std::uint8_t>(value);
         row[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -252,10 +269,13 @@ TColor TBitmap::ColorOfRaw(std::uint32_t raw) const
         const TPaletteEntry& e = palette_[raw];
         return RGB(e.red, e.green, e.blue);
     }
-    case pf15bit: return RGB(Widen5((raw >> 10) & 31), Widen5((raw >> 5) & 31), Widen5(raw & 31));
-    case pf16bit: return RGB(Widen5((raw >> 11) & 31), Widen6((raw >> 5) & 63), Widen5(raw & 31));
-    default: return RGB(static_cast<int>(raw >> 16) & 0xFF, static_cast<int>(raw >> 8) & 0xFF,
-                        static_cast<int>(raw) & 0xFF);
+    case pf15bit:
+        return RGB(Widen5((raw >> 10) & 31), Widen5((raw >> 5) & 31), Widen5(raw & 31));
+    case pf16bit:
+        return RGB(Widen5((raw >> 11) & 31), Widen6((raw >> 5) & 63), Widen5(raw & 31));
+    default:
+        return RGB(static_cast<int>(raw >> 16) & 0xFF, static_cast<int>(raw >> 8) & 0xFF,
+                   static_cast<int>(raw) & 0xFF);
     }
 }
 
@@ -267,10 +287,14 @@ std::uint32_t TBitmap::RawOfColor(TColor color) const
     switch (format_) {
     case pf1bit:
     case pf4bit:
-    case pf8bit: return static_cast<std::uint32_t>(NearestEntry(palette_, color));
-    case pf15bit: return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-    case pf16bit: return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-    default: return (r << 16) | (g << 8) | b;
+    case pf8bit:
+        return static_cast<std::uint32_t>(NearestEntry(palette_, color));
+    case pf15bit:
+        return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    case pf16bit:
+        return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    default:
+        return (r << 16) | (g << 8) | b;
     }
 }
 

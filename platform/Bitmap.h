@@ -18,10 +18,10 @@ enum TPixelFormat : std::uint8_t {
     pf1bit,
     pf4bit,
     pf8bit,
-    pf15bit,   // 16-bit little-endian words, 0RRRRRGG GGGBBBBB
-    pf16bit,   // 16-bit little-endian words, RRRRRGGG GGGBBBBB
-    pf24bit,   // blue, green, red
-    pf32bit,   // blue, green, red, unused
+    pf15bit,  // 16-bit little-endian words, 0RRRRRGG GGGBBBBB
+    pf16bit,  // 16-bit little-endian words, RRRRRGGG GGGBBBBB
+    pf24bit,  // blue, green, red
+    pf32bit,  // blue, green, red, unused
 };
 
 struct TPaletteEntry {

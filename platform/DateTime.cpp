@@ -41,8 +41,8 @@ DateTimeParts LocalNowParts()
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     DateTimeParts p;
     p.Year = local.tm_year + 1900;
     p.Month = local.tm_mon + 1;
@@ -56,10 +56,10 @@ DateTimeParts LocalNowParts()
 
 TDateTime EncodeDateTime(const DateTimeParts& p)
 {
-    const std::int64_t days = DaysFromCivil(p.Year, static_cast<unsigned>(p.Month),
-                                            static_cast<unsigned>(p.Day)) - kEpochOffset;
-    const double time = (p.Hour * 3600000.0 + p.Minute * 60000.0 + p.Second * 1000.0
-                         + p.Millisecond) / 86400000.0;
+    const std::int64_t days =
+        DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day)) - kEpochOffset;
+    const double time =
+        (p.Hour * 3600000.0 + p.Minute * 60000.0 + p.Second * 1000.0 + p.Millisecond) / 86400000.0;
     return static_cast<double>(days) + (days < 0 ? -time : time);
 }
 

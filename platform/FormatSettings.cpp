@@ -71,8 +71,7 @@ double StrToFloat(std::string_view text, const FormatSettings& fs)
     double value = 0;
     if (!TryStrToFloat(text, value, fs))
         throw EConvertError(FormatMessage(
-            cp1252::FromUtf8("'%s' n'est pas une valeur en virgule flottante correcte"),
-            std::string(text)));
+            cp1252::FromUtf8("'%s' n'est pas une valeur en virgule flottante correcte"), std::string(text)));
     return value;
 }
 
@@ -196,8 +195,8 @@ std::string FormatFloat(std::string_view pattern, double value, const FormatSett
     // Read the picture.
     const auto dot = pattern.find('.');
     const std::string_view intPart = pattern.substr(0, dot);
-    const std::string_view fracPart = dot == std::string_view::npos ? std::string_view{}
-                                                                     : pattern.substr(dot + 1);
+    const std::string_view fracPart =
+        dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
     int minInt = 0;
     bool grouping = false;
     for (const char c : intPart) {
@@ -261,22 +260,40 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value, const Form
             ++run;
         switch (c | 0x20) {
         case 'd':
-            if (run >= 2) two(p.Day); else out += std::to_string(p.Day);
+            if (run >= 2)
+                two(p.Day);
+            else
+                out += std::to_string(p.Day);
             break;
         case 'm':
-            if (run >= 2) two(p.Month); else out += std::to_string(p.Month);
+            if (run >= 2)
+                two(p.Month);
+            else
+                out += std::to_string(p.Month);
             break;
         case 'y':
-            if (run >= 3) out += std::to_string(p.Year); else two(p.Year);
+            if (run >= 3)
+                out += std::to_string(p.Year);
+            else
+                two(p.Year);
             break;
         case 'h':
-            if (run >= 2) two(p.Hour); else out += std::to_string(p.Hour);
+            if (run >= 2)
+                two(p.Hour);
+            else
+                out += std::to_string(p.Hour);
             break;
         case 'n':
-            if (run >= 2) two(p.Minute); else out += std::to_string(p.Minute);
+            if (run >= 2)
+                two(p.Minute);
+            else
+                out += std::to_string(p.Minute);
             break;
         case 's':
-            if (run >= 2) two(p.Second); else out += std::to_string(p.Second);
+            if (run >= 2)
+                two(p.Second);
+            else
+                out += std::to_string(p.Second);
             break;
         default:
             for (std::size_t k = 0; k < run; ++k)

@@ -10,7 +10,7 @@
 
 struct FormatSettings {
     char DecimalSeparator = ',';
-    char ThousandSeparator = '\xA0';   // no-break space in Windows-1252
+    char ThousandSeparator = '\xA0';  // no-break space in Windows-1252
     char DateSeparator = '/';
     // "/" in the pattern stands for DateSeparator.
     std::string ShortDateFormat = "dd/mm/yyyy";

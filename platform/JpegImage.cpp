@@ -6,8 +6,8 @@
 #include <fstream>
 
 // jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
@@ -275,8 +275,8 @@ public:
             jpeg_set_quality(&cinfo_, quality, TRUE);
             jpeg_start_compress(&cinfo_, TRUE);
             while (cinfo_.next_scanline < height) {
-                JSAMPROW rows[1] = {
-                    const_cast<JSAMPLE*>(pixels + static_cast<std::ptrdiff_t>(cinfo_.next_scanline) * rowStride)};
+                JSAMPROW rows[1] = {const_cast<JSAMPLE*>(
+                    pixels + static_cast<std::ptrdiff_t>(cinfo_.next_scanline) * rowStride)};
                 jpeg_write_scanlines(&cinfo_, rows, 1);
             }
             jpeg_finish_compress(&cinfo_);
@@ -376,8 +376,8 @@ void TJPEGImage::SaveToBytes(std::vector<std::uint8_t>& out) const
 {
     if (data_.empty() && bitmap_ && !bitmap_->Empty())
         data_ = Encoder().Compress(bitmap_->ScanLine(0), static_cast<JDIMENSION>(bitmap_->Width()),
-                                   static_cast<JDIMENSION>(bitmap_->Height()), bitmap_->RowSize(), JCS_EXT_BGR, 3,
-                                   quality_);
+                                   static_cast<JDIMENSION>(bitmap_->Height()), bitmap_->RowSize(),
+                                   JCS_EXT_BGR, 3, quality_);
     out.insert(out.end(), data_.begin(), data_.end());
 }
 
@@ -421,11 +421,13 @@ void TJPEGImage::CompressPixels(const std::uint8_t* pixels, int width, int heigh
 {
     if (width <= 0 || height <= 0)
         throw EInvalidOperation(cp1252::FromUtf8("Image vide : rien à compresser"));
-    const J_COLOR_SPACE space = layout == jpBgr24 ? JCS_EXT_BGR : layout == jpBgrx32 ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    const J_COLOR_SPACE space = layout == jpBgr24    ? JCS_EXT_BGR
+                                : layout == jpBgrx32 ? JCS_EXT_BGRX
+                                                     : JCS_EXT_XRGB;
     const int components = layout == jpBgr24 ? 3 : 4;
-    std::vector<std::uint8_t> bytes = Encoder().Compress(pixels, static_cast<JDIMENSION>(width),
-                                                         static_cast<JDIMENSION>(height), rowStride, space,
-                                                         components, quality_);
+    std::vector<std::uint8_t> bytes =
+        Encoder().Compress(pixels, static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height), rowStride,
+                           space, components, quality_);
     data_ = std::move(bytes);
     bitmap_.reset();
     width_ = width;

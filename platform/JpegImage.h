@@ -88,7 +88,7 @@ private:
     // The bitmap assigned to the picture (24 bits per pixel), or null when
     // the picture was loaded from JPEG bytes.
     std::unique_ptr<TBitmap> bitmap_;
-    int width_ = 0;   // of data_, when there is no bitmap_
+    int width_ = 0;  // of data_, when there is no bitmap_
     int height_ = 0;
     int quality_ = kDefaultQuality;
 };

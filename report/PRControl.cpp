@@ -14,7 +14,10 @@ TPRControl::~TPRControl()
         parent_->Remove(this);
 }
 
-TPRWinControl* TPRControl::AdjustParent(TPRWinControl* parent) { return parent; }
+TPRWinControl* TPRControl::AdjustParent(TPRWinControl* parent)
+{
+    return parent;
+}
 
 void TPRControl::SetParent(TPRWinControl* parent)
 {
@@ -139,7 +142,8 @@ void TPRWinControl::Realign()
                 area.Top += c->Height();
                 break;
             case alBottom:
-                c->SetAlignedBounds(area.Left, area.Bottom - c->Height(), area.Right - area.Left, c->Height());
+                c->SetAlignedBounds(area.Left, area.Bottom - c->Height(), area.Right - area.Left,
+                                    c->Height());
                 area.Bottom -= c->Height();
                 break;
             case alLeft:

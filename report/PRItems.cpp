@@ -26,8 +26,8 @@ std::mt19937& Generator()
 
 void Randomize()
 {
-    Generator().seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    Generator().seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 int Random(int range)
@@ -41,7 +41,10 @@ int Random(int range)
 
 // --- TPRItem ---
 
-TPRItem::TPRItem() { SetBounds(0, 0, 100, 30); }
+TPRItem::TPRItem()
+{
+    SetBounds(0, 0, 100, 30);
+}
 
 void TPRItem::Print(TPRCanvas& /*ACanvas*/, const TRect& /*ARect*/) {}
 
@@ -72,7 +75,10 @@ int TPRItem::PageHeight(const TPdfCanvas& canvas) const
 // --- TPRCustomLabel ---
 
 namespace {
-int ScreenSize(float size) { return static_cast<int>(RoundHalfEven(size * 0.75)); }
+int ScreenSize(float size)
+{
+    return static_cast<int>(RoundHalfEven(size * 0.75));
+}
 }  // namespace
 
 void TPRCustomLabel::SetFontColor(TColor value)
@@ -253,9 +259,15 @@ void TPRRect::Print(TPRCanvas& ACanvas, const TRect& ARect)
 
 // --- TPRImage ---
 
-TPRImage::TPRImage() { prrandom::Randomize(); }
+TPRImage::TPRImage()
+{
+    prrandom::Randomize();
+}
 
-bool TPRImage::IsOwnKind(const TGraphic& graphic) const { return dynamic_cast<const TBitmap*>(&graphic) != nullptr; }
+bool TPRImage::IsOwnKind(const TGraphic& graphic) const
+{
+    return dynamic_cast<const TBitmap*>(&graphic) != nullptr;
+}
 
 void TPRImage::SetPicture(const TPicture& value)
 {

@@ -196,7 +196,8 @@ protected:
     virtual std::string NewImageName(const TPdfDoc& doc) const;
     // Paints the named image of the item's picture into ARect.
     virtual void Place(TPdfCanvas& canvas, const TRect& ARect, int pageHeight, const std::string& name) const;
-    void PlaceNaturalSize(TPdfCanvas& canvas, const TRect& ARect, int pageHeight, const std::string& name) const;
+    void PlaceNaturalSize(TPdfCanvas& canvas, const TRect& ARect, int pageHeight,
+                          const std::string& name) const;
 
 private:
     TPicture picture_;

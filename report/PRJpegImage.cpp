@@ -44,7 +44,8 @@ TRect FitPictureRect(int w, int h, int width, int height)
     return {x, y, x + w, y + h};
 }
 
-void TPRJpegImage::Place(TPdfCanvas& canvas, const TRect& ARect, int pageHeight, const std::string& name) const
+void TPRJpegImage::Place(TPdfCanvas& canvas, const TRect& ARect, int pageHeight,
+                         const std::string& name) const
 {
     if (!Stretch()) {
         PlaceNaturalSize(canvas, ARect, pageHeight, name);

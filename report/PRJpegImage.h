@@ -20,7 +20,8 @@ protected:
     std::string NewImageName(const TPdfDoc& doc) const override;
     // Stretched: made smaller to fit, never larger, keeping its proportions,
     // and centred in the item.
-    void Place(TPdfCanvas& canvas, const TRect& ARect, int pageHeight, const std::string& name) const override;
+    void Place(TPdfCanvas& canvas, const TRect& ARect, int pageHeight,
+               const std::string& name) const override;
 };
 
 // The rectangle, relative to the item, that a picture of w x h pixels is

@@ -7,7 +7,10 @@
 
 namespace {
 
-TRect Moved(const TRect& r, int dx, int dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
+TRect Moved(const TRect& r, int dx, int dy)
+{
+    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
 
 // Layout and grid panels sit on a page or inside another panel only.
 void CheckPanelParent(const TPRWinControl* parent)
@@ -62,9 +65,15 @@ void TPRPage::Print(TPRCanvas& ACanvas)
 
 // --- TPRPanel ---
 
-TPRPanel::TPRPanel() { SetBounds(0, 0, 185, 100); }
+TPRPanel::TPRPanel()
+{
+    SetBounds(0, 0, 185, 100);
+}
 
-TPRWinControl* TPRPanel::AdjustParent(TPRWinControl* parent) { return IntoGridCell(parent); }
+TPRWinControl* TPRPanel::AdjustParent(TPRWinControl* parent)
+{
+    return IntoGridCell(parent);
+}
 
 TPRPage* TPRPanel::Page() const
 {

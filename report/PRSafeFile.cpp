@@ -57,7 +57,10 @@ std::string FileErrorReason(int error)
 
 namespace {
 
-std::string Reason(int error) { return FileErrorReason(error); }
+std::string Reason(int error)
+{
+    return FileErrorReason(error);
+}
 
 // The message as Windows-1252 text. The path is a file-system path (UTF-8).
 EFileError FileError(const char* pattern, const std::string& path, const std::string& reason)
@@ -88,8 +91,8 @@ constexpr std::string_view kExtension = ".tmp";
 std::string TemporaryName(const std::string& base)
 {
     // A bounded length keeps the name under the 255-byte limit of a name.
-    return "." + base.substr(0, 200) + std::string(kMarker) + std::to_string(::getpid()) + "-" + RandomSuffix() +
-           std::string(kExtension);
+    return "." + base.substr(0, 200) + std::string(kMarker) + std::to_string(::getpid()) + "-" +
+           RandomSuffix() + std::string(kExtension);
 }
 
 // The process id inside a temporary name of ours, or 0 for any other name.
@@ -128,7 +131,7 @@ bool IsLocked(int folder, const char* name)
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return true;  // not ours to judge
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     const bool locked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
@@ -157,7 +160,7 @@ void SweepLeftovers(int folder)
             continue;
         if (::kill(writer, 0) == 0 || errno != ESRCH)
             continue;
-        struct stat st{};
+        struct stat st {};
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != user)
             continue;
@@ -173,7 +176,7 @@ std::atomic<bool> gManyFiles{false};
 void SweepLeftoversOf(int folder)
 {
     if (gManyFiles.load()) {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(folder, &st) != 0)
             return;
         static std::mutex lock;
@@ -198,7 +201,7 @@ enum : int { kFree, kClaimed, kArmed };
 
 struct TTemporaryEntry {
     std::atomic<int> state{kFree};
-    pid_t owner = 0;   // a forked child must not remove its parent's file
+    pid_t owner = 0;  // a forked child must not remove its parent's file
     int folder = -1;
     char name[NAME_MAX + 1] = {};
 };
@@ -226,7 +229,7 @@ extern "C" void RemoveTemporariesAndDie(int signal)
             if (entry.state.load(std::memory_order_acquire) == kArmed && entry.owner == self)
                 (void)::unlinkat(entry.folder, entry.name, 0);
     // Die of the signal as if no handler had been there.
-    struct sigaction byDefault{};
+    struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
     ::sigaction(signal, &byDefault, nullptr);
@@ -240,11 +243,11 @@ extern "C" void RemoveTemporariesAndDie(int signal)
 void InstallSignalCleanup()
 {
     for (const int signal : kCleanupSignals) {
-        struct sigaction current{};
+        struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
             current.sa_handler != SIG_DFL)
             continue;
-        struct sigaction cleanup{};
+        struct sigaction cleanup {};
         cleanup.sa_handler = RemoveTemporariesAndDie;
         sigemptyset(&cleanup.sa_mask);
         for (const int other : kCleanupSignals)
@@ -265,11 +268,11 @@ TTemporaryEntry* ClaimEntry()
         }
         TTemporaryChunk* next = chunk->next.load(std::memory_order_acquire);
         if (!next) {
-            auto* made = new TTemporaryChunk;   // never freed: the handler may walk it at any time
+            auto* made = new TTemporaryChunk;  // never freed: the handler may walk it at any time
             if (chunk->next.compare_exchange_strong(next, made, std::memory_order_acq_rel))
                 next = made;
             else
-                delete made;   // another thread chained one first: `next` is it
+                delete made;  // another thread chained one first: `next` is it
         }
         chunk = next;
     }
@@ -284,7 +287,10 @@ void ArmEntry(TTemporaryEntry* entry, int folder, const std::string& name)
     entry->state.store(kArmed, std::memory_order_release);
 }
 
-void DisarmEntry(TTemporaryEntry* entry) { entry->state.store(kClaimed, std::memory_order_release); }
+void DisarmEntry(TTemporaryEntry* entry)
+{
+    entry->state.store(kClaimed, std::memory_order_release);
+}
 
 void ReleaseEntry(TTemporaryEntry* entry)
 {
@@ -332,14 +338,14 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     // finds it); not following links, a link of that name is replaced as a
     // name, not as the file it points to.
     const bool follow = options.Replace && options.FollowLinks;
-    struct stat st{};
+    struct stat st {};
     int found = -1;
     errno = ENOENT;
     if (options.Replace)
         found = follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
-    if (found == 0 && !follow && S_ISLNK(st.st_mode)) {
-        mode_ = 0666 & ~(gManyFiles.load() ? UmaskAtFirstSave() : CurrentUmask());
-    } else if (found == 0) {
+    // A link not followed is replaced as a name: the new file is made as a
+    // new one would be.
+    if (found == 0 && (follow || !S_ISLNK(st.st_mode))) {
         // Never rename over a folder or a device: the user meant a file.
         if (S_ISDIR(st.st_mode))
             throw FileError(kSave, target, "ce nom désigne un dossier");
@@ -357,7 +363,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
             final_ = real;
             std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's malloc'ed result
         }
-    } else if (errno != ENOENT) {
+    } else if (found != 0 && errno != ENOENT) {
         throw FileError(kCreate, target, Reason(errno));
     } else {
         // What creating the file directly would have given it.
@@ -405,13 +411,16 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
         throw FileError(kCreate, target, Reason(error));
     }
     // The lock tells a later save that this file is alive (see SweepLeftovers).
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     (void)::fcntl(fd_, F_OFD_SETLK, &lock);
 }
 
-void TPRSafeFile::SaveManyFiles() { gManyFiles.store(true); }
+void TPRSafeFile::SaveManyFiles()
+{
+    gManyFiles.store(true);
+}
 
 void TPRSafeFile::SweepFolder(const std::string& folder)
 {
@@ -422,7 +431,10 @@ void TPRSafeFile::SweepFolder(const std::string& folder)
     ::close(fd);
 }
 
-TPRSafeFile::~TPRSafeFile() { Discard(); }
+TPRSafeFile::~TPRSafeFile()
+{
+    Discard();
+}
 
 void TPRSafeFile::Discard() noexcept
 {
@@ -443,7 +455,10 @@ void TPRSafeFile::Discard() noexcept
     }
 }
 
-void TPRSafeFile::Fail(const char* what, int error) const { throw FileError(what, target_, Reason(error)); }
+void TPRSafeFile::Fail(const char* what, int error) const
+{
+    throw FileError(what, target_, Reason(error));
+}
 void TPRSafeFile::Write(const char* data, std::size_t size)
 {
     if (fd_ < 0)
@@ -508,7 +523,8 @@ bool TPRSafeFile::CommitNew()
         if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
             // A file system without it: a new link fails as well when the
             // name is taken; the temporary name then goes.
-            error = ::linkat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), 0) == 0 ? 0 : errno;
+            error =
+                ::linkat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), 0) == 0 ? 0 : errno;
             if (error == 0)
                 (void)::unlinkat(folder_, temporaryName_.c_str(), 0);
         }

@@ -87,13 +87,13 @@ private:
     std::string finalName_;  // its last component, in folder_
     std::string temporary_;
     std::string temporaryName_;  // in folder_
-    int folder_ = -1;        // the folder of both names (O_PATH)
+    int folder_ = -1;            // the folder of both names (O_PATH)
     int fd_ = -1;
-    struct TTemporaryEntry* slot_ = nullptr;   // lets a signal remove the temporary file
+    struct TTemporaryEntry* slot_ = nullptr;  // lets a signal remove the temporary file
     TSafeFileOptions options_;
     bool replacing_ = false;
-    struct stat replaced_{};  // the file replaced, when replacing_
-    mode_t mode_ = 0600;     // given to the file at Commit
+    struct stat replaced_ {};  // the file replaced, when replacing_
+    mode_t mode_ = 0600;       // given to the file at Commit
     std::int64_t position_ = 0;
     std::int64_t size_ = 0;
 };

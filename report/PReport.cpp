@@ -20,7 +20,10 @@ TPROutlineRoot* TPROutlineRoot::Create(TPdfOutlineRoot* root)
 
 TPReport::TPReport() : creationDate_(Now()), canvas_(std::make_unique<TPRCanvas>()) {}
 
-TPReport::~TPReport() { DiscardDocument(); }
+TPReport::~TPReport()
+{
+    DiscardDocument();
+}
 
 void TPReport::CheckClosed(const char* operation) const
 {
@@ -109,7 +112,8 @@ void TPReport::OpenDocument()
     doc->SetUseOutlines(useOutlines_);
     doc->SetCompression(compressionMethod_);
     doc->StartDocument();
-    TPROutlineRoot* outlineRoot = doc->UseOutlines() ? TPROutlineRoot::Create(doc->GetOutlineRoot()) : nullptr;
+    TPROutlineRoot* outlineRoot =
+        doc->UseOutlines() ? TPROutlineRoot::Create(doc->GetOutlineRoot()) : nullptr;
 
     TPdfCatalog* root = doc->GetRoot();
     root->SetPageMode(pageMode_);

@@ -12,6 +12,8 @@ seconds=${2:?seconds per target}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/valorix-fuzz-XXXXXX")
 status=0
 start=$(date +%s)
+# Blocks that fontconfig keeps for the whole process are no leak of ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan-suppressions.txt}
 for exe in "$build"/fuzz/fuzz_*; do
   [ -x "$exe" ] || continue
   name=${exe##*/fuzz_}

@@ -146,7 +146,7 @@ QString SpreadsheetText(const QString& text)
 
 namespace {
 
-constexpr qsizetype kSummaryBuffer = 64 * 1024;
+constexpr qsizetype kSummaryBuffer = qsizetype{64} * 1024;
 
 QByteArray RandomLetters()
 {

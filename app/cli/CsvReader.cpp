@@ -57,7 +57,8 @@ bool TCsvReader::ReadHeader(TCsvRecord& header)
 {
     while (len_ - pos_ < 3 && Fill()) {
     }
-    if (len_ - pos_ >= 3 && buffer_[pos_] == '\xEF' && buffer_[pos_ + 1] == '\xBB' && buffer_[pos_ + 2] == '\xBF') {
+    if (len_ - pos_ >= 3 && buffer_[pos_] == '\xEF' && buffer_[pos_ + 1] == '\xBB' &&
+        buffer_[pos_ + 2] == '\xBF') {
         bom_ = true;
         pos_ += 3;
         offset_ += 3;
@@ -67,7 +68,7 @@ bool TCsvReader::ReadHeader(TCsvRecord& header)
     // stay in the buffer and are then read as a record.
     std::size_t semicolons = 0, commas = 0;
     bool quoted = false;
-    for (std::size_t k = 0;; ++k) {   // k counts from pos_, which Fill may move
+    for (std::size_t k = 0;; ++k) {  // k counts from pos_, which Fill may move
         if (pos_ + k == len_ && (k > kMaxRecordBytes || !Fill()))
             break;
         const char c = buffer_[pos_ + k];
@@ -84,7 +85,10 @@ bool TCsvReader::ReadHeader(TCsvRecord& header)
     return ParseRecord(header);
 }
 
-bool TCsvReader::Next(TCsvRecord& record) { return ParseRecord(record); }
+bool TCsvReader::Next(TCsvRecord& record)
+{
+    return ParseRecord(record);
+}
 
 bool TCsvReader::ParseRecord(TCsvRecord& record)
 {

@@ -14,12 +14,12 @@
 #include <vector>
 
 struct TCsvRecord {
-    std::vector<std::string> Fields;   // the bytes of each field, quotes taken away
-    long Line = 0;                     // the line the record begins on, counted from 1
-    long Lines = 0;                    // the lines it takes (more than 1 with line breaks in quotes)
-    std::int64_t End = 0;              // bytes of the input read up to the end of the record
-    bool Unterminated = false;         // a quoted field ran to the end of the input
-    bool TooLong = false;              // over kMaxRecordBytes, every byte counted: Fields is empty
+    std::vector<std::string> Fields;  // the bytes of each field, quotes taken away
+    long Line = 0;                    // the line the record begins on, counted from 1
+    long Lines = 0;                   // the lines it takes (more than 1 with line breaks in quotes)
+    std::int64_t End = 0;             // bytes of the input read up to the end of the record
+    bool Unterminated = false;        // a quoted field ran to the end of the input
+    bool TooLong = false;             // over kMaxRecordBytes, every byte counted: Fields is empty
 };
 
 class TCsvReader {
@@ -45,7 +45,7 @@ public:
     int Error() const { return error_; }
 
 private:
-    int Take();   // the next byte, or -1 at the end
+    int Take();  // the next byte, or -1 at the end
     int Peek();
     bool Fill();
     bool ParseRecord(TCsvRecord& record);

@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QThreadPool>
@@ -26,8 +25,9 @@
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
-#include "app/cli/ValueOptions.h"
 #include "app/cli/SheetLabRows.h"
+#include "app/cli/ValueOptions.h"
+#include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
@@ -38,7 +38,10 @@ namespace {
 
 // Paths stay the file system's bytes (a name need not be UTF-8); messages
 // and the summary show them decoded.
-QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
+QString Shown(const QByteArray& path)
+{
+    return QFile::decodeName(path);
+}
 
 QByteArray InFolder(const QByteArray& folder, const QByteArray& name)
 {
@@ -52,7 +55,10 @@ QByteArray InFolder(const QByteArray& folder, const QByteArray& name)
 std::atomic<bool> gStop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int) { gStop.store(true); }
+extern "C" void OnStopSignal(int)
+{
+    gStop.store(true);
+}
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -107,11 +113,11 @@ constexpr int kMaxSavers = 64;
 
 struct TJob {
     long Line = 0;
-    std::int64_t End = 0;     // input bytes read up to the end of the row
-    QString Error;            // the row was refused before its sheet
-    bool ColumnError = false; // Error begins with "colonne ..."
+    std::int64_t End = 0;      // input bytes read up to the end of the row
+    QString Error;             // the row was refused before its sheet
+    bool ColumnError = false;  // Error begins with "colonne ..."
     TSheetRequest Request;
-    QByteArray Path;          // the sheet's path
+    QByteArray Path;  // the sheet's path
 };
 
 struct TResult {
@@ -122,7 +128,7 @@ struct TResult {
     QString File;
     QString Message;
     std::optional<TPanelResult> Results;  // once the file is saved
-    QByteArray SummaryLine;   // its line of the summary, CR LF included
+    QByteArray SummaryLine;               // its line of the summary, CR LF included
 };
 
 // A sheet made, waiting for its file to be saved.
@@ -130,18 +136,22 @@ struct TSave {
     TResult Result;
     TPanelResult Results;  // the result's, once the file is saved
     QByteArray Path;
-    std::string Bytes;     // the PDF file
-    std::string Fhir;      // --fhir: the FHIR Bundle beside it
+    std::string Bytes;  // the PDF file
+    std::string Fhir;   // --fhir: the FHIR Bundle beside it
 };
 
 int Tasks(const TSheetBatchRequest& request)
 {
-    return std::min(kMaxWorkers, request.Tasks > 0 ? request.Tasks : std::max(1, QThread::idealThreadCount()));
+    return std::min(kMaxWorkers,
+                    request.Tasks > 0 ? request.Tasks : std::max(1, QThread::idealThreadCount()));
 }
 
 // The savers mostly wait for the disk (each file reaches it before its
 // name): the workers make the next sheets meanwhile.
-int Savers(int tasks) { return std::min(kSaversPerTask * tasks, kMaxSavers); }
+int Savers(int tasks)
+{
+    return std::min(kSaversPerTask * tasks, kMaxSavers);
+}
 
 using TPipeline = TOrderedPipeline<TJob, TSave, TResult>;
 
@@ -150,7 +160,9 @@ using TPipeline = TOrderedPipeline<TJob, TSave, TResult>;
 class TProgress {
 public:
     explicit TProgress(std::int64_t inputSize)
-        : shown_(::isatty(STDERR_FILENO) == 1), inputSize_(inputSize), start_(std::chrono::steady_clock::now())
+        : shown_(::isatty(STDERR_FILENO) == 1),
+          inputSize_(inputSize),
+          start_(std::chrono::steady_clock::now())
     {
     }
     void Draw(long sheets, long failures, std::int64_t done, bool force);
@@ -159,7 +171,7 @@ public:
 private:
     const bool shown_;
     bool drawn_ = false;
-    const std::int64_t inputSize_;   // 0 when unknown (a pipe)
+    const std::int64_t inputSize_;  // 0 when unknown (a pipe)
     std::chrono::steady_clock::time_point start_, lastDraw_;
 };
 
@@ -245,13 +257,13 @@ private:
 
     QString inputName_;
     int input_ = -1;
-    std::int64_t inputSize_ = 0;   // 0 when unknown (a pipe)
+    std::int64_t inputSize_ = 0;  // 0 when unknown (a pipe)
     TBatchColumns columns_;
     char separator_ = ';';
     bool bom_ = false;
 
-    QByteArray folder_;    // where the sheets go, as given ("" for the current folder)
-    QList<QByteArray> madeFolders_;   // made by this run, the deepest last
+    QByteArray folder_;              // where the sheets go, as given ("" for the current folder)
+    QList<QByteArray> madeFolders_;  // made by this run, the deepest last
     TSummaryFile summary_;
     TNames names_;
 
@@ -275,14 +287,15 @@ bool TBatchRun::OpenInput()
         inputName_ = Shown(request_.Input);
         input_ = ::open(request_.Input.constData(), O_RDONLY | O_CLOEXEC);
     }
-    struct stat st{};
+    struct stat st {};
     if (input_ >= 0 && ::fstat(input_, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(input_);
         input_ = -1;
         errno = EISDIR;
     }
     if (input_ < 0) {
-        const QString reason = errno == ENOENT ? QStringLiteral("le fichier n'existe pas") : FileErrorText(errno);
+        const QString reason =
+            errno == ENOENT ? QStringLiteral("le fichier n'existe pas") : FileErrorText(errno);
         Say(QStringLiteral("impossible de lire le fichier %1 : %2.").arg(inputName_, reason));
         return false;
     }
@@ -296,7 +309,8 @@ bool TBatchRun::ReadColumns(TCsvReader& reader)
     TCsvRecord header;
     if (!reader.ReadHeader(header)) {
         if (reader.Error())
-            Say(QStringLiteral("impossible de lire le fichier %1 : %2.").arg(inputName_, FileErrorText(reader.Error())));
+            Say(QStringLiteral("impossible de lire le fichier %1 : %2.")
+                    .arg(inputName_, FileErrorText(reader.Error())));
         else
             Say(QStringLiteral("le fichier %1 est vide : il lui faut une ligne d'en-tête.").arg(inputName_));
         return false;
@@ -320,12 +334,13 @@ int TBatchRun::PrepareFolder()
     const QByteArray folder = folder_.isEmpty() ? QByteArray(".") : folder_;
     // A missing folder is made, with the missing folders above it; those
     // made go again if the batch cannot write (exit 1 leaves nothing).
-    struct stat st{};
+    struct stat st {};
     if (::stat(folder.constData(), &st) != 0) {
         QList<QByteArray> missing;
         for (QByteArray up = folder; !up.isEmpty() && ::stat(up.constData(), &st) != 0;) {
             missing.prepend(up);
-            const qsizetype slash = up.endsWith('/') ? up.lastIndexOf('/', up.size() - 2) : up.lastIndexOf('/');
+            const qsizetype slash =
+                up.endsWith('/') ? up.lastIndexOf('/', up.size() - 2) : up.lastIndexOf('/');
             up = slash > 0 ? up.left(slash) : QByteArray();
         }
         for (const QByteArray& path : missing) {
@@ -342,7 +357,8 @@ int TBatchRun::PrepareFolder()
     const QByteArray probe = InFolder(folder, ".valorix-sheet-" + QByteArray::number(::getpid()) + ".tmp");
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Say(QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.").arg(Shown(folder), FileErrorText(errno)));
+        Say(QStringLiteral("Impossible d'écrire dans le dossier %1 : %2.")
+                .arg(Shown(folder), FileErrorText(errno)));
         RemoveMadeFolders();
         return kSheetWriteFailed;
     }
@@ -352,7 +368,8 @@ int TBatchRun::PrepareFolder()
     const QByteArray summaryPath =
         request_.Summary.isEmpty() ? InFolder(folder_, "synthese.csv") : request_.Summary;
     // The summary never replaces the file being read.
-    struct stat in{}, out{};
+    struct stat in {
+    }, out{};
     if (request_.Replace && ::fstat(input_, &in) == 0 && ::stat(summaryPath.constData(), &out) == 0 &&
         in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
         Say(QStringLiteral("la synthèse %1 est le fichier lu.").arg(Shown(summaryPath)));
@@ -360,7 +377,8 @@ int TBatchRun::PrepareFolder()
         return kSheetUsage;
     }
     if (const int error = summary_.Open(summaryPath); error != 0) {
-        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.").arg(Shown(summaryPath), FileErrorText(error)));
+        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.")
+                .arg(Shown(summaryPath), FileErrorText(error)));
         RemoveMadeFolders();
         return kSheetWriteFailed;
     }
@@ -386,8 +404,9 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
     if (record.Unterminated) {
         // What the quote swallowed is said: the rows in it give no sheet.
         job.Error = record.Lines > 1
-                        ? QStringLiteral("un guillemet ouvert n'est pas refermé : les %1 lignes jusqu'à la fin du "
-                                         "fichier sont lues comme une seule.")
+                        ? QStringLiteral(
+                              "un guillemet ouvert n'est pas refermé : les %1 lignes jusqu'à la fin du "
+                              "fichier sont lues comme une seule.")
                               .arg(record.Lines)
                         : QStringLiteral("un guillemet ouvert n'est pas refermé avant la fin du fichier.");
         return job;
@@ -455,12 +474,16 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
 TResult TBatchRun::Save(TSave& save)
 {
     try {
+        const QString taken = QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.");
+        const QByteArray fhir = FhirPathBeside(save.Path);
         if (SaveBatchSheet(save.Path, save.Bytes, request_.Replace) == TBatchSave::Taken) {
-            save.Result.Message =
-                QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.").arg(Shown(save.Path));
+            save.Result.Message = taken.arg(Shown(save.Path));
+        } else if (!save.Fhir.empty() &&
+                   SaveBatchSheet(fhir, save.Fhir, request_.Replace, SameFhirBundle) == TBatchSave::Taken) {
+            // The sheet is written: the summary names it.
+            save.Result.File = Shown(save.Path);
+            save.Result.Message = taken.arg(Shown(fhir));
         } else {
-            if (!save.Fhir.empty())
-                SaveSheet(FhirPathBeside(save.Path), save.Fhir);
             save.Result.Ok = true;
             save.Result.File = Shown(save.Path);
             save.Result.Results = std::move(save.Results);
@@ -508,12 +531,13 @@ int TBatchRun::Run()
     qsizetype labAt = 0;
     try {
         labRows = LabInputRows(input_);
-    } catch (const Exception& e) {
-        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, MessageText(e)));
+    } catch (const ELabFileError& e) {
+        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
         return kSheetUsage;
     }
     if (labRows && request_.Unit != TUnit::GramsPerLitre) {
-        Say(QStringLiteral("--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
+        Say(QStringLiteral(
+            "--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
         return kSheetUsage;
     }
     if (labRows)
@@ -597,19 +621,22 @@ int TBatchRun::Run()
     progress_->Clear();
     bool failed = failures_ > 0 || interrupted;
     if (reader.Error()) {
-        Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.").arg(inputName_, FileErrorText(reader.Error())));
+        Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.")
+                .arg(inputName_, FileErrorText(reader.Error())));
         failed = true;
     }
     // Named whatever happened: it holds every row done, up to the last
     // whole record if the disk was full.
     const int named = summary_.Commit(request_.Replace);
     if (summary_.Error()) {
-        Say(QStringLiteral("Impossible d'écrire la synthèse %1 : %2 ; elle s'arrête à la dernière ligne écrite entière.")
+        Say(QStringLiteral(
+                "Impossible d'écrire la synthèse %1 : %2 ; elle s'arrête à la dernière ligne écrite entière.")
                 .arg(Shown(summary_.Path()), FileErrorText(summary_.Error())));
         failed = true;
     }
     if (named != 0) {
-        Say(QStringLiteral("Impossible d'enregistrer la synthèse %1 : %2.").arg(Shown(summary_.Path()), FileErrorText(named)));
+        Say(QStringLiteral("Impossible d'enregistrer la synthèse %1 : %2.")
+                .arg(Shown(summary_.Path()), FileErrorText(named)));
         failed = true;
     } else if (summary_.Path() != summary_.Asked()) {
         Say(QStringLiteral("la synthèse %1 existe déjà ; celle-ci est %2 (--remplacer la remplace).")
@@ -633,11 +660,11 @@ void CatchSheetBatchSignals()
     // reader sees the request. A signal the caller ignores (nohup) stays
     // ignored.
     for (const int signal : kStopSignals) {
-        struct sigaction current{};
+        struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
             !(current.sa_flags & SA_SIGINFO))
             continue;
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = OnStopSignal;
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);

@@ -80,7 +80,8 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     // The texts (not the paths) must be UTF-8, as on a single sheet's command line.
     for (const TOptionValue* v : {&taches, &unite, &graphique})
         if (v->Given && !IsValidUtf8(v->Bytes))
-            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
+            Refuse(
+                QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     if (lot.Bytes.isEmpty())
         Refuse(QStringLiteral("--lot : le nom du fichier est vide."));
     if (dossier.Given && dossier.Bytes.isEmpty())

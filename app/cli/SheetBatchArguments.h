@@ -12,15 +12,15 @@ struct TSheetBatchRequest {
     bool Help = false;
     bool Version = false;
     // Paths byte for byte as given: a file name need not be UTF-8.
-    QByteArray Input;                   // --lot; "-" for the standard input
-    QByteArray Folder;                  // --dossier; empty for the current folder
-    QByteArray Summary;                 // --synthese; empty for synthese.csv in the folder
-    TUnit Unit = TUnit::GramsPerLitre;  // --unite, for every row
-    bool Replace = false;               // --remplacer
-    bool Archival = false;              // --pdfa, for every row
-    int Tasks = 0;                      // --taches; 0 for one per processor core
+    QByteArray Input;                          // --lot; "-" for the standard input
+    QByteArray Folder;                         // --dossier; empty for the current folder
+    QByteArray Summary;                        // --synthese; empty for synthese.csv in the folder
+    TUnit Unit = TUnit::GramsPerLitre;         // --unite, for every row
+    bool Replace = false;                      // --remplacer
+    bool Archival = false;                     // --pdfa, for every row
+    int Tasks = 0;                             // --taches; 0 for one per processor core
     TSheetChart Chart = TSheetChart::Picture;  // --graphique, for every row
-    bool Fhir = false;                  // --fhir: a FHIR Bundle (.json) beside each sheet
+    bool Fhir = false;                         // --fhir: a FHIR Bundle (.json) beside each sheet
 };
 
 // Whether the arguments ask for the batch (--lot among them).

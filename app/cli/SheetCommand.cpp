@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -42,8 +46,37 @@ void RefuseBirthAfterExam(const QString& option, const QString& birth, const QSt
 {
     const QDate born = DayMonthYear(birth), examined = DayMonthYear(exam);
     if (born.isValid() && examined.isValid() && born > examined)
-        Refuse(QStringLiteral("%1 : la date de naissance « %2 » est postérieure à la date de l'examen « %3 ».")
-                   .arg(option, birth, exam));
+        Refuse(
+            QStringLiteral("%1 : la date de naissance « %2 » est postérieure à la date de l'examen « %3 ».")
+                .arg(option, birth, exam));
+}
+
+// Whether two paths name one file: the same file when both exist (through
+// links too), else the same absolute path.
+bool SameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto absolute = [](const QByteArray& path) {
+        return QDir::cleanPath(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
+    };
+    return absolute(a) == absolute(b);
+}
+
+// A file written must be neither the laboratory file read nor the other
+// file written: the second writing would replace the first, or the
+// laboratory's own results.
+void RefuseOneFileTwice(const TOptionValue& output, const TOptionValue& fhir, const TOptionValue& import)
+{
+    for (const TOptionValue* written : {&output, &fhir})
+        for (const TOptionValue* other : {&import, &output})
+            if (written != other && written->Given && other->Given && !written->Bytes.isEmpty() &&
+                SameFile(written->Bytes, other->Bytes))
+                Refuse(QStringLiteral("%1 : « %2 » est aussi le fichier de %3.")
+                           .arg(QLatin1String(written->Option), QFile::decodeName(written->Bytes),
+                                QLatin1String(other->Option)));
 }
 
 }  // namespace
@@ -53,7 +86,8 @@ QString CheckedDate(const QString& option, const QString& text)
     // \A and \z: "$" would let a final newline through.
     static const QRegularExpression pattern(QStringLiteral("\\A(\\d{2})/(\\d{2})/(\\d{4})\\z"));
     const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch() || !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
+    if (!m.hasMatch() ||
+        !QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()).isValid())
         Refuse(QStringLiteral("%1 : « %2 » n'est pas une date JJ/MM/AAAA valide.").arg(option, text));
     return text;
 }
@@ -78,12 +112,14 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
     id.Surname = request.Surname.toStdString();
     id.FirstName = request.FirstName.toStdString();
     // An empty date field reads as blanks around its separators.
-    id.BirthDate = fields.Naissance.Given ? SheetUtf8(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
-                                          : std::string("  /  /    ");
+    id.BirthDate = fields.Naissance.Given
+                       ? SheetUtf8(CheckedDate(fields.Naissance.Name, fields.Naissance.Text))
+                       : std::string("  /  /    ");
     id.ExamDate = fields.Examen.Given ? SheetUtf8(CheckedDate(fields.Examen.Name, fields.Examen.Text))
                                       : cp1252::ToUtf8(DateToStr(Date(), fs));
     if (fields.Naissance.Given)
-        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text, QString::fromStdString(id.ExamDate));
+        RefuseBirthAfterExam(fields.Naissance.Name, fields.Naissance.Text,
+                             QString::fromStdString(id.ExamDate));
     if (fields.Sexe.Given) {
         const QString sex = SexCaption(fields.Sexe.Text);
         if (sex.isEmpty())
@@ -154,8 +190,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
     TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir");
-    const QList<TOptionValue*> valued = {&ct,     &hdl,    &tg,  &apob,  &nom,       &prenom,   &naissance,
-                                         &sexe,   &examen, &output, &unite, &graphique, &import, &fhir};
+    const QList<TOptionValue*> valued = {&ct,   &hdl,    &tg,     &apob,  &nom,       &prenom, &naissance,
+                                         &sexe, &examen, &output, &unite, &graphique, &import, &fhir};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -189,7 +225,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     // given (the path of -o is the file system's and is not checked).
     for (const TOptionValue* v : valued)
         if (v->Given && v != &output && !IsValidUtf8(v->Bytes))
-            Refuse(QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
+            Refuse(
+                QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     // The values are checked once every argument is read, so that help
     // needs none of them.
     for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
@@ -202,8 +239,9 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const auto field = [](const TOptionValue& v) {
         return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
     };
-    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob), field(nom),
+    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),  field(nom),
                                  field(prenom), field(naissance), field(sexe), field(examen)};
+    RefuseOneFileTwice(output, fhir, import);
     if (import.Given)
         ImportLabPanel(import.Bytes, fields, request, fs);
     else
@@ -245,7 +283,7 @@ TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArra
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    const TPanelResult result = Calculate(texts, panel, chart1, fs);
+    TPanelResult result = Calculate(texts, panel, chart1, fs);
     sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;
@@ -255,7 +293,10 @@ TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArra
     return result;
 }
 
-void SaveSheet(const QByteArray& path, std::string_view bytes) { TResultSheet::Save(path.toStdString(), bytes); }
+void SaveSheet(const QByteArray& path, std::string_view bytes)
+{
+    TResultSheet::Save(path.toStdString(), bytes);
+}
 
 TPanelResult WriteSheet(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs)
 {
@@ -269,9 +310,10 @@ TPanelResult WriteSheet(const TSheetRequest& request, const QByteArray& path, co
 int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)
 {
     try {
-        const QByteArray path = request.Output.isEmpty()
-                                    ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
-                                    : request.Output;
+        const QByteArray path =
+            request.Output.isEmpty()
+                ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
+                : request.Output;
         const TPanelResult result = WriteSheet(request, path, fs);
         // Success is the file written and its path printed: a caller that
         // never sees the path has lost the sheet.

@@ -29,17 +29,17 @@ inline constexpr int kSheetUsage = 2;
 // What the command line asks for, checked.
 struct TSheetRequest {
     bool Help = false;
-    bool Version = false;        // --version, -V
-    bool Results = false;        // --resultats
-    bool Archival = false;       // --pdfa: the sheet as PDF/A-2b
-    PatientIdentity Identity;    // Windows-1252, as the fields would show it
-    QString Surname, FirstName;  // the same names as typed (surname in capitals), for the file name
-    LipidFieldTexts Texts;       // the four measured texts with a decimal comma, in g/l
-    TUnit Unit = TUnit::GramsPerLitre;   // --unite: the unit the values were given in
-    QByteArray Output;           // -o byte for byte as given (a file name need not be
-                                 // UTF-8), empty for the proposed name
-    TSheetChart Chart = TSheetChart::Picture;   // --graphique
-    QByteArray Fhir;             // --fhir: the FHIR Bundle's path as given, empty for none
+    bool Version = false;               // --version, -V
+    bool Results = false;               // --resultats
+    bool Archival = false;              // --pdfa: the sheet as PDF/A-2b
+    PatientIdentity Identity;           // Windows-1252, as the fields would show it
+    QString Surname, FirstName;         // the same names as typed (surname in capitals), for the file name
+    LipidFieldTexts Texts;              // the four measured texts with a decimal comma, in g/l
+    TUnit Unit = TUnit::GramsPerLitre;  // --unite: the unit the values were given in
+    QByteArray Output;                  // -o byte for byte as given (a file name need not be
+                                        // UTF-8), empty for the proposed name
+    TSheetChart Chart = TSheetChart::Picture;  // --graphique
+    QByteArray Fhir;                           // --fhir: the FHIR Bundle's path as given, empty for none
 };
 
 // The panel of one sheet as given, option by option or column by column:

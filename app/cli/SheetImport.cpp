@@ -68,17 +68,20 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
                    .arg(missing.join(QStringLiteral(", ")),
                         missing.size() > 1 ? QStringLiteral("leurs valeurs") : QStringLiteral("sa valeur"),
                         options.join(QStringLiteral(", "))));
-    const auto fill = [](TSheetFieldText& field, const QString& text) {
+    // A text of the file is refused under the file's name, not under an
+    // option the command line did not have.
+    const auto fill = [](TSheetFieldText& field, const QString& text, const char* what) {
         if (!field.Given && !text.isEmpty()) {
+            field.Name = QStringLiteral("--import (%1)").arg(QString::fromUtf8(what));
             field.Text = text;
             field.Given = true;
         }
     };
-    fill(fields.Nom, panel.Family);
-    fill(fields.Prenom, panel.Given);
-    fill(fields.Naissance, panel.BirthDate);
-    fill(fields.Sexe, panel.Sex);
-    fill(fields.Examen, panel.CollectionDate);
+    fill(fields.Nom, panel.Family, "nom");
+    fill(fields.Prenom, panel.Given, "prénom");
+    fill(fields.Naissance, panel.BirthDate, "date de naissance");
+    fill(fields.Sexe, panel.Sex, "sexe");
+    fill(fields.Examen, panel.CollectionDate, "date de l'examen");
     return fields;
 }
 
@@ -90,7 +93,7 @@ void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRe
     try {
         file = ReadLabFile(name);
     } catch (const ELabFileError& e) {
-        throw EConvertError("--import : " + e.Message());
+        Refuse(QStringLiteral("--import : ") + e.Text());
     }
     const TSheetFields all =
         PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);

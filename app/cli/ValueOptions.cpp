@@ -22,9 +22,9 @@ QString CheckedValueText(const QString& option, const QString& text)
         inRange = hundredths >= kMinMeasured && hundredths <= kMaxMeasured;
     }
     if (!inRange) {
-        const QString message =
-            QStringLiteral("%1 : « %2 » n'est pas une valeur acceptée : un nombre de %3, "
-                           "avec au plus deux décimales après une virgule ou un point.");
+        const QString message = QStringLiteral(
+            "%1 : « %2 » n'est pas une valeur acceptée : un nombre de %3, "
+            "avec au plus deux décimales après une virgule ou un point.");
         throw ETextRefused(message.arg(option, text, FromAnsi(MeasuredRangeText())));
     }
     QString shown = text;
@@ -36,7 +36,8 @@ TUnit CheckedUnit(const QString& option, const QString& text)
 {
     const std::optional<TUnit> unit = UnitFromName(ToAnsi(text));
     if (!unit) {
-        const QString message = QStringLiteral("%1 : « %2 » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
+        const QString message =
+            QStringLiteral("%1 : « %2 » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
         throw ETextRefused(message.arg(option, text));
     }
     return *unit;

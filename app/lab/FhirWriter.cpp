@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 #include "assessment/ResultTable.h"
 #include "assessment/Verdict.h"
@@ -29,12 +30,36 @@ QString FhirDate(const QString& shown)
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
-QString Uuid(int n)
-{
-    // Fixed identifiers inside one Bundle: the same results give the same
-    // file, and references need no random source.
-    return QStringLiteral("urn:uuid:6b1f0c1e-7a35-4d6e-9c2b-%1").arg(n, 12, 10, QLatin1Char('0'));
-}
+// The identifiers of one Bundle's entries: name-based UUIDs of what the
+// Bundle is about (the patient, the examination date, the four measured
+// values) and the entry's number. The same results give the same file, and
+// two patients' or two panels' Bundles never share an identifier, which a
+// receiver keeping resources by identifier would otherwise mix up.
+class TEntryIds {
+public:
+    TEntryIds(const TFhirSubject& subject, const TPanelResult& result)
+    {
+        const TLipidValues& v = result.Measured;
+        about_ = QStringList{subject.Family,         subject.Given,
+                             subject.BirthDate,      subject.Sex,
+                             subject.ExamDate,       QString::number(v.CT),
+                             QString::number(v.HDL), QString::number(v.TG),
+                             QString::number(v.ApoB)}
+                     .join(u'\x1f')
+                     .toUtf8();
+    }
+
+    QString Url(int n) const
+    {
+        static const QUuid kNamespace(QStringLiteral("6b1f0c1e-7a35-4d6e-9c2b-4f0a8d3e5c71"));
+        return QStringLiteral("urn:uuid:") +
+               QUuid::createUuidV5(kNamespace, about_ + '#' + QByteArray::number(n))
+                   .toString(QUuid::WithoutBraces);
+    }
+
+private:
+    QByteArray about_;
+};
 
 // An instant with its offset from UTC, as FHIR requires.
 QString Instant(const QDateTime& moment)
@@ -83,7 +108,8 @@ const TResultRow* AlertRow(const TAlertRow& alert)
 
 QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& result, const QDateTime& issued)
 {
-    const QString patientUrl = Uuid(1), reportUrl = Uuid(2);
+    const TEntryIds ids(subject, result);
+    const QString patientUrl = ids.Url(1), reportUrl = ids.Url(2);
     const QString effective = FhirDate(subject.ExamDate);
     QJsonArray entries;
 
@@ -121,7 +147,7 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
     for (const TResultRow& row : ResultRows()) {
         if (row.Kind != rkMeasured && row.Kind != rkDerived)
             continue;
-        const QString url = Uuid(n++);
+        const QString url = ids.Url(n++);
         QJsonArray codings;
         if (*row.Loinc)
             codings.append(Coding(kLoinc, QString::fromLatin1(row.Loinc), QString()));
@@ -198,4 +224,36 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
                              {QStringLiteral("timestamp"), Instant(issued)},
                              {QStringLiteral("entry"), entries}};
     return QJsonDocument(bundle).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+
+// The Bundle without the instants of its writing; empty when it is no
+// Bundle.
+QJsonObject WithoutInstants(std::string_view bytes)
+{
+    QJsonObject bundle =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
+            .object();
+    if (bundle.value(QStringLiteral("resourceType")) != QStringLiteral("Bundle"))
+        return {};
+    bundle.remove(QStringLiteral("timestamp"));
+    QJsonArray entries = bundle.value(QStringLiteral("entry")).toArray();
+    for (QJsonValueRef entry : entries) {
+        QJsonObject e = entry.toObject();
+        QJsonObject resource = e.value(QStringLiteral("resource")).toObject();
+        resource.remove(QStringLiteral("issued"));
+        e.insert(QStringLiteral("resource"), resource);
+        entry = e;
+    }
+    bundle.insert(QStringLiteral("entry"), entries);
+    return bundle;
+}
+
+}  // namespace
+
+bool SameFhirBundle(std::string_view held, std::string_view bytes)
+{
+    const QJsonObject a = WithoutInstants(held);
+    return !a.isEmpty() && a == WithoutInstants(bytes);
 }

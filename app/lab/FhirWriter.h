@@ -6,6 +6,8 @@
 // at the measured ones (derivedFrom); each alert's sentence is a note of
 // the Observation it is about.
 
+#include <string_view>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -27,3 +29,8 @@ inline constexpr char kValorixResultSystem[] = "https://valorix.example.org/fhir
 // The Bundle as indented UTF-8 JSON. `issued` dates the report (the moment
 // the results were calculated).
 QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& result, const QDateTime& issued);
+
+// Whether `held` is the Bundle `bytes` apart from the moment each was
+// written (the Bundle's timestamp and the report's issued instant): a
+// batch run again finds the Bundles of the first run done.
+bool SameFhirBundle(std::string_view held, std::string_view bytes);

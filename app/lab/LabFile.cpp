@@ -55,7 +55,7 @@ TLabFile ReadLabFile(const QString& path)
     try {
         return ReadLabBytes(bytes);
     } catch (const ELabFileError& e) {
-        refuse(QString::fromStdString(cp1252::ToUtf8(e.Message())));
+        refuse(e.Text());
     }
     return {};
 }

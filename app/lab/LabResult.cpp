@@ -109,9 +109,14 @@ QString Prefix(const TLabEntry& entry, TLabAnalyte analyte)
 
 }  // namespace
 
+ELabFileError::ELabFileError(const QString& text)
+    : Exception(cp1252::FromUtf8(text.toStdString())), text_(text)
+{
+}
+
 void RefuseLabFile(const QString& message)
 {
-    throw ELabFileError(cp1252::FromUtf8(message.toStdString()));
+    throw ELabFileError(message);
 }
 
 QString LabAnalyteName(TLabAnalyte analyte)

@@ -16,13 +16,18 @@
 
 #include "platform/Exception.h"
 
-// A laboratory file that cannot be used: the message (Windows-1252, like
-// every exception's) names the analyte and, for the text formats, the line.
+// A laboratory file that cannot be used: the message names the analyte and,
+// for the text formats, the line. Message() is Windows-1252 like every
+// exception's; Text() keeps what Windows-1252 cannot hold (a quoted name).
 class ELabFileError : public Exception {
 public:
-    using Exception::Exception;
+    explicit ELabFileError(const QString& text);
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
 };
-// Throws ELabFileError with a UTF-8 message.
+// Throws ELabFileError.
 [[noreturn]] void RefuseLabFile(const QString& message);
 
 // The four values a panel feeds, in the order of the window's fields.

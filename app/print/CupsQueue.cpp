@@ -70,8 +70,8 @@ TPrintAnswer Refused()
 // Whether the print server takes connections at all.
 bool ServerAnswers()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
-                                nullptr);
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
     if (!http)
         return false;
     httpClose(http);
@@ -118,8 +118,8 @@ TPrintAnswer Submit(const QString& printer, const QString& pdfFile, const QStrin
     const std::string instance = slash < 0 ? std::string() : printer.mid(slash + 1).toStdString();
     // The destination with its saved options (lpoptions), as the print
     // commands of the desktop use it.
-    const std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(
-        CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
+    const std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str()));
     if (!dest) {
         // libcups says "not found" also when it could not ask the server.
         if (!ServerAnswers())
@@ -141,7 +141,7 @@ TPrintAnswer Submit(const QString& printer, const QString& pdfFile, const QStrin
         options.Add(dest->options[i].name, dest->options[i].value);
     // The report's own settings win over saved ones.
     options.Add("media", "iso_a4_210x297mm");
-    options.Add("orientation-requested", "3");   // portrait
+    options.Add("orientation-requested", "3");  // portrait
     options.Add("sides", "one-sided");
     options.Add("copies", std::to_string(copies));
 

@@ -23,7 +23,7 @@ enum class TPrintRefusal {
 struct TPrintAnswer {
     bool Accepted = false;
     TPrintRefusal Refusal = TPrintRefusal::Other;
-    QString SpoolerText;   // the print service's own words, empty when it gave none
+    QString SpoolerText;  // the print service's own words, empty when it gave none
 };
 
 // The module's functions. No exception crosses from the module to the
@@ -37,7 +37,8 @@ struct TPrintModule {
     // one-sided, `copies` copies, the printer's own paper bin; a stopped
     // queue gets no job, and its answer carries the reason the queue was
     // stopped for, when one was given.
-    TPrintAnswer (*Submit)(const QString& printer, const QString& pdfFile, const QString& jobName, int copies);
+    TPrintAnswer (*Submit)(const QString& printer, const QString& pdfFile, const QString& jobName,
+                           int copies);
     // Whether the print service takes connections at all: without a
     // default printer, it tells "no printer" from "no print service".
     bool (*ServiceAnswers)();

@@ -14,15 +14,14 @@
 
 #include "app/sheet/AnsiText.h"
 
-
 namespace {
 
-constexpr double kMargin = 6;        // between the area's edge and the drawing
-constexpr double kTitleGap = 6;      // between the title and the back wall
-constexpr double kLabelGap = 3;      // between the front bottom and the labels
+constexpr double kMargin = 6;    // between the area's edge and the drawing
+constexpr double kTitleGap = 6;  // between the title and the back wall
+constexpr double kLabelGap = 3;  // between the front bottom and the labels
 constexpr double kMarkPadX = 3, kMarkPadY = 1;
-constexpr double kMarkClearance = 10;   // between the tallest mark and the wall's top edge
-constexpr int kAxisFontPixels = 11;  // category labels and value marks
+constexpr double kMarkClearance = 10;  // between the tallest mark and the wall's top edge
+constexpr int kAxisFontPixels = 11;    // category labels and value marks
 
 QString TitleText(const ResultChart& chart)
 {
@@ -34,9 +33,7 @@ QString TitleText(const ResultChart& chart)
 
 QColor Lighter(const QColor& c, double towardsWhite)
 {
-    auto mix = [towardsWhite](int v) {
-        return static_cast<int>(std::lround(v + (255 - v) * towardsWhite));
-    };
+    auto mix = [towardsWhite](int v) { return static_cast<int>(std::lround(v + (255 - v) * towardsWhite)); };
     return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
 }
 
@@ -62,7 +59,10 @@ QFont ChartAxisFont()
     return f;
 }
 
-QColor ChartBarTopColor(const QColor& barColor) { return Lighter(barColor, 0.45); }
+QColor ChartBarTopColor(const QColor& barColor)
+{
+    return Lighter(barColor, 0.45);
+}
 
 ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const FormatSettings& fs)
 {
@@ -121,14 +121,14 @@ ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const Fo
         bar.Front = QRectF(x, std::min(end, g.ZeroY), barWidth, std::abs(end - g.ZeroY));
         bar.Color = ToQColor(pt.Color);
         bar.LabelText = FromAnsi(pt.Label);
-        bar.Label = QRectF(x + barWidth / 2 - category / 2, g.Front.bottom() + kLabelGap, category,
-                           labelHeight);
+        bar.Label =
+            QRectF(x + barWidth / 2 - category / 2, g.Front.bottom() + kLabelGap, category, labelHeight);
         bar.MarkText = FromAnsi(FormatFloat(series.MarksFormat, pt.Value, fs));
         const double markWidth = axisMetrics.horizontalAdvance(bar.MarkText) + 2 * kMarkPadX;
         const double centre = x + barWidth / 2 + g.Depth / 2;
-        const double tip = end - g.Depth / 2;   // the bar's end, half-way in
-        const double markTop = pt.Value >= 0 ? tip - series.MarksOffset - markHeight
-                                             : tip + series.MarksOffset;
+        const double tip = end - g.Depth / 2;  // the bar's end, half-way in
+        const double markTop =
+            pt.Value >= 0 ? tip - series.MarksOffset - markHeight : tip + series.MarksOffset;
         bar.Mark = QRectF(centre - markWidth / 2, markTop, markWidth, markHeight);
         g.Bars.push_back(bar);
     }
@@ -172,10 +172,9 @@ void PaintChartFront(QPainter& p, const ChartGeometry& g, const ResultChart& cha
         const QRectF& f = bar.Front;
         if (g.Depth > 0) {
             p.setBrush(bar.Color);
-            p.drawPolygon(QPolygonF({f.topRight(), f.bottomRight(), f.bottomRight() + back,
-                                     f.topRight() + back}));
-            p.drawPolygon(QPolygonF({f.topLeft(), f.topRight(), f.topRight() + back,
-                                     f.topLeft() + back}));
+            p.drawPolygon(
+                QPolygonF({f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back}));
+            p.drawPolygon(QPolygonF({f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back}));
         }
         if (f.height() > 0) {
             QLinearGradient fill(f.topLeft(), f.bottomLeft());

@@ -17,28 +17,27 @@
 class QPainter;
 
 struct ChartBarGeometry {
-    QRectF Front;        // the bar's front face (zero height for a zero value)
-    QRectF Mark;         // the value mark's box
-    QRectF Label;        // the category label's box
-    QString MarkText;    // the value as "#,##0.##" gives it
+    QRectF Front;      // the bar's front face (zero height for a zero value)
+    QRectF Mark;       // the value mark's box
+    QRectF Label;      // the category label's box
+    QString MarkText;  // the value as "#,##0.##" gives it
     QString LabelText;
     QColor Color;
 };
 
 struct ChartGeometry {
     QRectF Title;
-    QRectF BackWall;     // the white wall behind the bars
-    QRectF Front;        // the front plane the bars stand in
-    double Depth = 0;    // the 3D offset, right and up
-    double ZeroY = 0;    // the value 0 on the front plane
+    QRectF BackWall;   // the white wall behind the bars
+    QRectF Front;      // the front plane the bars stand in
+    double Depth = 0;  // the 3D offset, right and up
+    double ZeroY = 0;  // the value 0 on the front plane
     std::vector<ChartBarGeometry> Bars;
 };
 
 // Where everything goes; PaintChart draws exactly this.
 ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const FormatSettings& fs);
 
-void PaintChart(QPainter& painter, const QRectF& area, const ResultChart& chart,
-                const FormatSettings& fs);
+void PaintChart(QPainter& painter, const QRectF& area, const ResultChart& chart, const FormatSettings& fs);
 
 // PaintChart in its parts, for a caller that keeps the backdrop, which only
 // depends on the geometry, and paints the rest over a copy of it: between

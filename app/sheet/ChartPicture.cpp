@@ -52,7 +52,8 @@ QImage Backdrop(QSize size, const QRectF& area, const ChartGeometry& g, const Ch
     }
     if (kept.size() == kKept)
         kept.pop_back();
-    kept.insert(kept.begin(), {size, g.BackWall, g.Front, g.Depth, look.BackColor, look.BackWallColor, image});
+    kept.insert(kept.begin(),
+                {size, g.BackWall, g.Front, g.Depth, look.BackColor, look.BackWallColor, image});
     return image.copy();
 }
 

@@ -3,7 +3,7 @@
 #include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
 
-QString FailureText(std::exception_ptr error, const QString& unknown)
+QString FailureText(const std::exception_ptr& error, const QString& unknown)
 {
     try {
         std::rethrow_exception(error);

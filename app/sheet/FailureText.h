@@ -10,4 +10,4 @@
 // An Exception's own message (Windows-1252, converted), another
 // std::exception's text read in the locale's encoding, `unknown` for
 // anything else.
-QString FailureText(std::exception_ptr error, const QString& unknown);
+QString FailureText(const std::exception_ptr& error, const QString& unknown);

@@ -38,13 +38,13 @@ enum TSheetItemKind { skLabel, skJpegImage, skRect };
 struct TSheetItem {
     TSheetItemKind Kind;
     const char* Name;
-    int Left, Top, Width, Height;   // relative to the layout panel
-    int FontSize = 0;               // labels
+    int Left, Top, Width, Height;  // relative to the layout panel
+    int FontSize = 0;              // labels
     bool Bold = false;
     TAlignment Alignment = taLeftJustify;
-    TColor Color = clBlack;         // a label's text, a rectangle's fill
-    const char* Text = "";          // a label's stored caption
-    bool Stretch = true;            // pictures
+    TColor Color = clBlack;  // a label's text, a rectangle's fill
+    const char* Text = "";   // a label's stored caption
+    bool Stretch = true;     // pictures
 };
 
 TSheetItem Label(const char* name, int left, int top, int width, int height, int size, bool bold,
@@ -70,7 +70,8 @@ constexpr TAlignment C = taCenter;
 // The items of PRLayoutPanel1 in child order: they print in this order.
 const std::array<TSheetItem, 40> kSheetItems = {
     Label("PRLabel1", 176, 998, 513, 19, 16, false, C, caption::kCredit),
-    Label("PRLabel2", 176, 1020, 513, 19, 16, false, C, "Version 3.0 - © Camille Exemple, tous droits réservés"),
+    Label("PRLabel2", 176, 1020, 513, 19, 16, false, C,
+          "Version 3.0 - © Camille Exemple, tous droits réservés"),
     Label("PRLabel3", 184, 119, 201, 19, 16, false, L, caption::kSurname),
     Label("PRLabel9", 476, 119, 201, 19, 16, true, R, "Nom"),
     Label("PRLabel11", 476, 143, 201, 19, 16, true, R, "Prénom"),
@@ -114,7 +115,7 @@ const std::array<TSheetItem, 40> kSheetItems = {
 }  // namespace
 
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
-                                                                      const LipidFieldTexts& texts)
+                                                                    const LipidFieldTexts& texts)
 {
     return {{
         {"PRLabel9", identity.Surname},
@@ -192,7 +193,8 @@ TResultSheet::TResultSheet()
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
     // Joins the panel only while it holds a chart in vectors.
     PRChartDrawing = owner_.MakeComponent<TPRDrawing>("PRChartDrawing");
-    PRChartDrawing->SetBounds(PRJpegImage1->Left(), PRJpegImage1->Top(), PRJpegImage1->Width(), PRJpegImage1->Height());
+    PRChartDrawing->SetBounds(PRJpegImage1->Left(), PRJpegImage1->Top(), PRJpegImage1->Width(),
+                              PRJpegImage1->Height());
 
     TJPEGImage banner;
     banner.LoadFromBytes(SheetBannerBytes());
@@ -225,7 +227,10 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
     }
 }
 
-void TResultSheet::SetArchival(bool value) { archival_ = value; }
+void TResultSheet::SetArchival(bool value)
+{
+    archival_ = value;
+}
 
 namespace {
 
@@ -305,7 +310,7 @@ auto Saving(const std::string& path, Step step)
     try {
         return step();
     } catch (const EFileError&) {
-        throw;   // already names the file
+        throw;  // already names the file
     } catch (const Exception& e) {
         const std::string pattern = cp1252::FromUtf8("Impossible d'enregistrer le fichier %s : ");
         throw EFileError(FormatMessage(pattern, cp1252::FromUtf8(path)) + e.Message());
@@ -337,7 +342,10 @@ void TResultSheet::Save(const std::string& path, std::string_view bytes)
     });
 }
 
-void TResultSheet::Write(const std::string& path) { Save(path, Compose(path)); }
+void TResultSheet::Write(const std::string& path)
+{
+    Save(path, Compose(path));
+}
 
 void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& chart2, QImage& imageCopy,
                const PatientIdentity& identity, const LipidFieldTexts& texts, const FormatSettings& fs,

@@ -31,7 +31,7 @@ inline constexpr int kSheetHeight = 1129;
 // five (UTF-8), then the values' seven (Windows-1252, as calculated).
 inline constexpr std::size_t kIdentityTexts = 5;
 std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
-                                                                      const LipidFieldTexts& texts);
+                                                                    const LipidFieldTexts& texts);
 
 class TResultSheet {
 public:
@@ -77,9 +77,9 @@ public:
     // Components; all owned by the sheet.
     TPRPage* PRPage1;
     TPRLayoutPanel* PRLayoutPanel1;
-    TPRJpegImage* PRJpegImage1;   // the chart picture
-    TPRJpegImage* PRJpegImage3;   // the side banner
-    TPRDrawing* PRChartDrawing;   // the chart in vectors, in the picture's place; off the page by default
+    TPRJpegImage* PRJpegImage1;  // the chart picture
+    TPRJpegImage* PRJpegImage3;  // the side banner
+    TPRDrawing* PRChartDrawing;  // the chart in vectors, in the picture's place; off the page by default
     TPReport* PReport1;
 
 private:

@@ -27,19 +27,29 @@ enum class TBatchSave {
     Taken,  // a file of that name holds something else; it stays as it was
 };
 
+// Whether `held`, the bytes of a file that is there already, are what
+// `bytes` would write, apart from the moments of writing, which two
+// writings of one file never share.
+using TSameWriting = bool (*)(std::string_view held, std::string_view bytes);
+
+// The rule for sheets: the document's dates "(D:...)" and, in an archival
+// sheet, the metadata's dates and the document ID made from them may differ.
+bool SameSheetBytes(std::string_view held, std::string_view bytes);
+
+// Whether `file` holds `bytes` by the rule `same`. A file that cannot be
+// read, is no regular file, is a symbolic link or has another size is not.
+bool SameSheet(const QByteArray& file, std::string_view bytes, TSameWriting same = SameSheetBytes);
+
 // Saves the bytes of a sheet as `path`, safely. With `replace`, a file of
 // that name is replaced (a symbolic link of that name is replaced itself,
 // never followed). Without, the sheet gets the name only if it is free at
 // the moment of the rename, so that two writers never replace each other's
 // files; a file that is there already and holds the same sheet (see
-// SameSheet) counts as done. Failures throw EFileError.
-TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace);
-
-// Whether `file` holds the sheet `bytes` apart from the moments of writing
-// (the document's dates "(D:...)"), which two writings of one sheet never
-// share. A file that cannot be read, is no regular file or is a symbolic
-// link is not the sheet.
-bool SameSheet(const QByteArray& file, std::string_view bytes);
+// SameSheet by the rule `same`) counts as done. Another file written beside
+// the sheet (a FHIR Bundle) follows the same rule with its own `same`.
+// Failures throw EFileError.
+TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace,
+                          TSameWriting same = SameSheetBytes);
 
 // What a failed file operation's errno means, in French.
 QString FileErrorText(int error);

@@ -50,8 +50,8 @@ QString CanonicalName(const QString& name)
 QString SafeFileName(QString name)
 {
     for (QChar& c : name) {
-        const bool refused = c.category() == QChar::Other_Control ||
-                             QStringLiteral("\\/:*?\"<>|").contains(c);
+        const bool refused =
+            c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c);
         if (refused)
             c = u'-';
     }

@@ -5,9 +5,7 @@
 
 #include "app/sheet/ChartPainter.h"
 
-TChart::TChart(const FormatSettings& fs, QWidget* parent) : QWidget(parent), fs_(fs)
-{
-}
+TChart::TChart(const FormatSettings& fs, QWidget* parent) : QWidget(parent), fs_(fs) {}
 
 void TChart::paintEvent(QPaintEvent*)
 {

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-TFadingText::TFadingText(const QStringList& lines, QWidget* parent)
-    : QWidget(parent), lines_(lines)
+TFadingText::TFadingText(const QStringList& lines, QWidget* parent) : QWidget(parent), lines_(lines)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setSingleShot(true);

@@ -9,10 +9,10 @@
 class TFadingText : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kStartDelayMs = 5;   // before the first line fades in
-    static constexpr int kHoldMs = 1250;      // a line fully shown
-    static constexpr int kStepMs = 30;        // between two fading steps
-    static constexpr int kSteps = 25;         // of 4 percent each
+    static constexpr int kStartDelayMs = 5;  // before the first line fades in
+    static constexpr int kHoldMs = 1250;     // a line fully shown
+    static constexpr int kStepMs = 30;       // between two fading steps
+    static constexpr int kSteps = 25;        // of 4 percent each
 
     // Starts running at once, shown or not.
     TFadingText(const QStringList& lines, QWidget* parent);
@@ -34,8 +34,8 @@ protected:
 
 private:
     QStringList lines_;
-    int current_ = -1;    // -1 before the first line
+    int current_ = -1;  // -1 before the first line
     int previous_ = -1;
-    int step_ = kSteps;   // the empty start counts as fully shown
+    int step_ = kSteps;  // the empty start counts as fully shown
     QTimer timer_;
 };

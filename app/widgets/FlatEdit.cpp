@@ -35,7 +35,7 @@ void TFlatEdit::SetCharCase(TEditCharCase charCase)
     charCase_ = charCase;
     setValidator(charCase == ecUpperCase ? new TUpperCaseValidator(this) : nullptr);
     if (charCase == ecUpperCase)
-        setText(text());   // the validator also runs on a set text
+        setText(text());  // the validator also runs on a set text
 }
 
 void TFlatEdit::SetWarned(bool warned)

@@ -139,7 +139,8 @@ TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange&
     down_ = new TSpinButton(false, this);
     setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(edit_);
-    for (QWidget* part : {static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_), static_cast<QWidget*>(down_)})
+    for (QWidget* part :
+         {static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_), static_cast<QWidget*>(down_)})
         part->installEventFilter(this);
     connect(edit_, &QLineEdit::textChanged, this, &TFloatSpinEdit::TextChanged);
     // A click and every repetition of a held button.

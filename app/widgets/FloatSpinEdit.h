@@ -70,11 +70,11 @@ private:
 
     const FormatSettings& fs_;
     spin::TSpinRange range_;
-    QLineEdit* edit_;          // owned by this widget
-    QAbstractButton* up_;      // owned by this widget
-    QAbstractButton* down_;    // owned by this widget
+    QLineEdit* edit_;        // owned by this widget
+    QAbstractButton* up_;    // owned by this widget
+    QAbstractButton* down_;  // owned by this widget
     std::function<void()> onBeep_;
     TClock clock_;
     long long heldSince_ = 0;
-    int wheelDelta_ = 0;   // wheel turn not yet a whole notch
+    int wheelDelta_ = 0;  // wheel turn not yet a whole notch
 };

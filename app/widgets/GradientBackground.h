@@ -11,8 +11,8 @@
 #include <QWidget>
 
 struct GradientStripe {
-    int Left = 0;    // first column
-    int Right = 0;   // one past the last column
+    int Left = 0;   // first column
+    int Right = 0;  // one past the last column
     QColor Color;
 };
 

@@ -140,8 +140,8 @@ void THelpViewer::MarkPage(const QUrl& source)
     // The browser announces the new page before its source() reports it:
     // the page is taken from the announced address.
     const QString page = QFileInfo(source.path()).fileName();
-    const auto topic = std::find_if(topics_.begin(), topics_.end(),
-                                    [&page](const HelpTopic& t) { return t.Page == page; });
+    const auto topic =
+        std::find_if(topics_.begin(), topics_.end(), [&page](const HelpTopic& t) { return t.Page == page; });
     const QSignalBlocker block(list_);
     if (topic == topics_.end()) {
         list_->clearSelection();
@@ -182,7 +182,7 @@ bool THelpViewer::event(QEvent* event)
 void THelpViewer::FitToScreen(const QScreen& screen)
 {
     if (isMaximized() || isFullScreen())
-        return;   // the window manager fits it already
+        return;  // the window manager fits it already
     const QRect area = screen.availableGeometry();
     // Qt knows the frame only while the window manager has it framed; a
     // hidden window keeps the frame it had.
@@ -193,9 +193,11 @@ void THelpViewer::FitToScreen(const QScreen& screen)
     else
         frameGuessed_ = true;
     centred_ = !placed_;
-    const QSize room(area.width() - frame_.left() - frame_.right(), area.height() - frame_.top() - frame_.bottom());
+    const QSize room(area.width() - frame_.left() - frame_.right(),
+                     area.height() - frame_.top() - frame_.bottom());
     const QSize size = (placed_ ? this->size() : kUsualSize).boundedTo(room).expandedTo(minimumSize());
-    const QSize outer(size.width() + frame_.left() + frame_.right(), size.height() + frame_.top() + frame_.bottom());
+    const QSize outer(size.width() + frame_.left() + frame_.right(),
+                      size.height() + frame_.top() + frame_.bottom());
     QPoint at = placed_ ? inner.topLeft() - QPoint(frame_.left(), frame_.top())
                         : area.center() - QPoint(outer.width() / 2, outer.height() / 2);
     // The top-left corner wins when even the least size does not fit.

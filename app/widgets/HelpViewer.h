@@ -16,9 +16,9 @@ class QSplitter;
 class QTextBrowser;
 
 struct HelpTopic {
-    QString Page;       // file name inside the book
+    QString Page;  // file name inside the book
     QString Title;
-    int Context = -1;   // help context number, -1 for none
+    int Context = -1;  // help context number, -1 for none
 };
 
 class THelpViewer : public QWidget {
@@ -57,12 +57,12 @@ private:
 
     QString book_;
     std::vector<HelpTopic> topics_;
-    QSplitter* splitter_;      // owned by this window
-    QListWidget* list_;        // owned by this window
-    QTextBrowser* browser_;    // owned by this window
-    bool placed_ = false;      // FitToScreen has centred it once
-    bool centred_ = false;     // the last fit centred it
-    bool frameGuessed_ = false;   // the last fit took the frame from a guess
+    QSplitter* splitter_;        // owned by this window
+    QListWidget* list_;          // owned by this window
+    QTextBrowser* browser_;      // owned by this window
+    bool placed_ = false;        // FitToScreen has centred it once
+    bool centred_ = false;       // the last fit centred it
+    bool frameGuessed_ = false;  // the last fit took the frame from a guess
     // The window manager's frame as last seen; before the window is first
     // shown, a title bar and thin borders.
     QMargins frame_{4, 30, 4, 4};

@@ -37,7 +37,7 @@ protected:
 
 private:
     QString resource_;
-    std::unique_ptr<QSvgRenderer> svg_;   // read at the first paint
+    std::unique_ptr<QSvgRenderer> svg_;  // read at the first paint
     QPixmap bitmap_;
     bool command_ = false;
     bool pressed_ = false;

@@ -19,7 +19,10 @@
 
 namespace {
 
-const FormatSettings& Fs() { return DefaultFormatSettings(); }
+const FormatSettings& Fs()
+{
+    return DefaultFormatSettings();
+}
 
 TSheetRequest Request()
 {

@@ -32,9 +32,7 @@ public:
         };
         s.OpenUrl = [this](const QUrl& url) { Urls.push_back(url); };
         s.HelpIndex = [this](const QString& file) { HelpIndexFiles << file; };
-        s.HelpContext = [this](const QString& file, int context) {
-            HelpContexts.push_back({file, context});
-        };
+        s.HelpContext = [this](const QString& file, int context) { HelpContexts.push_back({file, context}); };
         s.CloseHelp = [this] { ++HelpClosed; };
         s.Terminate = [this] { ++Terminated; };
     }
@@ -45,8 +43,8 @@ public:
     TModalResult Answer = mrNo;
     QStringList Questions;
     int Beeps = 0;
-    std::vector<std::pair<QString, QString>> Messages;   // title, text
-    std::vector<std::pair<QString, QString>> Errors;     // title, text
+    std::vector<std::pair<QString, QString>> Messages;  // title, text
+    std::vector<std::pair<QString, QString>> Errors;    // title, text
     std::vector<QUrl> Urls;
     QStringList HelpIndexFiles;
     std::vector<std::pair<QString, int>> HelpContexts;
@@ -65,10 +63,10 @@ inline TApplication& App()
 
 // The test program runs inside the program's own application object, so
 // that errors escaping a command reach its error box as in the program.
-#define VALORIX_APP_TEST_MAIN(TestClass)          \
-    int main(int argc, char** argv)               \
-    {                                             \
-        TApplication app(argc, argv);             \
-        TestClass test;                           \
-        return QTest::qExec(&test, argc, argv);   \
+#define VALORIX_APP_TEST_MAIN(TestClass)        \
+    int main(int argc, char** argv)             \
+    {                                           \
+        TApplication app(argc, argv);           \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
     }

@@ -116,7 +116,8 @@ private slots:
         QVERIFY2(markTop - wallTop >= 8, qPrintable(QStringLiteral("gap %1").arg(markTop - wallTop)));
         for (int y = wallTop + 2; y < markTop - 1; ++y)
             for (int x = qCeil(mark.left()); x < qFloor(mark.right()); ++x)
-                QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     void marksUseTheGroupedTwoDecimalFormat()
@@ -125,7 +126,7 @@ private slots:
         const ChartGeometry g = LayoutChart(chart, QRectF(0, 0, 329, 280), French());
         QCOMPARE(g.Bars[0].MarkText, QStringLiteral("2"));
         QCOMPARE(g.Bars[2].MarkText, QStringLiteral("4"));
-        QCOMPARE(g.Bars[4].MarkText, QStringLiteral("0,81"));   // Planella, 0.80868
+        QCOMPARE(g.Bars[4].MarkText, QStringLiteral("0,81"));  // Planella, 0.80868
         QCOMPARE(g.Bars[2].Color, QColor(185, 0, 0));
     }
 
@@ -177,11 +178,12 @@ private slots:
         QCOMPARE(image.pixelColor(area.right() + 3, area.center().y()), QColor(Qt::magenta));
         QCOMPARE(image.pixelColor(area.left() + 2, area.bottom() - 2), QColor(Qt::white));
         const ChartGeometry g = LayoutChart(chart, QRectF(area), French());
-        QVERIFY(DarkPixels(image, g.Title) > 50);       // "Bilan lipidique normal"
+        QVERIFY(DarkPixels(image, g.Title) > 50);  // "Bilan lipidique normal"
         // Bars in the point colour, marks on light yellow.
         const ChartBarGeometry& ct = g.Bars[0];
         QVERIFY(Near(image.pixelColor(ct.Front.center().toPoint()), QColor(255, 128, 0), 60));
-        QVERIFY(Near(image.pixelColor((ct.Front.bottomLeft() + QPointF(2, -2)).toPoint()), QColor(255, 128, 0), 8));
+        QVERIFY(Near(image.pixelColor((ct.Front.bottomLeft() + QPointF(2, -2)).toPoint()),
+                     QColor(255, 128, 0), 8));
         QCOMPARE(image.pixelColor(ct.Mark.topLeft().toPoint() + QPoint(2, 2)), QColor(255, 255, 183));
         QVERIFY(DarkPixels(image, ct.Mark) > 5 && DarkPixels(image, ct.Label) > 5);
     }

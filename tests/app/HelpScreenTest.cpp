@@ -21,9 +21,11 @@ private:
     {
         QTRY_VERIFY2(Area().contains(viewer.frameGeometry()),
                      qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                    .arg(viewer.frameGeometry().x()).arg(viewer.frameGeometry().y())
-                                    .arg(viewer.frameGeometry().width()).arg(viewer.frameGeometry().height())));
-        QVERIFY(viewer.frameGeometry() != viewer.geometry());   // the frame is counted
+                                    .arg(viewer.frameGeometry().x())
+                                    .arg(viewer.frameGeometry().y())
+                                    .arg(viewer.frameGeometry().width())
+                                    .arg(viewer.frameGeometry().height())));
+        QVERIFY(viewer.frameGeometry() != viewer.geometry());  // the frame is counted
     }
 
 private slots:

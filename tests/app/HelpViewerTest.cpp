@@ -88,10 +88,11 @@ private slots:
         QStringList pages;
         for (const HelpTopic& t : viewer.Topics())
             pages << t.Page;
-        QCOMPARE(pages, (QStringList{"index.html", "saisie.html", "calculs.html", "estimations.html", "verdicts.html",
-                                     "impression.html", "export.html"}));
-        const QString bar = QString::fromUtf8("Sommaire · Saisir un bilan · Les calculs · Autres estimations · "
-                                              "Les verdicts · Imprimer · Exporter");
+        QCOMPARE(pages, (QStringList{"index.html", "saisie.html", "calculs.html", "estimations.html",
+                                     "verdicts.html", "impression.html", "export.html"}));
+        const QString bar = QString::fromUtf8(
+            "Sommaire · Saisir un bilan · Les calculs · Autres estimations · "
+            "Les verdicts · Imprimer · Exporter");
         // What each page must show, besides its title.
         const std::map<QString, QStringList> shows = {
             {"verdicts.html",
@@ -99,8 +100,9 @@ private slots:
               "Hypercholestérolémie majeure", "Hypertriglycéridémie limite", "Hypertriglycéridémie modérée",
               "Hypertriglycéridémie majeure", "Hyperlipidémie mixte"}},
             {"estimations.html",
-             {"Cholestérol non-HDL", "friedewald-tg", "ldl-negatif", "martin-tg", "sampson-tg", "hdl-superieur",
-              "Friedewald WT", "Planella T", "Martin SS", "Sampson M", "1972", "1997", "2013", "2020"}},
+             {"Cholestérol non-HDL", "friedewald-tg", "ldl-negatif", "martin-tg", "sampson-tg",
+              "hdl-superieur", "Friedewald WT", "Planella T", "Martin SS", "Sampson M", "1972", "1997",
+              "2013", "2020"}},
         };
         auto* list = viewer.findChild<QListWidget*>();
         QVERIFY(list);
@@ -111,7 +113,8 @@ private slots:
             QTextDocument* doc = viewer.Browser()->document();
             const QString text = doc->toPlainText();
             QVERIFY2(text.startsWith(bar), qPrintable(topic.Page + u'\n' + text.left(200)));
-            QVERIFY2(!text.contains(u'{') && !text.contains(QStringLiteral("font-family")), qPrintable(topic.Page));
+            QVERIFY2(!text.contains(u'{') && !text.contains(QStringLiteral("font-family")),
+                     qPrintable(topic.Page));
             QVERIFY2(text.size() > bar.size() + 300, qPrintable(topic.Page));
             QCOMPARE(doc->metaInformation(QTextDocument::DocumentTitle), topic.Title);
             for (const QString& shown : shows.count(topic.Page) ? shows.at(topic.Page) : QStringList())

@@ -5,7 +5,10 @@
 
 #include <QFileDialog>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "AppTest.h"
 #include "MainWindowParts.h"
@@ -206,6 +209,35 @@ void ctrlOAndTheProgramsArgumentOpenAFile()
     OpenStartFile(*form, {QStringLiteral("valorix"), Fixture("dupont-bundle.json")});
     QTRY_COMPARE(EditNOM(form)->text(), QStringLiteral("DUPONT"));
     QVERIFY(services->Errors.empty());
+}
+
+// The program keeps nothing from one run to the next: Qt's dialog would
+// keep the folders of the patients' files (its history, the last folder)
+// in the user's QtProject.conf and show them at the next run. Its list
+// shows sizes and dates the French way, like the export's.
+void theOpenDialogKeepsNothingForTheNextRun()
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    Start();
+    QString date;
+    App().Services().RunSaveDialog = [&](QFileDialog& dialog) {
+        dialog.setDirectory(QFileInfo(Fixture("lefevre.hpr")).path());
+        const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        for (int i = 0; i < 200 && list && list->model()->rowCount(list->rootIndex()) == 0; ++i)
+            QTest::qWait(10);
+        if (list)
+            date = list->model()->index(0, 3, list->rootIndex()).data().toString();
+        dialog.selectFile(Fixture("lefevre.hpr"));
+        return true;
+    };
+    QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(EditNOM(form)->text(), Utf8("LEFÈVRE"));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch(),
+        qPrintable(date));
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 }
 ;

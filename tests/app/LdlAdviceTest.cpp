@@ -9,9 +9,9 @@
 
 #include "AppTest.h"
 #include "MainWindowParts.h"
+#include "app/LdlAdvice.h"
 #include "app/Principal.h"
 #include "app/Program.h"
-#include "app/LdlAdvice.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ void Click(QWidget* w)
 // The relative luminance of a colour on screen (sRGB).
 double Luminance(const QColor& c)
 {
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
@@ -86,9 +88,10 @@ private slots:
     {
         QVERIFY(!Sign(form)->isVisible());
         const QString tip = ToolTip();
-        for (const char* part : {"Cholestérol non-HDL : 1,70 g/l", "Friedewald", "Planella", "Martin/Hopkins",
-                                 "Sampson", "<b>1,45 g/l</b></td><td><b>1,23 g/l</b></td><td><b>1,45 g/l</b>"
-                                 "</td><td><b>1,47 g/l</b>"})
+        for (const char* part :
+             {"Cholestérol non-HDL : 1,70 g/l", "Friedewald", "Planella", "Martin/Hopkins", "Sampson",
+              "<b>1,45 g/l</b></td><td><b>1,23 g/l</b></td><td><b>1,45 g/l</b>"
+              "</td><td><b>1,47 g/l</b>"})
             QVERIFY2(tip.contains(Utf8(part)), part);
         QVERIFY(!tip.contains(QStringLiteral("\u26A0")));
     }
@@ -103,19 +106,33 @@ private slots:
         const QString friedewald =
             Utf8("Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.");
         const QString negative = Utf8("Le LDL de Friedewald est négatif.");
-        QTest::newRow("TG 3,40") << "2,50" << "0,50" << "3,40" << false
-                                 << QStringList{"<b>1,32 g/l</b></td><td>"};
-        QTest::newRow("TG 3,41") << "2,50" << "0,50" << "3,41" << true << QStringList{friedewald};
-        QTest::newRow("LDL 0,00") << "1,00" << "0,80" << "1,00" << false << QStringList{"<b>0,00 g/l</b>"};
-        QTest::newRow("LDL -0,01") << "1,00" << "0,81" << "1,00" << true << QStringList{negative};
-        QTest::newRow("TG 4,00") << "2,50" << "0,50" << "4,00" << true
+        QTest::newRow("TG 3,40") << "2,50"
+                                 << "0,50"
+                                 << "3,40" << false << QStringList{"<b>1,32 g/l</b></td><td>"};
+        QTest::newRow("TG 3,41") << "2,50"
+                                 << "0,50"
+                                 << "3,41" << true << QStringList{friedewald};
+        QTest::newRow("LDL 0,00") << "1,00"
+                                  << "0,80"
+                                  << "1,00" << false << QStringList{"<b>0,00 g/l</b>"};
+        QTest::newRow("LDL -0,01") << "1,00"
+                                   << "0,81"
+                                   << "1,00" << true << QStringList{negative};
+        QTest::newRow("TG 4,00") << "2,50"
+                                 << "0,50"
+                                 << "4,00" << true
                                  << QStringList{friedewald, "Martin/Hopkins n'est pas calculable"};
-        QTest::newRow("TG 8,01") << "3,00" << "0,40" << "8,01" << true
+        QTest::newRow("TG 8,01") << "3,00"
+                                 << "0,40"
+                                 << "8,01" << true
                                  << QStringList{"<b>non calculable</b></td><td><b>non calculable</b>",
                                                 "Sampson n'est pas calculable"};
-        const QString implausible = Utf8("HDL égal ou supérieur au cholestérol total : le bilan est "
-                                         "invraisemblable ; vérifiez les valeurs.");
-        QTest::newRow("HDL = CT") << "1,50" << "1,50" << "0,09" << true
+        const QString implausible = Utf8(
+            "HDL égal ou supérieur au cholestérol total : le bilan est "
+            "invraisemblable ; vérifiez les valeurs.");
+        QTest::newRow("HDL = CT") << "1,50"
+                                  << "1,50"
+                                  << "0,09" << true
                                   << QStringList{negative, implausible, "Cholestérol non-HDL : 0,00 g/l"};
     }
     void theSignAndTheAlertsFollowEachCalculation()
@@ -140,8 +157,9 @@ private slots:
     // the tooltip says so, from that limit on and not before.
     void theTooltipSaysWhichLdlTheBarShows()
     {
-        const QString note = Utf8("Triglycérides au-dessus de 3,50 g/l : la barre LDL du graphique montre le "
-                                  "LDL de Planella.");
+        const QString note = Utf8(
+            "Triglycérides au-dessus de 3,50 g/l : la barre LDL du graphique montre le "
+            "LDL de Planella.");
         Calculate("2,50", "0,50", "3,50", "1,00");
         QVERIFY(!ToolTip().contains(note));
         Calculate("2,50", "0,50", "3,51", "1,00");
@@ -244,7 +262,7 @@ private slots:
         Click(Image33(form));
         QVERIFY(!Sign(form)->isVisible());
         QCOMPARE(ToolTip(), QString());
-        Click(Image1(form));   // the reset values: no alert
+        Click(Image1(form));  // the reset values: no alert
         QVERIFY(!Sign(form)->isVisible());
         QVERIFY(ToolTip().contains(Utf8("Cholestérol non-HDL : 1,50 g/l")));
     }

@@ -25,8 +25,11 @@ Part* WindowPart(const QWidget* window, const char* name)
     return part;
 }
 
-#define VALORIX_WINDOW_PART(Type, Name) \
-    inline Type* Name(const QWidget* window) { return WindowPart<Type>(window, #Name); }
+#define VALORIX_WINDOW_PART(Type, Name)         \
+    inline Type* Name(const QWidget* window)    \
+    {                                           \
+        return WindowPart<Type>(window, #Name); \
+    }
 
 VALORIX_WINDOW_PART(TFlatEdit, EditNOM)
 VALORIX_WINDOW_PART(TFlatEdit, EditPRENOM)

@@ -95,7 +95,8 @@ private slots:
             QCOMPARE(pt.Color, clOrange);
         QCOMPARE(EditCT(form)->Text(), Utf8("2,15"));
         QCOMPARE(EditNAISSANCE(form)->text(), Utf8("12/09/1974"));
-        QCOMPARE(EditEXAMEN(form)->text(), QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
+        QCOMPARE(EditEXAMEN(form)->text(),
+                 QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
         QVERIFY(EditEXAMEN(form)->isReadOnly());
         QCOMPARE(EditSEXE(form)->Text(), Utf8("Féminin"));
         // No field has the focus at start.
@@ -213,17 +214,17 @@ private slots:
         QTest::newRow("real date") << "12091974" << true << "12/09/1974" << QString();
         QTest::newRow("no such day") << "31022031" << false << "31/02/2031"
                                      << Utf8("La date de naissance 31/02/2031 n'existe pas.");
-        QTest::newRow("no such month") << "01131990" << false << "01/13/1990"
-                                       << Utf8("La date de naissance 01/13/1990 n'existe pas.");
+        QTest::newRow("no such month")
+            << "01131990" << false << "01/13/1990" << Utf8("La date de naissance 01/13/1990 n'existe pas.");
         QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
-        QTest::newRow("29 February of another year") << "29022023" << false << "29/02/2023"
-                                                     << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("29 February of another year")
+            << "29022023" << false << "29/02/2023" << Utf8("La date de naissance 29/02/2023 n'existe pas.");
         QTest::newRow("after the examination")
             << "01012999" << false << "01/01/2999"
             << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';
         QTest::newRow("incomplete, still typing") << "1209" << false << "12/09/" << QString();
-        QTest::newRow("incomplete, left") << "1209" << true << "12/09/"
-                                          << Utf8("La date de naissance est incomplète.");
+        QTest::newRow("incomplete, left")
+            << "1209" << true << "12/09/" << Utf8("La date de naissance est incomplète.");
         QTest::newRow("empty") << "" << true << "//" << QString();
     }
 
@@ -264,7 +265,7 @@ private slots:
         QVERIFY(EditNAISSANCE(form)->Warned());
         QCOMPARE(EditNAISSANCE(form)->toolTip(),
                  Utf8("La date de naissance 01/06/2020 est postérieure à la date de l'examen 15/12/2019."));
-        EditEXAMEN(form)->setText(Utf8("01/06/2020"));   // born on the day: no fault
+        EditEXAMEN(form)->setText(Utf8("01/06/2020"));  // born on the day: no fault
         QVERIFY(!EditNAISSANCE(form)->Warned());
     }
 
@@ -430,10 +431,11 @@ private slots:
     void tabReachesTheFieldsInScreenOrder()
     {
         Start();
-        const QList<QWidget*> order = {EditNOM(form), EditPRENOM(form), EditNAISSANCE(form), EditEXAMEN(form),
-                                       EditSEXE(form), EditCT(form)->Editor(), EditHDL(form)->Editor(),
-                                       EditTG(form)->Editor(), EditAPOB(form)->Editor(), EditVLDL(form),
-                                       EditLDL(form), EditPLAN(form)};
+        const QList<QWidget*> order = {
+            EditNOM(form),           EditPRENOM(form),       EditNAISSANCE(form),
+            EditEXAMEN(form),        EditSEXE(form),         EditCT(form)->Editor(),
+            EditHDL(form)->Editor(), EditTG(form)->Editor(), EditAPOB(form)->Editor(),
+            EditVLDL(form),          EditLDL(form),          EditPLAN(form)};
         EditNOM(form)->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -477,7 +479,8 @@ private slots:
         ExpectDerived("", "", "");
         services->Answer = mrNo;
         Click(ImageQuitter(form));
-        QCOMPARE(services->Questions, QStringList{Utf8("Voulez-vous vraiment quitter le programme ?           ")});
+        QCOMPARE(services->Questions,
+                 QStringList{Utf8("Voulez-vous vraiment quitter le programme ?           ")});
         QCOMPARE(services->Terminated, 0);
         QVERIFY(form->isVisible());
         ExpectDerived("0,20", "1,30", "1,23");
@@ -570,7 +573,8 @@ private slots:
         Click(Image1(form));
         QCOMPARE(services->Errors.size(), std::size_t{2});
         QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));
-        QCOMPARE(services->Errors[0].second, Utf8("'0,45' n'est pas une valeur en virgule flottante correcte"));
+        QCOMPARE(services->Errors[0].second,
+                 Utf8("'0,45' n'est pas une valeur en virgule flottante correcte"));
         QCOMPARE(services->Errors[1], services->Errors[0]);
         ExpectDerived("0.25", "1.45", "1.23");
         // The next change works.

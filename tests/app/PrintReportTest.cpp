@@ -49,7 +49,7 @@ constexpr double kBoldBlankPt = 569.0 / 2048 * 12;
 
 struct Word {
     QString Text;
-    QRectF Box;   // points, y downwards from the paper's top
+    QRectF Box;  // points, y downwards from the paper's top
 };
 
 QString Run(const QString& program, const QStringList& args)
@@ -66,7 +66,8 @@ std::vector<Word> PdfWords(const QString& pdf)
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<Word> words;
-    const QString xhtml = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString xhtml =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     for (auto it = word.globalMatch(xhtml); it.hasNext();) {
         const auto m = it.next();
         QString text = m.captured(5);
@@ -76,7 +77,8 @@ std::vector<Word> PdfWords(const QString& pdf)
             .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
-        words.push_back({text, QRectF(QPointF(x0, y0), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        words.push_back(
+            {text, QRectF(QPointF(x0, y0), QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return words;
 }
@@ -118,11 +120,11 @@ public:
     };
 
     QString Printer = QStringLiteral("Bureau");
-    std::optional<QString> Refusal;           // thrown by Submit
-    std::function<void()> WhileSubmitting;    // runs inside Submit
+    std::optional<QString> Refusal;         // thrown by Submit
+    std::function<void()> WhileSubmitting;  // runs inside Submit
     std::vector<Job> Jobs;
 
-    bool Answers = true;                       // the print service takes connections
+    bool Answers = true;  // the print service takes connections
     QString DefaultPrinter() const override { return Printer; }
     bool ServiceAnswers() const override { return Answers; }
     void Submit(const QString& printer, const QString& pdfFile, const QString& jobName, int copies) override
@@ -157,7 +159,7 @@ private:
     std::unique_ptr<TProgram> program;
     TForm1* form = nullptr;
     TQuickReportImage* report = nullptr;
-    TRecordingSpooler* spooler = nullptr;   // owned by the report
+    TRecordingSpooler* spooler = nullptr;  // owned by the report
 
     void Start()
     {
@@ -225,11 +227,16 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("buildRoot");
         QTest::addColumn<bool>("inBuild");
-        QTest::newRow("in the build") << "/src/build/app" << "/src/build" << true;
-        QTest::newRow("the build folder itself") << "/src/build" << "/src/build" << true;
-        QTest::newRow("installed") << "/usr/bin" << "/src/build" << false;
-        QTest::newRow("a folder whose name only starts alike") << "/src/build2/app" << "/src/build" << false;
-        QTest::newRow("no build folder any more") << "/src/build/app" << "" << false;
+        QTest::newRow("in the build") << "/src/build/app"
+                                      << "/src/build" << true;
+        QTest::newRow("the build folder itself") << "/src/build"
+                                                 << "/src/build" << true;
+        QTest::newRow("installed") << "/usr/bin"
+                                   << "/src/build" << false;
+        QTest::newRow("a folder whose name only starts alike") << "/src/build2/app"
+                                                               << "/src/build" << false;
+        QTest::newRow("no build folder any more") << "/src/build/app"
+                                                  << "" << false;
     }
 
     void theBuildFolderIsSearchedOnlyByAProgramInsideIt()
@@ -240,20 +247,24 @@ private slots:
         const QStringList paths = PrintModulePaths(program, buildRoot);
         QCOMPARE(paths.size(), inBuild ? 2 : 1);
         // First always the folder the install rules use, next to the program.
-        QVERIFY2(paths[0].endsWith(QStringLiteral("/valorix/modules/libvalorix-print.so")), qPrintable(paths[0]));
+        QVERIFY2(paths[0].endsWith(QStringLiteral("/valorix/modules/libvalorix-print.so")),
+                 qPrintable(paths[0]));
         QVERIFY2(paths[0].startsWith(QDir::cleanPath(program + QStringLiteral("/.."))), qPrintable(paths[0]));
     }
 
     void aMissingPrintingModuleIsShown_data()
     {
-        QTest::addColumn<QString>("module");   // "" for no file at all
+        QTest::addColumn<QString>("module");  // "" for no file at all
         QTest::addColumn<QString>("message");
         QTest::newRow("no module") << QString()
-                                   << Utf8("L'impression est impossible : le module d'impression « "
-                                           "libvalorix-print.so » est introuvable. Réinstallez Valorix.");
-        QTest::newRow("not a library") << Utf8("not an ELF file")
-                                       << Utf8("L'impression est impossible : le module d'impression « %1 » ne "
-                                               "peut pas être chargé (");
+                                   << Utf8(
+                                          "L'impression est impossible : le module d'impression « "
+                                          "libvalorix-print.so » est introuvable. Réinstallez Valorix.");
+        QTest::newRow("not a library")
+            << Utf8("not an ELF file")
+            << Utf8(
+                   "L'impression est impossible : le module d'impression « %1 » ne "
+                   "peut pas être chargé (");
     }
 
     void aMissingPrintingModuleIsShown()
@@ -272,7 +283,8 @@ private slots:
         services->Answer = mrYes;
         ClickPrint();
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QVERIFY2(services->Errors[0].second.startsWith(message.arg(path)), qPrintable(services->Errors[0].second));
+        QVERIFY2(services->Errors[0].second.startsWith(message.arg(path)),
+                 qPrintable(services->Errors[0].second));
         QVERIFY(services->Errors[0].second.endsWith(Utf8(" Réinstallez Valorix.")));
         QVERIFY(!report->Printing());
     }
@@ -282,10 +294,11 @@ private slots:
         Start();
         EditNOM(form)->setText(Utf8("MARTIN"));
         EditPRENOM(form)->setText(Utf8("Élise"));
-        EditSEXE(form)->SetItemIndex(-1);   // no sex chosen
+        EditSEXE(form)->SetItemIndex(-1);  // no sex chosen
         services->Answer = mrYes;
         ClickPrint();
-        QCOMPARE(services->Questions, QStringList{Utf8("Imprimer le contenu de la fiche en cours ?         ")});
+        QCOMPARE(services->Questions,
+                 QStringList{Utf8("Imprimer le contenu de la fiche en cours ?         ")});
         QVERIFY(services->Errors.empty());
         QCOMPARE(spooler->Jobs.size(), std::size_t{1});
         const TRecordingSpooler::Job& job = spooler->Jobs[0];
@@ -295,7 +308,8 @@ private slots:
 
         const QString info = Run(QStringLiteral("pdfinfo"), {job.File});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842"))),
+                 qPrintable(info));
 
         const std::vector<Word> words = PdfWords(job.File);
         // Text, the line's top, and where it sits: from `left` (left-aligned),
@@ -339,7 +353,8 @@ private slots:
             const double at = e.anchor == Expected::Left    ? x0 - Pt(e.left)
                               : e.anchor == Expected::Right ? x1 - Pt(e.right)
                                                             : (x0 + x1) / 2 - Pt((e.left + e.right) / 2);
-            QVERIFY2(qAbs(at) <= kTolerancePt, qPrintable(QStringLiteral("%1: off by %2 pt").arg(where).arg(at)));
+            QVERIFY2(qAbs(at) <= kTolerancePt,
+                     qPrintable(QStringLiteral("%1: off by %2 pt").arg(where).arg(at)));
         }
         // The empty sex prints nothing after its caption.
         QCOMPARE(Joined(Within(words, 215, 385, 689)), QString());
@@ -348,8 +363,8 @@ private slots:
         QCOMPARE(report->QRChart1->Chart().Title, form->Chart().Title);
         bool titleInChart = false;
         for (const Word& w : words)
-            titleInChart |= w.Text == Utf8("lipidique") && w.Box.left() > Pt(208) && w.Box.right() < Pt(665) &&
-                            w.Box.top() > Pt(240) && w.Box.bottom() < Pt(577);
+            titleInChart |= w.Text == Utf8("lipidique") && w.Box.left() > Pt(208) &&
+                            w.Box.right() < Pt(665) && w.Box.top() > Pt(240) && w.Box.bottom() < Pt(577);
         QVERIFY(titleInChart);
     }
 
@@ -382,9 +397,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("words");
-        QTest::addColumn<double>("gapBlanks");     // blanks between the two words
-        QTest::addColumn<double>("trailBlanks");   // blanks after the last word
-        QTest::newRow("month missing") << Utf8("12/  /1974") << QStringList{Utf8("12/"), Utf8("/1974")} << 2.0 << 0.0;
+        QTest::addColumn<double>("gapBlanks");    // blanks between the two words
+        QTest::addColumn<double>("trailBlanks");  // blanks after the last word
+        QTest::newRow("month missing")
+            << Utf8("12/  /1974") << QStringList{Utf8("12/"), Utf8("/1974")} << 2.0 << 0.0;
         QTest::newRow("year missing") << Utf8("12/09/") << QStringList{Utf8("12/09/")} << 0.0 << 4.0;
     }
 
@@ -403,7 +419,8 @@ private slots:
         QCOMPARE(report->QRLabel4->Caption().size(), 10);
 
         QTemporaryDir folder;
-        const std::vector<Word> row = Within(PrintToPdf(folder.filePath(QStringLiteral("page.pdf"))), 167, 385, 689);
+        const std::vector<Word> row =
+            Within(PrintToPdf(folder.filePath(QStringLiteral("page.pdf"))), 167, 385, 689);
         QCOMPARE(Joined(row), words.join(u' '));
         QVERIFY(qAbs(Pt(681) - row.back().Box.right() - trailBlanks * kBoldBlankPt) <= kTolerancePt);
         if (row.size() == 2)
@@ -421,21 +438,22 @@ private slots:
         // At 96 dots per inch a layout pixel is a page pixel; the band starts
         // at the 10 mm margins (37.8 pixels).
         const QImage page = report->RenderPage(96);
-        QCOMPARE(page.size(), QSize(793, 1123));   // Qt's A4: 595 x 842 points
+        QCOMPARE(page.size(), QSize(793, 1123));  // Qt's A4: 595 x 842 points
         auto at = [&](double x, double y) { return page.pixel(qRound(37.8 + x), qRound(37.8 + y)); };
-        QVERIFY(NearColor(at(71, 8), Qt::white));                 // the frame above the picture
-        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));     // the orange middle of the strip
-        QVERIFY(NearColor(at(3, 300), Qt::white, 40));            // its white edge
-        QVERIFY(NearColor(at(300, 800), QColor(255, 128, 0)));    // "Remarques" on orange
-        QVERIFY(NearColor(at(300, 900), Qt::white));              // the empty space below it
-        QVERIFY(NearColor(at(400, 33), Qt::black, 60));           // the rule under the top
+        QVERIFY(NearColor(at(71, 8), Qt::white));               // the frame above the picture
+        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));   // the orange middle of the strip
+        QVERIFY(NearColor(at(3, 300), Qt::white, 40));          // its white edge
+        QVERIFY(NearColor(at(300, 800), QColor(255, 128, 0)));  // "Remarques" on orange
+        QVERIFY(NearColor(at(300, 900), Qt::white));            // the empty space below it
+        QVERIFY(NearColor(at(400, 33), Qt::black, 60));         // the rule under the top
 
         // In the PDF the picture keeps its pixels: 140 x 1044 at 96 per inch.
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("page.pdf"));
         PrintToPdf(file);
         const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-        QVERIFY2(images.contains(QRegularExpression(QStringLiteral("image\\s+140\\s+1044\\s+rgb.*\\s96\\s+96\\s"))),
+        QVERIFY2(images.contains(
+                     QRegularExpression(QStringLiteral("image\\s+140\\s+1044\\s+rgb.*\\s96\\s+96\\s"))),
                  qPrintable(images));
     }
 
@@ -502,7 +520,7 @@ private slots:
         ClickPrint();
         QCOMPARE(services->Questions.size(), 1);
         QVERIFY(spooler->Jobs.empty());
-        QCOMPARE(report->QRLabel2->Caption(), Utf8("Nom"));   // the template's placeholder, untouched
+        QCOMPARE(report->QRLabel2->Caption(), Utf8("Nom"));  // the template's placeholder, untouched
         // The re-activation recalculated all the same.
         QCOMPARE(EditVLDL(form)->text(), Utf8("0,20"));
     }
@@ -515,10 +533,10 @@ private slots:
         ClickPrint();
         QCOMPARE(spooler->Jobs.size(), std::size_t{1});
         const std::vector<Word> words = PdfWords(spooler->Jobs[0].File);
-        QCOMPARE(Joined(Within(words, 687, 586, 651)), Utf8("0,20"));   // VLDL
-        QCOMPARE(Joined(Within(words, 711, 586, 651)), Utf8("1,30"));   // LDL Friedewald
-        QCOMPARE(Joined(Within(words, 735, 586, 651)), Utf8("1,23"));   // LDL Planella
-        QCOMPARE(Joined(Within(words, 591, 586, 651)), Utf8("2,00"));   // CT as its field shows it
+        QCOMPARE(Joined(Within(words, 687, 586, 651)), Utf8("0,20"));  // VLDL
+        QCOMPARE(Joined(Within(words, 711, 586, 651)), Utf8("1,30"));  // LDL Friedewald
+        QCOMPARE(Joined(Within(words, 735, 586, 651)), Utf8("1,23"));  // LDL Planella
+        QCOMPARE(Joined(Within(words, 591, 586, 651)), Utf8("2,00"));  // CT as its field shows it
         // The emptied identity prints empty values, the blank birth date as blanks.
         QCOMPARE(Joined(Within(words, 119, 385, 689)), QString());
         QCOMPARE(Joined(Within(words, 167, 385, 689)), Utf8("/ /"));
@@ -534,11 +552,13 @@ private slots:
         QTest::newRow("no default printer")
             << QString() << true << QString() << Utf8("Aucune imprimante n'est disponible.");
         QTest::newRow("no print service") << QString() << false << QString()
-                                          << Utf8("L'impression est impossible : le service d'impression ne "
-                                                  "répond pas. Vérifiez que le service CUPS est démarré.");
+                                          << Utf8(
+                                                 "L'impression est impossible : le service d'impression ne "
+                                                 "répond pas. Vérifiez que le service CUPS est démarré.");
         const QString refused = PrintRefusalMessage(TPrintRefusal::NotAccepting, Utf8("Bureau"), QString());
         QTest::newRow("queue refuses") << Utf8("Bureau") << true << refused << refused;
-        const QString stopped = PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Toner vide"));
+        const QString stopped =
+            PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Toner vide"));
         QTest::newRow("queue stopped") << Utf8("Bureau") << true << stopped << stopped;
     }
 
@@ -556,9 +576,10 @@ private slots:
         QCOMPARE(PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), Utf8("Bac %1 vide")),
                  Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée (motif indiqué : « Bac %1 "
                       "vide »). Relancez-la, puis imprimez à nouveau."));
-        QCOMPARE(PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), QString()),
-                 Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée. Relancez-la, puis imprimez "
-                      "à nouveau."));
+        QCOMPARE(
+            PrintRefusalMessage(TPrintRefusal::Stopped, Utf8("Bureau"), QString()),
+            Utf8("L'impression a échoué : l'imprimante « Bureau » est arrêtée. Relancez-la, puis imprimez "
+                 "à nouveau."));
     }
 
     void printingThatCannotHappenIsShown()

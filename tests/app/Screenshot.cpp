@@ -3,9 +3,9 @@
 // scripts/screenshots.sh under Xvfb.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QHelpEvent>
 #include <QScreen>
 
 #include "app/Application.h"

@@ -84,7 +84,8 @@ private slots:
     void arialAndMsSansSerifAreLiberationSans()
     {
         QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family(),
+                 QStringLiteral("Liberation Sans"));
         QCOMPARE(QApplication::font().pixelSize(), 11);
         QCOMPARE(App().Title(), QStringLiteral("VALORIX 3.0"));
     }

@@ -31,10 +31,10 @@ private slots:
         QTest::addColumn<QPoint>("proposed");
         QTest::addColumn<QPoint>("result");
         const QRect none;
-        const QRect bottom(0, 760, 1280, 40);   // bottom band: top edge at 760
-        const QRect top(0, 0, 1280, 30);        // top band: bottom edge at 30
-        const QRect left(0, 0, 48, 800);        // left band: right edge at 48
-        const QRect right(1200, 0, 80, 800);    // right band: left edge at 1200
+        const QRect bottom(0, 760, 1280, 40);  // bottom band: top edge at 760
+        const QRect top(0, 0, 1280, 30);       // top band: bottom edge at 30
+        const QRect left(0, 0, 48, 800);       // left band: right edge at 48
+        const QRect right(1200, 0, 80, 800);   // right band: left edge at 1200
 
         // The screen edges, 10 pixels of attraction, and never beyond.
         QTest::newRow("free") << none << QPoint(300, 100) << QPoint(300, 100);

@@ -40,11 +40,11 @@ private slots:
     {
         const QRegion main = RoundRectRegion(2, 2, 704, 529, 125, 125);
         QCOMPARE(main.boundingRect(), QRect(2, 2, 702, 527));
-        QVERIFY(!main.contains(QPoint(1, 300)));       // left of the shape
+        QVERIFY(!main.contains(QPoint(1, 300)));  // left of the shape
         QVERIFY(!main.contains(QPoint(300, 1)));
-        QVERIFY(main.contains(QPoint(2, 300)));        // straight edges reach the bounds
+        QVERIFY(main.contains(QPoint(2, 300)));  // straight edges reach the bounds
         QVERIFY(main.contains(QPoint(703, 300)));
-        QVERIFY(!main.contains(QPoint(704, 300)));     // right and bottom edges excluded
+        QVERIFY(!main.contains(QPoint(704, 300)));  // right and bottom edges excluded
         QVERIFY(main.contains(QPoint(300, 528)));
         QVERIFY(!main.contains(QPoint(300, 529)));
         for (QPoint corner : {QPoint(3, 3), QPoint(702, 3), QPoint(3, 527), QPoint(702, 527)})

@@ -25,9 +25,15 @@ PanelRun Calc(const char* ct, const char* hdl, const char* tg, const char* apob)
     return r;
 }
 
-std::string Verdict(const PanelRun& r) { return cp1252::ToUtf8(r.chart.Verdict()); }
+std::string Verdict(const PanelRun& r)
+{
+    return cp1252::ToUtf8(r.chart.Verdict());
+}
 
-std::string Mark(const ChartPoint& p) { return FormatFloat("#,##0.##", p.Value, kFrench); }
+std::string Mark(const ChartPoint& p)
+{
+    return FormatFloat("#,##0.##", p.Value, kFrench);
+}
 
 TEST(Calculate, WorkedExampleFromTheStartValues)
 {
@@ -54,7 +60,11 @@ TEST(Calculate, WorkedExampleFromTheStartValues)
     }
 
     // Same texts, same results.
-    const PanelRun again = [&] { PanelRun s = r; Calculate(s.fields, s.panel, s.chart, kFrench); return s; }();
+    const PanelRun again = [&] {
+        PanelRun s = r;
+        Calculate(s.fields, s.panel, s.chart, kFrench);
+        return s;
+    }();
     EXPECT_EQ(again.fields.PLAN, r.fields.PLAN);
     EXPECT_EQ(again.panel.LDLPlanella, r.panel.LDLPlanella);
     EXPECT_EQ(again.chart.Bars().Points.size(), 5u);
@@ -119,9 +129,12 @@ int ExpectedRule(int ct, int tg)
     }
     if (col > 0)
         return 8;
-    if (tg == 151) return 0;
-    if (tg <= 200) return 5;
-    if (tg <= 350) return 6;
+    if (tg == 151)
+        return 0;
+    if (tg <= 200)
+        return 5;
+    if (tg <= 350)
+        return 6;
     return 7;
 }
 
@@ -148,7 +161,11 @@ TEST(Calculate, VerdictTableForEveryCtAndTgInHundredths)
 
 TEST(Calculate, VerdictsOfSamplePanels)
 {
-    struct Case { const char* ct; const char* tg; const char* verdict; };
+    struct Case {
+        const char* ct;
+        const char* tg;
+        const char* verdict;
+    };
     const Case cases[] = {
         {"2,20", "1,00", "Bilan lipidique normal"},
         {"2,30", "1,00", ""},
@@ -190,7 +207,7 @@ TEST(Calculate, UnreadableTextStopsWithOnlyEarlierValuesStored)
     const PanelRun before = r;
     r.fields.CT = "2.50";
     r.fields.HDL = "0.60";
-    r.fields.TG = "1,30";   // a comma cannot be read under these settings
+    r.fields.TG = "1,30";  // a comma cannot be read under these settings
     r.panel.TG = -1;
     try {
         Calculate(r.fields, r.panel, r.chart, period);

@@ -26,21 +26,26 @@ TEST(Units, Names)
 
 TEST(Units, ConvertedTextsAndTheirLimits)
 {
-    struct Case { const char* text; TAnalyte analyte; TUnit unit; const char* shown; };
+    struct Case {
+        const char* text;
+        TAnalyte analyte;
+        TUnit unit;
+        const char* shown;
+    };
     const Case cases[] = {
-        {"5,56", kChol, kMmol, "2,15"},    // 2,150052
-        {"1.41", kTG, kMmol, "1,25"},      // 1,248837
-        {"0,95", kApoB, kMmol, "0,95"},    // ApoB stays in g/l
-        {"0,955", kApoB, kMmol, "0,96"},   // an exact half goes up
+        {"5,56", kChol, kMmol, "2,15"},   // 2,150052
+        {"1.41", kTG, kMmol, "1,25"},     // 1,248837
+        {"0,95", kApoB, kMmol, "0,95"},   // ApoB stays in g/l
+        {"0,955", kApoB, kMmol, "0,96"},  // an exact half goes up
         {"215", kChol, kMgdl, "2,15"},
         {"215,5", kChol, kMgdl, "2,16"},
         {"125", kTG, kMgdl, "1,25"},
         {"95", kApoB, kMgdl, "0,95"},
         {"2.15", kChol, kGl, "2,15"},
         // The limits after rounding: 0,09 and 9,99 g/l are accepted.
-        {"0,22", kChol, kMmol, "0,09"},    // 0,085074
-        {"25,84", kChol, kMmol, "9,99"},   // 9,992328
-        {"11,28", kTG, kMmol, "9,99"},     // 9,990696
+        {"0,22", kChol, kMmol, "0,09"},   // 0,085074
+        {"25,84", kChol, kMmol, "9,99"},  // 9,992328
+        {"11,28", kTG, kMmol, "9,99"},    // 9,990696
         {"8,5", kTG, kMgdl, "0,09"},
         {"999,4", kApoB, kMgdl, "9,99"},
         {"0,000001", kChol, kGl, ""},
@@ -59,7 +64,12 @@ TEST(Units, ConvertedTextsAndTheirLimits)
 // moves one of them to the next hundredth.
 TEST(Units, RoundingEdgesPinTheFactors)
 {
-    struct Case { const char* text; TAnalyte analyte; TUnit unit; const char* shown; };
+    struct Case {
+        const char* text;
+        TAnalyte analyte;
+        TUnit unit;
+        const char* shown;
+    };
     const Case cases[] = {
         {"12,94", kChol, kMmol, "5,00"},   // 5,003898; 3868 would give 5,005192
         {"2,03", kChol, kMmol, "0,79"},    // 0,785001; 3866 would give 0,784798
@@ -69,8 +79,7 @@ TEST(Units, RoundingEdgesPinTheFactors)
         {"215,49", kChol, kMgdl, "2,15"},  // just under the half
         {"215,50", kTG, kMgdl, "2,16"},    // the half goes up
         {"8,49", kTG, kMgdl, ""},          // 0,0849 rounds to 0,08, under the range
-        {"999,49", kChol, kMgdl, "9,99"},
-        {"999,5", kChol, kMgdl, ""},       // 10,00 over it
+        {"999,49", kChol, kMgdl, "9,99"}, {"999,5", kChol, kMgdl, ""},  // 10,00 over it
     };
     for (const Case& c : cases) {
         const std::string at = std::string(c.text) + " " + UnitName(c.unit);
@@ -83,7 +92,13 @@ TEST(Units, RoundingEdgesPinTheFactors)
 
 TEST(Units, RefusalsGiveTheConvertedValue)
 {
-    struct Case { const char* option; const char* text; TAnalyte analyte; TUnit unit; const char* message; };
+    struct Case {
+        const char* option;
+        const char* text;
+        TAnalyte analyte;
+        TUnit unit;
+        const char* message;
+    };
     const Case cases[] = {
         {"--ct", "30", kChol, kMmol,
          "--ct : « 30 » mmol/l donne 11,60 g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l)."},

@@ -19,7 +19,7 @@ struct Row {
 struct Read {
     char separator = 0;
     bool bom = false;
-    std::vector<Row> rows;   // the header first
+    std::vector<Row> rows;  // the header first
 };
 
 // Reads `input` handing the reader at most `chunk` bytes at a time.
@@ -67,19 +67,32 @@ TEST(CsvReader, ReadsWhatSpreadsheetsWrite)
         {"separators in quotes are not counted", "\"x;y;z\",b,c\n", ',', {{{"x;y;z", "b", "c"}, 1}}},
         {"byte order mark", "\xEF\xBB\xBFnom;ct\n", ';', {{{"nom", "ct"}, 1}}, true},
         {"quotes, doubled quotes and a line break in a field",
-         "h\n\"a \"\"b\"\";\r\nc\";d\nnext\n", ';', {{{"h"}, 1}, {{"a \"b\";\r\nc", "d"}, 2}, {{"next"}, 4}}},
+         "h\n\"a \"\"b\"\";\r\nc\";d\nnext\n",
+         ';',
+         {{{"h"}, 1}, {{"a \"b\";\r\nc", "d"}, 2}, {{"next"}, 4}}},
         {"lone CR line ends", "h\rx\ry", ';', {{{"h"}, 1}, {{"x"}, 2}, {{"y"}, 3}}},
         {"empty fields", "a;b;c\n1;;\n\n", ';', {{{"a", "b", "c"}, 1}, {{"1", "", ""}, 2}, {{""}, 3}}},
-        {"a stray quote stays, text after a closing quote follows it", "h\nab\"c;\"ab\"c\n", ';',
+        {"a stray quote stays, text after a closing quote follows it",
+         "h\nab\"c;\"ab\"c\n",
+         ';',
          {{{"h"}, 1}, {{"ab\"c", "abc"}, 2}}},
         {"a quote left open runs to the end", "h\n\"abc\ndef", ';', {{{"h"}, 1}, {{"abc\ndef"}, 2, true}}},
-        {"a row too long keeps no fields", "h\n" + longRow + "\nok\n", ';',
+        {"a row too long keeps no fields",
+         "h\n" + longRow + "\nok\n",
+         ';',
          {{{"h"}, 1}, {{}, 2, false, true}, {{"ok"}, 3}}},
-        {"a row of separators only is too long", "h\n" + separators + "\nok\n", ';',
+        {"a row of separators only is too long",
+         "h\n" + separators + "\nok\n",
+         ';',
          {{{"h"}, 1}, {{}, 2, false, true}, {{"ok"}, 3}}},
-        {"a row of empty quoted fields is too long", "h\n" + quotes + "\nok\n", ';',
+        {"a row of empty quoted fields is too long",
+         "h\n" + quotes + "\nok\n",
+         ';',
          {{{"h"}, 1}, {{}, 2, false, true}, {{"ok"}, 3}}},
-        {"a header of separators only is too long", separators + "\nok\n", ';', {{{}, 1, false, true}, {{"ok"}, 2}}},
+        {"a header of separators only is too long",
+         separators + "\nok\n",
+         ';',
+         {{{}, 1, false, true}, {{"ok"}, 2}}},
     };
     for (const Case& c : cases)
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {

@@ -89,6 +89,14 @@ TEST(SheetArguments, RefusedSpellings)
         {Args({"--ct=", "--hdl=0,45", "--tg=1,25", "--apob=0,95"}),
          "--ct : «  » n'est pas une valeur acceptée"},
         {kValues + Args({"--nom"}), "l'option --nom demande une valeur."},
+        // One file is never written twice, nor over the laboratory file read.
+        {kValues + Args({"-o", "f.pdf", "--fhir", "./f.pdf"}),
+         "--fhir : « ./f.pdf » est aussi le fichier de -o."},
+        {Args({"--import", "a.json", "--fhir", "a.json"}),
+         "--fhir : « a.json » est aussi le fichier de --import."},
+        {Args({"--import", "r/a.hl7", "-or/../r/a.hl7"}),
+         "-o : « r/../r/a.hl7 » est aussi le fichier de --import."},
+        {kValues + Args({"-o", "f.pdf", "--fhir", "f.json"}), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -8,10 +8,10 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QHeaderView>
 #include <QTimer>
 #include <QTreeView>
 
@@ -31,7 +31,10 @@ using namespace sheettest;
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QString TodayWithBlanks()
 {
@@ -49,7 +52,10 @@ void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-QString Today() { return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())); }
+QString Today()
+{
+    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings()));
+}
 
 // What the dialog looked like when it showed.
 struct DialogSeen {
@@ -65,7 +71,7 @@ struct DialogSeen {
     bool PlacesHidden = false;
     bool FixedSize = false;
     QStringList Headers;
-    bool HeadersShow = false;   // every column header in full, all within the list
+    bool HeadersShow = false;  // every column header in full, all within the list
 };
 
 void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
@@ -164,7 +170,7 @@ private slots:
                 }
                 if (user)
                     user(dialog);
-                if (dialog.isVisible())   // a test that forgot to end it
+                if (dialog.isVisible())  // a test that forgot to end it
                     dialog.reject();
             });
             return dialog.exec() == QDialog::Accepted;
@@ -205,16 +211,18 @@ private slots:
         QCOMPARE(seen.Folder, QDir(Documents() + QStringLiteral("/Valorix")).absolutePath());
         QCOMPARE(seen.ProposedName, Utf8("LEFÈVRE Hélène_") + TodayWithBlanks() + QStringLiteral(".pdf"));
         QCOMPARE(seen.Position, form->pos() + QPoint(104, 130));
-        QCOMPARE(seen.Headers, (QStringList{Utf8("Nom"), Utf8("Taille"), Utf8("Type"), Utf8("Dernière modification")}));
+        QCOMPARE(seen.Headers,
+                 (QStringList{Utf8("Nom"), Utf8("Taille"), Utf8("Type"), Utf8("Dernière modification")}));
         QVERIFY(seen.HeadersShow);
 
         // ".pdf" was added to the typed name; nothing else is in the folder.
         const QString pdf = Typed(QStringLiteral("resultat.pdf"));
         QCOMPARE(Entries(work->path()), QStringList{QStringLiteral("resultat.pdf")});
-        CheckSheet(pdf,
-                   {Utf8("LEFÈVRE"), Utf8("Hélène"), Utf8("12/09/1974"), Today(), Utf8("Féminin"), Utf8("2,15"),
-                    Utf8("0,45"), Utf8("1,25"), Utf8("0,95"), Utf8("0,25"), Utf8("1,45"), Utf8("1,23")},
-                   Utf8("2,15"));
+        CheckSheet(
+            pdf,
+            {Utf8("LEFÈVRE"), Utf8("Hélène"), Utf8("12/09/1974"), Today(), Utf8("Féminin"), Utf8("2,15"),
+             Utf8("0,45"), Utf8("1,25"), Utf8("0,95"), Utf8("0,25"), Utf8("1,45"), Utf8("1,23")},
+            Utf8("2,15"));
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(form->SheetExport().Sheet.PReport1->FileName(), QFile::encodeName(pdf).toStdString());
@@ -255,7 +263,8 @@ private slots:
         EditNOM(form)->setText(QStringLiteral("../../etc/A"));
         EditPRENOM(form)->setText(QStringLiteral("b\\c"));
         Export();
-        QCOMPARE(seen.ProposedName, QStringLiteral("..-..-ETC-A b-c_") + TodayWithBlanks() + QStringLiteral(".pdf"));
+        QCOMPARE(seen.ProposedName,
+                 QStringLiteral("..-..-ETC-A b-c_") + TodayWithBlanks() + QStringLiteral(".pdf"));
         QVERIFY(services->Errors.empty());
 
         // A surname too long for a file name gives way to the date.
@@ -278,7 +287,8 @@ private slots:
         Export();
         QVERIFY(services->Errors.empty());
         QCOMPARE(seen.ProposedName, Utf8("WAŁĘSA Ёлкина_") + TodayWithBlanks() + QStringLiteral(".pdf"));
-        const QString text = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("fiche.pdf")), QStringLiteral("-")}).Out;
+        const QString text =
+            Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("fiche.pdf")), QStringLiteral("-")}).Out;
         QVERIFY2(text.contains(Utf8("\nWAŁĘSA\n")) && text.contains(Utf8("\nЁлкина\n")), qPrintable(text));
 
         // A letter no font of the sheet holds: the error box names it, and
@@ -287,8 +297,8 @@ private slots:
         Export();
         QVERIFY(!seen.Shown);
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QCOMPARE(services->Errors[0].second,
-                 Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans aucune police installée pour la fiche."));
+        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans "
+                                                  "aucune police installée pour la fiche."));
     }
 
     void replacingAFileIsAskedFirst()
@@ -351,7 +361,7 @@ private slots:
         };
         Export();
 
-        QVERIFY(asked);   // replacing the earlier file was confirmed
+        QVERIFY(asked);  // replacing the earlier file was confirmed
         QCOMPARE(services->Errors.size(), std::size_t{1});
         QCOMPARE(services->Errors[0].first, QStringLiteral("VALORIX 3.0"));
         const QString message = services->Errors[0].second;
@@ -360,7 +370,7 @@ private slots:
         if (kind == QLatin1String("full"))
             QVERIFY2(message.contains(Utf8("le disque est plein")), qPrintable(message));
         QCOMPARE(ReadAll(pdf), QByteArray("earlier sheet"));
-        QCOMPARE(Entries(folder), before);   // no temporary file left
+        QCOMPARE(Entries(folder), before);  // no temporary file left
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         // The program carries on: the next export into a good folder works.
@@ -368,7 +378,10 @@ private slots:
         user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("ensuite.pdf"))); };
         Export();
         QVERIFY(services->Errors.empty());
-        QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), Typed(QStringLiteral("ensuite.pdf"))}).Status, 0);
+        QCOMPARE(
+            Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), Typed(QStringLiteral("ensuite.pdf"))})
+                .Status,
+            0);
     }
 
     void twoExportsGiveTwoCompleteFiles()
@@ -397,7 +410,8 @@ private slots:
                    {Utf8("12/09/1974"), Today(), Utf8("Féminin"), Utf8("2,15")}, Utf8("2,15"));
         CheckSheet(Typed(QStringLiteral("second.pdf")),
                    {Utf8("03/05/2001"), Today(), Utf8("Masculin"), Utf8("2,15")}, Utf8("2,15"));
-        const ToolResult first = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("premier.pdf")), QStringLiteral("-")});
+        const ToolResult first =
+            Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("premier.pdf")), QStringLiteral("-")});
         QVERIFY(!first.Out.contains(QStringLiteral("03/05/2001")));
     }
 
@@ -417,10 +431,10 @@ private slots:
         Export();
         QVERIFY(services->Errors.empty());
 
-        const ToolResult tool =
-            Run(QStringLiteral(VALORIX_SHEET),
-                {"--ct", "2,60", "--hdl", "0,40", "--tg", "3,80", "--apob", "1,10", "--nom", "DURAND", "--prenom",
-                 "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
+        const ToolResult tool = Run(
+            QStringLiteral(VALORIX_SHEET),
+            {"--ct", "2,60", "--hdl", "0,40", "--tg", "3,80", "--apob", "1,10", "--nom", "DURAND", "--prenom",
+             "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
         QCOMPARE(tool.Status, 0);
         const auto withoutDates = [this](const char* name) {
             static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
@@ -451,21 +465,24 @@ private slots:
         user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("pas.pdf"))); };
         Export();
         QVERIFY(services->Errors.empty());
-        CheckSheet(Typed(QStringLiteral("pas.pdf")),
-                   {Utf8("2,45"), Utf8("0,38"), Utf8("1"), Utf8("1,20"), Utf8("0,20"), Utf8("1,87"), Utf8("1,55")},
-                   Utf8("2,45"));
-        const ToolResult text = Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("pas.pdf")), QStringLiteral("-")});
+        CheckSheet(
+            Typed(QStringLiteral("pas.pdf")),
+            {Utf8("2,45"), Utf8("0,38"), Utf8("1"), Utf8("1,20"), Utf8("0,20"), Utf8("1,87"), Utf8("1,55")},
+            Utf8("2,45"));
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("pas.pdf")), QStringLiteral("-")});
         QVERIFY2(!text.Out.contains(QStringLiteral("0,82")) && !text.Out.contains(QStringLiteral("1,25")),
                  qPrintable(text.Out));
 
         const auto withoutDates = [this](const QString& name) {
             static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(name))).replace(date, QStringLiteral("(D:00000000000000)"));
+            return QString::fromLatin1(ReadAll(Typed(name)))
+                .replace(date, QStringLiteral("(D:00000000000000)"));
         };
-        const ToolResult stepped =
-            Run(QStringLiteral(VALORIX_SHEET),
-                {"--ct", "2,45", "--hdl", "0,38", "--tg", "1", "--apob", "1,20", "--nom", "DURAND", "--prenom",
-                 "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("pas-outil.pdf")});
+        const ToolResult stepped = Run(
+            QStringLiteral(VALORIX_SHEET),
+            {"--ct", "2,45", "--hdl", "0,38", "--tg", "1", "--apob", "1,20", "--nom", "DURAND", "--prenom",
+             "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("pas-outil.pdf")});
         QCOMPARE(stepped.Status, 0);
         QCOMPARE(withoutDates(QStringLiteral("pas.pdf")), withoutDates(QStringLiteral("pas-outil.pdf")));
 
@@ -478,10 +495,12 @@ private slots:
         QCOMPARE(EditVLDL(form)->text(), QStringLiteral("0,20"));
         QCOMPARE(EditLDL(form)->text(), QStringLiteral("1,30"));
         QCOMPARE(EditPLAN(form)->text(), QStringLiteral("1,23"));
-        const ToolResult reset = Run(QStringLiteral(VALORIX_SHEET), {"--ct", "2,00", "--hdl", "0,50", "--tg", "1,00",
-                                                                    "--apob", "1,00", "-o", Typed("nouveau-outil.pdf")});
+        const ToolResult reset =
+            Run(QStringLiteral(VALORIX_SHEET), {"--ct", "2,00", "--hdl", "0,50", "--tg", "1,00", "--apob",
+                                                "1,00", "-o", Typed("nouveau-outil.pdf")});
         QCOMPARE(reset.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("nouveau.pdf")), withoutDates(QStringLiteral("nouveau-outil.pdf")));
+        QCOMPARE(withoutDates(QStringLiteral("nouveau.pdf")),
+                 withoutDates(QStringLiteral("nouveau-outil.pdf")));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include "SheetCheck.h"
 #include "platform/DateTime.h"
@@ -69,6 +70,21 @@ void Start(QProcess& process, const QString& folder, const QStringList& argument
 }
 
 }  // namespace
+
+// Whether process `pid` has a handler for `signal` yet (SigCgt in /proc).
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && ((mask >> (signal - 1)) & 1) != 0;
+        }
+    return false;
+}
 
 class SheetBatchSafetyTest : public QObject {
     Q_OBJECT
@@ -143,9 +159,12 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("out"));
         QElapsedTimer waited;
         waited.start();
-        // Set-up (Qt, fonts, the header) takes far longer than the loader.
-        if (afterSheets == 0)
-            QTest::qWait(40);
+        // In the first moments: as soon as the program catches the signal
+        // (before that, no program can), while Qt, the fonts and the header
+        // are still being set up. A fixed delay would depend on the machine
+        // and on the build (a sanitizer's start is slower).
+        while (afterSheets == 0 && !Catches(process.processId(), signal) && waited.elapsed() < 30000)
+            QThread::usleep(100);
         while (afterSheets > 0 && PdfFiles(out).size() < afterSheets && waited.elapsed() < 30000)
             QTest::qWait(2);
         ::kill(static_cast<pid_t>(process.processId()), signal);
@@ -249,6 +268,88 @@ private slots:
         QCOMPARE(Temporaries(out), QStringList());
     }
 
+    // Archival sheets and their FHIR Bundles carry the moment of writing in
+    // more places than the standard sheet (the metadata's dates, the
+    // document ID, the Bundle's instants): a re-run a second later still
+    // finds every one of them done.
+    void aReRunFindsArchivalSheetsAndBundlesDone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
+                         "nom;prenom;ct;hdl;tg;apob;examen\n"
+                         "Dupont;Marie;2,45;0,38;4,10;1,20;10/12/2026\n"
+                         "Wa\xC5\x82\xC4\x99sa;\xC5\x81ukasz;2,10;0,50;1,20;0,90;10/12/2026\n"));
+        const QStringList lot{QStringLiteral("--lot"),      QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"),  QStringLiteral("out"),
+                              QStringLiteral("--pdfa"),     QStringLiteral("--graphique"),
+                              QStringLiteral("vectoriel"),  QStringLiteral("--fhir"),
+                              QStringLiteral("--synthese"), QStringLiteral("first.csv")};
+        QCOMPARE(Sheet(lot, dir.path()).Status, 0);
+        // The next run writes at another second of the clock.
+        const QString second = QDateTime::currentDateTime().toString(QStringLiteral("ss"));
+        while (QDateTime::currentDateTime().toString(QStringLiteral("ss")) == second)
+            QTest::qWait(20);
+
+        QStringList again = lot;
+        again.last() = QStringLiteral("again.csv");
+        const ToolResult r = Sheet(again, dir.path());
+        QCOMPARE(r.Status, 0);
+        QVERIFY2(!r.Err.contains(Utf8("existe déjà")), qPrintable(r.Err));
+        const QList<QStringList> summary = ParseCsv(ReadAll(dir.filePath(QStringLiteral("again.csv"))), ';');
+        QCOMPARE(summary.size(), 3);
+        QCOMPARE(summary[1].mid(1, 5),
+                 (QStringList{Utf8("out/DUPONT Marie_10 12 2026.pdf"), QStringLiteral("ok"), QString(),
+                              QStringLiteral("2,45"), QStringLiteral("0,38")}));
+        QCOMPARE(summary[2].mid(1, 5),
+                 (QStringList{Utf8("out/WAŁĘSA Łukasz_10 12 2026.pdf"), QStringLiteral("ok"), QString(),
+                              QStringLiteral("2,10"), QStringLiteral("0,50")}));
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("out"))),
+                 (QStringList{Utf8("DUPONT Marie_10 12 2026.json"), Utf8("DUPONT Marie_10 12 2026.pdf"),
+                              Utf8("WAŁĘSA Łukasz_10 12 2026.json"), Utf8("WAŁĘSA Łukasz_10 12 2026.pdf")}));
+    }
+
+    // The Bundle beside each sheet follows the sheets' rule: without
+    // --remplacer a file of its name stays as it is and its row says so,
+    // and no write follows a symbolic link out of the folder.
+    void theBundlesFollowTheSheetsRule()
+    {
+        QTemporaryDir dir;
+        QVERIFY(
+            WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
+                     "nom;ct;hdl;tg;apob;examen\nMartin;2;0,5;1;1;10/12/2026\nRoux;2;0,5;1;1;10/12/2026\n"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(WriteAll(outside, "not yours"));
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("out/MARTIN_10 12 2026.json"))));
+        const QString unrelated = dir.filePath(QStringLiteral("out/ROUX_10 12 2026.json"));
+        QVERIFY(WriteAll(unrelated, "{}"));
+        const QStringList lot{QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"), QStringLiteral("out"), QStringLiteral("--fhir")};
+
+        const ToolResult kept = Sheet(lot, dir.path());
+        QCOMPARE(kept.Status, 3);
+        QVERIFY2(kept.Err.contains(Utf8("ligne 2 : le fichier out/MARTIN_10 12 2026.json existe déjà ; "
+                                        "--remplacer le remplace.")),
+                 qPrintable(kept.Err));
+        QVERIFY2(kept.Err.contains(Utf8("ligne 3 : le fichier out/ROUX_10 12 2026.json existe déjà")),
+                 qPrintable(kept.Err));
+        QCOMPARE(ReadAll(outside), QByteArray("not yours"));
+        QCOMPARE(ReadAll(unrelated), QByteArray("{}"));
+        // The summary still lists the sheets that were written.
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
+        QCOMPARE(summary.value(1).mid(1, 2),
+                 (QStringList{QStringLiteral("out/MARTIN_10 12 2026.pdf"), QStringLiteral("erreur")}));
+
+        const ToolResult replaced = Sheet(lot + QStringList{QStringLiteral("--remplacer")}, dir.path());
+        QCOMPARE(replaced.Status, 0);
+        QCOMPARE(ReadAll(outside), QByteArray("not yours"));
+        const QFileInfo link(dir.filePath(QStringLiteral("out/MARTIN_10 12 2026.json")));
+        QVERIFY(!link.isSymLink() && link.isFile());
+        QVERIFY(ReadAll(link.filePath()).contains("\"resourceType\": \"Bundle\""));
+        QVERIFY(ReadAll(unrelated).contains("\"resourceType\": \"Bundle\""));
+    }
+
     // An input that never ends a line still hears the stop signal.
     void anEndlessLineStopsOnASignal()
     {
@@ -328,6 +429,35 @@ private slots:
         QCOMPARE(summary.value(1).value(1), QStringLiteral("'=1+2_") + day + QStringLiteral(".pdf"));
         QCOMPARE(summary.value(2).value(1), QStringLiteral("'@CMD_") + day + QStringLiteral(".pdf"));
         QCOMPARE(summary.value(3).value(1), QStringLiteral("'-_") + day + QStringLiteral(".pdf"));
+    }
+
+    // A full disk cuts the summary at its last whole record, and the run
+    // says so.
+    void aFullDiskLeavesTheSummaryWholeUpToItsLastRecord()
+    {
+        QTemporaryDir dir;
+        TTinyFileSystem tiny(dir.filePath(QStringLiteral("tiny")), 100);
+        if (!tiny.Mounted())
+            QSKIP("needs a tiny file system of its own (root)");
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), Panels(1200, "2,15")));
+        const ToolResult r =
+            Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
+                   QStringLiteral("out"), QStringLiteral("--synthese"), QStringLiteral("tiny/s.csv")},
+                  dir.path());
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(
+            r.Err.contains(Utf8("Impossible d'écrire la synthèse tiny/s.csv : le disque est plein ; elle "
+                                "s'arrête à la dernière ligne écrite entière.")),
+            qPrintable(r.Err));
+        const QByteArray summary = ReadAll(dir.filePath(QStringLiteral("tiny/s.csv")));
+        QVERIFY(summary.size() > 0);
+        QVERIFY(summary.endsWith("\r\n"));
+        const QList<QStringList> rows = ParseCsv(summary, ';');
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].value(0), QString::number(i + 1));
+            QCOMPARE(rows[i].size(), rows[0].size());
+        }
+        QCOMPARE(Temporaries(dir.filePath(QStringLiteral("tiny"))), QStringList());
     }
 
     // A batch that cannot write leaves no folder it made.

@@ -16,7 +16,10 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Today as the proposed file names write it.
 QString TodayInName()
@@ -65,10 +68,14 @@ QStringList Options(const QStringList& names, const QStringList& cells)
     return options;
 }
 
-QStringList PdfFiles(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+QStringList PdfFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
 
-const QString kAccepted = Utf8(" n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, avec au plus deux "
-                               "décimales après une virgule ou un point.");
+const QString kAccepted = Utf8(
+    " n'est pas une valeur acceptée : un nombre de 0,09 à 9,99, avec au plus deux "
+    "décimales après une virgule ou un point.");
 
 }  // namespace
 
@@ -92,12 +99,14 @@ private slots:
         QFETCH(QByteArray, end);
         // Columns in any order, named in any case, with or without accents;
         // an unknown one is ignored.
-        const QStringList header{Utf8("Examen"), Utf8("ApoB"), Utf8("TG"), Utf8(" hdl "), Utf8("CT"), Utf8("SEXE"),
-                                 Utf8("Naissance"), Utf8("Prénom"), Utf8("Nom"), Utf8("Remarque")};
-        const QStringList options{QStringLiteral("examen"), QStringLiteral("apob"), QStringLiteral("tg"),
-                                  QStringLiteral("hdl"), QStringLiteral("ct"), QStringLiteral("sexe"),
-                                  QStringLiteral("naissance"), QStringLiteral("prenom"), QStringLiteral("nom"),
-                                  QString()};
+        const QStringList header{Utf8("Examen"), Utf8("ApoB"),    Utf8("TG"),        Utf8(" hdl "),
+                                 Utf8("CT"),     Utf8("SEXE"),    Utf8("Naissance"), Utf8("Prénom"),
+                                 Utf8("Nom"),    Utf8("Remarque")};
+        const QStringList options{QStringLiteral("examen"),    QStringLiteral("apob"),
+                                  QStringLiteral("tg"),        QStringLiteral("hdl"),
+                                  QStringLiteral("ct"),        QStringLiteral("sexe"),
+                                  QStringLiteral("naissance"), QStringLiteral("prenom"),
+                                  QStringLiteral("nom"),       QString()};
         const QList<QStringList> rows{
             {Utf8("15/12/2025"), Utf8("0,95"), Utf8("1,25"), Utf8("0.45"), Utf8("2,15"), Utf8("Féminin"),
              Utf8("03/05/2001"), Utf8("Anaïs"), Utf8("Lefèvre"), Utf8("vue le 3; \"à revoir\"")},
@@ -108,10 +117,10 @@ private slots:
             {Utf8("15/12/2025"), Utf8("1"), Utf8("2"), Utf8("0,5"), Utf8("3"), Utf8("Masculin"), QString(),
              Utf8("Jean; Paul, dit \"Jo\""), Utf8("Le Grand\r\nfils"), QString()},
             // Nothing but the values: the exam date is today.
-            {QString(), Utf8("1"), Utf8("1"), Utf8("0,50"), Utf8("2,30"), QString(), QString(), QString(), QString(),
-             QString()},
-            {Utf8("15/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), QString(), QString(), QString(),
-             Utf8("Lefèvre"), QString()},
+            {QString(), Utf8("1"), Utf8("1"), Utf8("0,50"), Utf8("2,30"), QString(), QString(), QString(),
+             QString(), QString()},
+            {Utf8("15/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), QString(), QString(),
+             QString(), Utf8("Lefèvre"), QString()},
         };
         // A name carries the examination date, today's without one.
         const QString day = TodayInName();
@@ -127,7 +136,7 @@ private slots:
         for (qsizetype i = 0; i < rows.size(); ++i) {
             csv += CsvLine(rows[i], separator, end);
             if (i == 1)
-                csv += end;   // a blank line is no row
+                csv += end;  // a blank line is no row
         }
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), csv));
 
@@ -135,9 +144,10 @@ private slots:
         QByteArray firstSummary;
         for (const char* tasks : {"1", "3"}) {
             const QString out = QStringLiteral("out") + QLatin1String(tasks);
-            const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
-                                        out, QStringLiteral("--taches"), QLatin1String(tasks)},
-                                       dir.path());
+            const ToolResult r =
+                Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
+                       out, QStringLiteral("--taches"), QLatin1String(tasks)},
+                      dir.path());
             QCOMPARE(r.Status, 0);
             QCOMPARE(r.Out, QString());
             QCOMPARE(r.Err, Utf8("valorix-sheet : 5 fiches écrites, 0 ligne en erreur ; synthèse : ") + out +
@@ -161,8 +171,8 @@ private slots:
         // Each sheet is the one the single command writes for that row.
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString reference = dir.filePath(QStringLiteral("ref%1.pdf").arg(i));
-            const ToolResult single = Sheet(Options(options, rows[i]) + QStringList{QStringLiteral("-o"), reference},
-                                            dir.path());
+            const ToolResult single =
+                Sheet(Options(options, rows[i]) + QStringList{QStringLiteral("-o"), reference}, dir.path());
             QCOMPARE(single.Status, 0);
             QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("out1/") + names[i]))),
                      WithoutDates(ReadAll(reference)));
@@ -173,30 +183,32 @@ private slots:
         QCOMPARE(firstSummary.startsWith("\xEF\xBB\xBF"), !start.isEmpty());
         const QList<QStringList> summary = ParseCsv(firstSummary, separator);
         QCOMPARE(summary.size(), 6);
-        const QStringList keys{QStringLiteral("CT"),      QStringLiteral("HDL"),     QStringLiteral("TG"),
-                               QStringLiteral("APOB"),    QStringLiteral("VLDL"),    QStringLiteral("LDL"),
-                               QStringLiteral("PLANELLA"), QStringLiteral("VERDICT"), QStringLiteral("BAR"),
-                               QStringLiteral("NONHDL"),  QStringLiteral("MARTIN"),  QStringLiteral("SAMPSON"),
-                               QStringLiteral("ALERTE")};
-        QCOMPARE(summary[0], QStringList({QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
-                                          QStringLiteral("message")}) +
+        const QStringList keys{
+            QStringLiteral("CT"),       QStringLiteral("HDL"),     QStringLiteral("TG"),
+            QStringLiteral("APOB"),     QStringLiteral("VLDL"),    QStringLiteral("LDL"),
+            QStringLiteral("PLANELLA"), QStringLiteral("VERDICT"), QStringLiteral("BAR"),
+            QStringLiteral("NONHDL"),   QStringLiteral("MARTIN"),  QStringLiteral("SAMPSON"),
+            QStringLiteral("ALERTE")};
+        QCOMPARE(summary[0], QStringList({QStringLiteral("ligne"), QStringLiteral("fichier"),
+                                          QStringLiteral("etat"), QStringLiteral("message")}) +
                                  keys + QStringList{QStringLiteral("autres")});
-        const QStringList lines{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"),
-                                QStringLiteral("8")};
+        const QStringList lines{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                                QStringLiteral("7"), QStringLiteral("8")};
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(summary[i + 1].mid(0, 4),
-                     (QStringList{lines[i], QStringLiteral("out1/") + names[i], QStringLiteral("ok"), QString()}));
+            QCOMPARE(summary[i + 1].mid(0, 4), (QStringList{lines[i], QStringLiteral("out1/") + names[i],
+                                                            QStringLiteral("ok"), QString()}));
             // What --resultats prints, a column per key, lines of one key
             // together in its cell.
-            const ToolResult single = Sheet(Options(options, rows[i]) +
-                                                QStringList{QStringLiteral("-o"), QStringLiteral("r.pdf"),
-                                                            QStringLiteral("--resultats")},
-                                            dir.path());
+            const ToolResult single =
+                Sheet(Options(options, rows[i]) + QStringList{QStringLiteral("-o"), QStringLiteral("r.pdf"),
+                                                              QStringLiteral("--resultats")},
+                      dir.path());
             QStringList cells(keys.size());
             for (const QString& line : single.Out.split(u'\n', Qt::SkipEmptyParts).mid(1)) {
                 const qsizetype at = keys.indexOf(line.left(line.indexOf(u'=')));
                 QVERIFY2(at >= 0, qPrintable(line));
-                cells[at] += (cells[at].isEmpty() ? QString() : QStringLiteral("\n")) + line.mid(line.indexOf(u'=') + 1);
+                cells[at] += (cells[at].isEmpty() ? QString() : QStringLiteral("\n")) +
+                             line.mid(line.indexOf(u'=') + 1);
             }
             QCOMPARE(summary[i + 1].mid(4), cells + QStringList{QString()});
         }
@@ -227,13 +239,13 @@ private slots:
             "\"Leroy;Anne;2;0,5;1;1\n"
             "Roux;Emma;2;0,5;1;1\n";
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), csv));
-        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
-                                    QStringLiteral("out")},
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                                    QStringLiteral("--dossier"), QStringLiteral("out")},
                                    dir.path());
         QCOMPARE(r.Status, 3);
         struct Refused {
             int Line;
-            const char* Column;   // empty for a fault of the row as a whole
+            const char* Column;  // empty for a fault of the row as a whole
             QString Message;
         };
         const QList<Refused> refused{
@@ -246,19 +258,23 @@ private slots:
             {9, "Examen", Utf8("« 2025-12-15 » n'est pas une date JJ/MM/AAAA valide.")},
             {10, "Sexe", Utf8("« X » n'est ni « Masculin » ni « Féminin » (M, H, Homme, F, Femme).")},
             {11, "Naissance",
-             Utf8("la date de naissance « 03/05/2031 » est postérieure à la date de l'examen « 15/12/2025 ».")},
+             Utf8("la date de naissance « 03/05/2031 » est postérieure à la date de l'examen « 15/12/2025 "
+                  "».")},
             {12, "Nom", Utf8("le texte n'est pas en UTF-8.")},
             {13, "HDL", Utf8("«  »") + kAccepted},
             // The quote swallows the rest of the file: said with its lines.
-            {15, "", Utf8("un guillemet ouvert n'est pas refermé : les 2 lignes jusqu'à la fin du fichier sont lues "
-                          "comme une seule.")},
+            {15, "",
+             Utf8("un guillemet ouvert n'est pas refermé : les 2 lignes jusqu'à la fin du fichier sont lues "
+                  "comme une seule.")},
         };
         QString expected;
         for (const Refused& e : refused)
             expected += QStringLiteral("valorix-sheet : ligne %1").arg(e.Line) +
-                        (*e.Column ? QStringLiteral(", colonne %1 : ").arg(QLatin1String(e.Column)) : QStringLiteral(" : ")) +
+                        (*e.Column ? QStringLiteral(", colonne %1 : ").arg(QLatin1String(e.Column))
+                                   : QStringLiteral(" : ")) +
                         e.Message + u'\n';
-        expected += Utf8("valorix-sheet : 2 fiches écrites, 12 lignes en erreur ; synthèse : out/synthese.csv\n");
+        expected +=
+            Utf8("valorix-sheet : 2 fiches écrites, 12 lignes en erreur ; synthèse : out/synthese.csv\n");
         QCOMPARE(r.Err, expected);
 
         const QString day = TodayInName();
@@ -266,30 +282,34 @@ private slots:
         const QString martin = QStringLiteral("MARTIN Paul_") + day + QStringLiteral(".pdf");
         QCOMPARE(PdfFiles(dir.filePath(QStringLiteral("out"))), (QStringList{durand, martin}));
         // "h" in the sex column is a man.
-        const ToolResult text = Run(QStringLiteral("pdftotext"),
-                                    {QStringLiteral("-layout"), dir.filePath(QStringLiteral("out/") + durand),
-                                     QStringLiteral("-")});
-        QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +Masculin\n"))), qPrintable(text.Out));
+        const ToolResult text = Run(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), dir.filePath(QStringLiteral("out/") + durand), QStringLiteral("-")});
+        QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +Masculin\n"))),
+                 qPrintable(text.Out));
         // The summary: row by row, the line a row begins on is its line - 1.
-        const QList<QStringList> summary = ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
         QCOMPARE(summary.size(), 15);
-        QCOMPARE(summary[1].mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("out/") + durand,
-                                                    QStringLiteral("ok"), QString(), QStringLiteral("2,15")}));
+        QCOMPARE(summary[1].mid(0, 5),
+                 (QStringList{QStringLiteral("2"), QStringLiteral("out/") + durand, QStringLiteral("ok"),
+                              QString(), QStringLiteral("2,15")}));
         QCOMPARE(summary[13].mid(0, 4), (QStringList{QStringLiteral("14"), QStringLiteral("out/") + martin,
                                                      QStringLiteral("ok"), QString()}));
         for (const Refused& e : refused) {
             const QString message =
-                (*e.Column ? QStringLiteral("colonne %1 : ").arg(QLatin1String(e.Column)) : QString()) + e.Message;
-            QCOMPARE(summary[e.Line - 1], QStringList({QString::number(e.Line), QString(), QStringLiteral("erreur"),
-                                                        message}) +
-                                              QStringList(14));
+                (*e.Column ? QStringLiteral("colonne %1 : ").arg(QLatin1String(e.Column)) : QString()) +
+                e.Message;
+            QCOMPARE(summary[e.Line - 1],
+                     QStringList({QString::number(e.Line), QString(), QStringLiteral("erreur"), message}) +
+                         QStringList(14));
         }
     }
 
     void aLongNameKeepsItsDateAndNumber()
     {
         QTemporaryDir dir;
-        const QByteArray surname = QString(200, QChar(0xC9)).toUtf8();   // 400 bytes
+        const QByteArray surname = QString(200, QChar(0xC9)).toUtf8();  // 400 bytes
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
                          "nom;ct;hdl;tg;apob\n" + surname + ";2;0,5;1;1\n" + surname + ";2;0,5;1;1\n"));
         const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv")}, dir.path());
@@ -306,29 +326,35 @@ private slots:
     void theUnitAppliesToEveryRow()
     {
         QTemporaryDir dir;
-        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), "nom;ct;hdl;tg;apob\nMartin;215;45;125;95\nRoux;1500;45;125;95\n"));
-        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--unite"),
-                                    QStringLiteral("mg/dl")},
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
+                         "nom;ct;hdl;tg;apob\nMartin;215;45;125;95\nRoux;1500;45;125;95\n"));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                                    QStringLiteral("--unite"), QStringLiteral("mg/dl")},
                                    dir.path());
         QCOMPARE(r.Status, 3);
         // The message the single command gives for that value, the column in
         // place of the option.
         const QStringList unit{QStringLiteral("--unite"), QStringLiteral("mg/dl")};
-        const ToolResult refused = Sheet(unit + QStringList{QStringLiteral("--ct"), QStringLiteral("1500"), QStringLiteral("--hdl"),
-                                                            QStringLiteral("45"), QStringLiteral("--tg"), QStringLiteral("125"),
-                                                            QStringLiteral("--apob"), QStringLiteral("95")},
-                                         dir.path());
+        const ToolResult refused =
+            Sheet(unit + QStringList{QStringLiteral("--ct"), QStringLiteral("1500"), QStringLiteral("--hdl"),
+                                     QStringLiteral("45"), QStringLiteral("--tg"), QStringLiteral("125"),
+                                     QStringLiteral("--apob"), QStringLiteral("95")},
+                  dir.path());
         QCOMPARE(refused.Status, 2);
-        const QString message = refused.Err.split(u'\n').first().mid(QStringLiteral("valorix-sheet : --ct").size());
-        QVERIFY2(r.Err.startsWith(QStringLiteral("valorix-sheet : ligne 3, colonne ct") + message + u'\n'), qPrintable(r.Err));
+        const QString message =
+            refused.Err.split(u'\n').first().mid(QStringLiteral("valorix-sheet : --ct").size());
+        QVERIFY2(r.Err.startsWith(QStringLiteral("valorix-sheet : ligne 3, colonne ct") + message + u'\n'),
+                 qPrintable(r.Err));
 
-        const ToolResult single = Sheet(unit + QStringList{QStringLiteral("--nom"), QStringLiteral("Martin"), QStringLiteral("--ct"),
-                                                           QStringLiteral("215"), QStringLiteral("--hdl"), QStringLiteral("45"),
-                                                           QStringLiteral("--tg"), QStringLiteral("125"), QStringLiteral("--apob"),
-                                                           QStringLiteral("95"), QStringLiteral("-o"), QStringLiteral("ref.pdf")},
-                                        dir.path());
+        const ToolResult single = Sheet(
+            unit + QStringList{QStringLiteral("--nom"), QStringLiteral("Martin"), QStringLiteral("--ct"),
+                               QStringLiteral("215"), QStringLiteral("--hdl"), QStringLiteral("45"),
+                               QStringLiteral("--tg"), QStringLiteral("125"), QStringLiteral("--apob"),
+                               QStringLiteral("95"), QStringLiteral("-o"), QStringLiteral("ref.pdf")},
+            dir.path());
         QCOMPARE(single.Status, 0);
-        QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf")))),
+        QCOMPARE(WithoutDates(ReadAll(
+                     dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf")))),
                  WithoutDates(ReadAll(dir.filePath(QStringLiteral("ref.pdf")))));
     }
 
@@ -348,14 +374,16 @@ private slots:
                                      Utf8(".pdf existe déjà ; --remplacer le remplace.\n")),
                  qPrintable(kept.Err));
         QCOMPARE(ReadAll(martin), QByteArray("earlier sheet"));
-        QVERIFY(ReadAll(dir.filePath(QStringLiteral("ROUX_") + day + QStringLiteral(".pdf"))).startsWith("%PDF-1.2"));
+        QVERIFY(ReadAll(dir.filePath(QStringLiteral("ROUX_") + day + QStringLiteral(".pdf")))
+                    .startsWith("%PDF-1.2"));
 
         const ToolResult replaced = Sheet(arguments + QStringList{QStringLiteral("--remplacer")}, dir.path());
         QCOMPARE(replaced.Status, 0);
         QVERIFY(ReadAll(martin).startsWith("%PDF-1.2"));
-        QCOMPARE(Entries(dir.path()), (QStringList{QStringLiteral("MARTIN_") + day + QStringLiteral(".pdf"),
-                                                   QStringLiteral("ROUX_") + day + QStringLiteral(".pdf"),
-                                                   QStringLiteral("bilans.csv"), QStringLiteral("synthese.csv")}));
+        QCOMPARE(Entries(dir.path()),
+                 (QStringList{QStringLiteral("MARTIN_") + day + QStringLiteral(".pdf"),
+                              QStringLiteral("ROUX_") + day + QStringLiteral(".pdf"),
+                              QStringLiteral("bilans.csv"), QStringLiteral("synthese.csv")}));
     }
 
     void refusedWholeFilesWriteNothing_data()
@@ -365,25 +393,30 @@ private slots:
         QTest::addColumn<QString>("message");
         const QStringList lot{QStringLiteral("--lot"), QStringLiteral("bilans.csv")};
         const QByteArray good = "ct;hdl;tg;apob\n2;0,5;1;1\n";
-        QTest::newRow("no file") << QByteArray() << QStringList{QStringLiteral("--lot"), QStringLiteral("absent.csv")}
-                                 << Utf8("impossible de lire le fichier absent.csv : le fichier n'existe pas.");
+        QTest::newRow("no file")
+            << QByteArray() << QStringList{QStringLiteral("--lot"), QStringLiteral("absent.csv")}
+            << Utf8("impossible de lire le fichier absent.csv : le fichier n'existe pas.");
         QTest::newRow("empty") << QByteArray("") << lot
                                << Utf8("le fichier bilans.csv est vide : il lui faut une ligne d'en-tête.");
         QTest::newRow("a required column missing")
             << QByteArray("ct;hdl;tg;apo b\n2;0,5;1;1\n") << lot
             << Utf8("la colonne obligatoire « apob » manque dans l'en-tête du fichier bilans.csv.");
-        QTest::newRow("a column twice") << QByteArray("ct;hdl;tg;apob;HDL\n2;0,5;1;1;1\n") << lot
-                                        << Utf8("la colonne « hdl » apparaît deux fois dans l'en-tête du fichier "
-                                                "bilans.csv.");
-        QTest::newRow("no tasks") << good << lot + QStringList{QStringLiteral("--taches"), QStringLiteral("0")}
+        QTest::newRow("a column twice")
+            << QByteArray("ct;hdl;tg;apob;HDL\n2;0,5;1;1;1\n") << lot
+            << Utf8(
+                   "la colonne « hdl » apparaît deux fois dans l'en-tête du fichier "
+                   "bilans.csv.");
+        QTest::newRow("no tasks") << good
+                                  << lot + QStringList{QStringLiteral("--taches"), QStringLiteral("0")}
                                   << Utf8("--taches : « 0 » n'est pas un nombre de tâches de 1 à 256.");
         QTest::newRow("tasks with a newline")
             << good << lot + QStringList{QStringLiteral("--taches"), QStringLiteral("3\n")}
             << Utf8("--taches : « 3\n » n'est pas un nombre de tâches de 1 à 256.");
-        QTest::newRow("a single sheet's option") << good << lot + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
-                                                 << Utf8("l'option --ct ne s'emploie pas avec --lot.");
-        QTest::newRow("no file name") << good << QStringList{QStringLiteral("--lot")}
-                                      << Utf8("l'option --lot demande une valeur.");
+        QTest::newRow("a single sheet's option")
+            << good << lot + QStringList{QStringLiteral("--ct"), QStringLiteral("2")}
+            << Utf8("l'option --ct ne s'emploie pas avec --lot.");
+        QTest::newRow("no file name")
+            << good << QStringList{QStringLiteral("--lot")} << Utf8("l'option --lot demande une valeur.");
     }
 
     void refusedWholeFilesWriteNothing()
@@ -414,14 +447,16 @@ private slots:
             QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         else
             QSKIP("root needs a read-only file system of its own");
-        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
-                                    QStringLiteral("lecture-seule")},
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                                    QStringLiteral("--dossier"), QStringLiteral("lecture-seule")},
                                    dir.path());
         QCOMPARE(r.Status, 1);
-        QVERIFY2(r.Err.startsWith(Utf8("valorix-sheet : Impossible d'écrire dans le dossier lecture-seule : ")),
-                 qPrintable(r.Err));
+        QVERIFY2(
+            r.Err.startsWith(Utf8("valorix-sheet : Impossible d'écrire dans le dossier lecture-seule : ")),
+            qPrintable(r.Err));
         QCOMPARE(Entries(folder), QStringList());
-        QCOMPARE(Entries(dir.path()), (QStringList{QStringLiteral("bilans.csv"), QStringLiteral("lecture-seule")}));
+        QCOMPARE(Entries(dir.path()),
+                 (QStringList{QStringLiteral("bilans.csv"), QStringLiteral("lecture-seule")}));
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
 
@@ -444,8 +479,9 @@ private slots:
 
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        process.start(kTool, {QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
-                              QStringLiteral("out"), QStringLiteral("--taches"), QStringLiteral("2")});
+        process.start(kTool,
+                      {QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
+                       QStringLiteral("out"), QStringLiteral("--taches"), QStringLiteral("2")});
         QVERIFY(process.waitForStarted());
         // Once a few sheets are written, in the middle of the run.
         const QString summaryPath = dir.filePath(QStringLiteral("out/synthese.csv"));
@@ -458,8 +494,9 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 3);
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(err.contains(Utf8("valorix-sheet : interrompu ; les lignes traitées sont dans la synthèse.\n")),
-                 qPrintable(err));
+        QVERIFY2(
+            err.contains(Utf8("valorix-sheet : interrompu ; les lignes traitées sont dans la synthèse.\n")),
+            qPrintable(err));
 
         // The summary holds the rows done, in order, and each of their
         // sheets is complete; nothing else is left in the folder.
@@ -481,11 +518,12 @@ private slots:
     void helpSaysTheBatch()
     {
         QTemporaryDir dir;
-        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("x.csv"), QStringLiteral("--help")}, dir.path());
+        const ToolResult r =
+            Sheet({QStringLiteral("--lot"), QStringLiteral("x.csv"), QStringLiteral("--help")}, dir.path());
         QCOMPARE(r.Status, 0);
-        for (const char* part : {"--lot FICHIER.csv", "--dossier DOSSIER", "--remplacer", "--taches N",
-                                 "--synthese FICHIER", "--unite g/l|mmol/l|mg/dl", "3  en lot :",
-                                 "1  la fiche n'a pas pu être écrite"})
+        for (const char* part :
+             {"--lot FICHIER.csv", "--dossier DOSSIER", "--remplacer", "--taches N", "--synthese FICHIER",
+              "--unite g/l|mmol/l|mg/dl", "3  en lot :", "1  la fiche n'a pas pu être écrite"})
             QVERIFY2(r.Out.contains(Utf8(part)), part);
         QCOMPARE(Entries(dir.path()), QStringList());
     }

@@ -31,8 +31,7 @@ struct ToolResult {
     QString Err;
 };
 
-inline ToolResult Run(const QString& program, const QStringList& arguments,
-                      const QString& folder = QString(),
+inline ToolResult Run(const QString& program, const QStringList& arguments, const QString& folder = QString(),
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
@@ -97,15 +96,16 @@ inline int StatusOf(int wait)
 // Runs a program as SpawnRaw starts it and waits for it. Its standard
 // output goes to `stdoutFd` when given (the caller keeps and closes it; -2:
 // closed), else it is collected.
-inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& folder,
-                        const QProcessEnvironment& env, int stdoutFd = -1)
+inline RawResult RunRaw(const QByteArray& program, const QList<QByteArray>& arguments,
+                        const QByteArray& folder, const QProcessEnvironment& env, int stdoutFd = -1)
 {
     RawResult r;
     char outName[] = "/tmp/valorix-out-XXXXXX";
     char errName[] = "/tmp/valorix-err-XXXXXX";
     const int outFile = ::mkstemp(outName);
     const int errFile = ::mkstemp(errName);
-    const pid_t child = SpawnRaw(program, arguments, folder, env, stdoutFd == -1 ? outFile : stdoutFd, errFile);
+    const pid_t child =
+        SpawnRaw(program, arguments, folder, env, stdoutFd == -1 ? outFile : stdoutFd, errFile);
     int status = 0;
     ::waitpid(child, &status, 0);
     r.Status = StatusOf(status);
@@ -188,8 +188,7 @@ inline QList<QStringList> ParseCsv(QByteArray bytes, char separator)
 // The names in a folder, hidden ones included, sorted.
 inline QStringList Entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A tmpfs of its own, mounted on a new folder; only for root, and only
@@ -201,7 +200,8 @@ public:
         if (::geteuid() != 0 || !QDir().mkpath(folder))
             return;
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-        mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+        mounted_ =
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~TTinyFileSystem()
     {
@@ -262,9 +262,9 @@ inline QStringList Matching(const QString& output, const QString& pattern)
 // between yMin and yMax (top-down page coordinates), or -1.
 inline double WordRightEdge(const QString& pdf, const QString& word, double yMin, double yMax)
 {
-    const ToolResult r = Run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                              QStringLiteral("-")});
+    const ToolResult r = Run(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     static const QRegularExpression re(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = re.globalMatch(r.Out); it.hasNext();) {
@@ -279,12 +279,21 @@ inline double WordRightEdge(const QString& pdf, const QString& word, double yMin
 // Every caption of the template that does not change.
 inline QStringList FixedCaptions()
 {
-    return {QStringLiteral("Evaluer le LDL cholestérol"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
-            QStringLiteral("Date de naissance"), QStringLiteral("Date de l' examen"), QStringLiteral("Sexe"),
-            QStringLiteral("Cholestérol total"), QStringLiteral("Cholestérol HDL"),
-            QStringLiteral("Triglycérides"), QStringLiteral("Apolipoprotéines B"),
-            QStringLiteral("Cholestérol VLDL"), QStringLiteral("Cholestérol LDL Friedewald"),
-            QStringLiteral("Cholestérol LDL Planella"), QStringLiteral("g/l"), QStringLiteral("Remarques"),
+    return {QStringLiteral("Evaluer le LDL cholestérol"),
+            QStringLiteral("Nom"),
+            QStringLiteral("Prénom"),
+            QStringLiteral("Date de naissance"),
+            QStringLiteral("Date de l' examen"),
+            QStringLiteral("Sexe"),
+            QStringLiteral("Cholestérol total"),
+            QStringLiteral("Cholestérol HDL"),
+            QStringLiteral("Triglycérides"),
+            QStringLiteral("Apolipoprotéines B"),
+            QStringLiteral("Cholestérol VLDL"),
+            QStringLiteral("Cholestérol LDL Friedewald"),
+            QStringLiteral("Cholestérol LDL Planella"),
+            QStringLiteral("g/l"),
+            QStringLiteral("Remarques"),
             QStringLiteral("Conçu et réalisé par le Docteur Camille Exemple"),
             QStringLiteral("Version 3.0 - © Camille Exemple, tous droits réservés")};
 }
@@ -297,8 +306,10 @@ inline void CheckSheet(const QString& pdf, const QStringList& values, const QStr
 
     const ToolResult check = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     QCOMPARE(check.Status, 0);
-    QVERIFY2(check.Out.contains(QStringLiteral("No syntax or stream encoding errors found")), qPrintable(check.Out));
-    QVERIFY2(!check.Out.contains(QStringLiteral("WARNING")) && check.Err.isEmpty(), qPrintable(check.Out + check.Err));
+    QVERIFY2(check.Out.contains(QStringLiteral("No syntax or stream encoding errors found")),
+             qPrintable(check.Out));
+    QVERIFY2(!check.Out.contains(QStringLiteral("WARNING")) && check.Err.isEmpty(),
+             qPrintable(check.Out + check.Err));
 
     const ToolResult info = Run(QStringLiteral("pdfinfo"), {pdf});
     QCOMPARE(info.Status, 0);
@@ -313,18 +324,32 @@ inline void CheckSheet(const QString& pdf, const QStringList& values, const QStr
     QCOMPARE(fonts.Status, 0);
     const QStringList fontRows = Matching(fonts.Out, QStringLiteral("^Helvetica"));
     QCOMPARE(fontRows.size(), 2);
-    QCOMPARE(Matching(fonts.Out, QStringLiteral("^Helvetica\\s+Type 1\\s+WinAnsi\\s+no\\s+no\\s+no\\s+6\\s+0$")).size(), 1);
-    QCOMPARE(Matching(fonts.Out, QStringLiteral("^Helvetica-Bold\\s+Type 1\\s+WinAnsi\\s+no\\s+no\\s+no\\s+7\\s+0$")).size(), 1);
+    QCOMPARE(
+        Matching(fonts.Out, QStringLiteral("^Helvetica\\s+Type 1\\s+WinAnsi\\s+no\\s+no\\s+no\\s+6\\s+0$"))
+            .size(),
+        1);
+    QCOMPARE(Matching(fonts.Out,
+                      QStringLiteral("^Helvetica-Bold\\s+Type 1\\s+WinAnsi\\s+no\\s+no\\s+no\\s+7\\s+0$"))
+                 .size(),
+             1);
 
     const ToolResult images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     QCOMPARE(images.Status, 0);
     QCOMPARE(Matching(images.Out, QStringLiteral("^\\s+1\\s+\\d+\\s+image")).size(), 2);
-    QCOMPARE(Matching(images.Out, QStringLiteral("^\\s+1\\s+0\\s+image\\s+457\\s+337\\s+rgb\\s+3\\s+8\\s+jpeg\\s+no\\s+8\\s+0")).size(), 1);
-    QCOMPARE(Matching(images.Out, QStringLiteral("^\\s+1\\s+1\\s+image\\s+140\\s+1044\\s+rgb\\s+3\\s+8\\s+jpeg\\s+no\\s+9\\s+0")).size(), 1);
+    QCOMPARE(Matching(images.Out,
+                      QStringLiteral(
+                          "^\\s+1\\s+0\\s+image\\s+457\\s+337\\s+rgb\\s+3\\s+8\\s+jpeg\\s+no\\s+8\\s+0"))
+                 .size(),
+             1);
+    QCOMPARE(Matching(images.Out,
+                      QStringLiteral(
+                          "^\\s+1\\s+1\\s+image\\s+140\\s+1044\\s+rgb\\s+3\\s+8\\s+jpeg\\s+no\\s+9\\s+0"))
+                 .size(),
+             1);
 
-    const ToolResult text = Run(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                 QStringLiteral("-")});
+    const ToolResult text =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     QCOMPARE(text.Status, 0);
     for (const QString& caption : FixedCaptions())
         QVERIFY2(text.Out.contains(caption), qPrintable(caption + QStringLiteral(" in\n") + text.Out));

@@ -112,10 +112,10 @@ private slots:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QString>("message");
         const QByteArray twoPatients =
-            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\r"
+            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3||||||UNICODE UTF-8\r"
             "PID|1||11||BLANC^Lucie||19800202|F\rOBR|1|||L|||20240105\r"
             "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
-            "PID|2||12||NOIR^Marc\rOBR|1|||L|||20240106\r"
+            "PID|2||12||NOWAK^\xC5\x81ukasz\rOBR|1|||L|||20240106\r"
             "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r";
         QTest::newRow("several panels")
             << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
@@ -124,7 +124,7 @@ private slots:
                    "qu'un, "
                    "--lot en fait une fiche chacun :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
-                   "  2. NOIR Marc, prélèvement du 06/01/2024\n");
+                   "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
         QTest::newRow("no ApoB")
             << ReadAll(Fixture("mueller.hl7")) << QStringList()
             << Utf8(
@@ -145,6 +145,25 @@ private slots:
                    "valorix-sheet : --import : fichier de laboratoire « lab » : ce "
                    "fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 "
                    "v2, ni un fichier HPRIM Santé.\n");
+        // What the file gives is named as the file's, not as an option the
+        // command line never had.
+        QTest::newRow("a name no font shows")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5.1||||||UNICODE UTF-8\r"
+                   "PID|1||11||\xE6\x9D\x8E^Wei||19800202|M\rOBR|1|||L|||20240105\r"
+                   "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r")
+            << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) ne figure dans aucune "
+                   "police installée pour la fiche.\n");
+        QTest::newRow("born after the collection")
+            << QByteArray(
+                   "H|~^\\&|F||L|ORU\rP|1||||ROUX~Lea||20300101|F\rOBR|1|||B|||20240101\r"
+                   "OBX|1|NM|CT~CT~L||2,00|g/l|||||F\r")
+            << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import (date de naissance) : la date de naissance « 01/01/2030 » est "
+                   "postérieure à la date de l'examen « 01/01/2024 ».\n");
         // A value given on the command line is checked as ever.
         QTest::newRow("option refused")
             << ReadAll(Fixture("lefevre.hpr")) << Args({"--apob", "12"})

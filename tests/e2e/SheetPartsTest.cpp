@@ -5,29 +5,32 @@
 
 #include "../app/AppTest.h"
 #include "SheetCheck.h"
-#include "app/sheet/ChartPicture.h"
-#include "app/sheet/ResultSheet.h"
-#include "app/cli/SheetCommand.h"
-#include "app/cli/ValueOptions.h"
+#include "app/SheetExport.h"
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetBatchArguments.h"
-#include "app/SheetExport.h"
+#include "app/cli/SheetCommand.h"
+#include "app/cli/ValueOptions.h"
+#include "app/sheet/AnsiText.h"
+#include "app/sheet/Captions.h"
+#include "app/sheet/ChartPicture.h"
+#include "app/sheet/ResultSheet.h"
 #include "app/sheet/SexName.h"
 #include "app/sheet/SheetName.h"
 #include "app/widgets/FlatEdit.h"
-#include "platform/Exception.h"
 #include "assessment/Calculation.h"
 #include "assessment/Decimal.h"
 #include "assessment/ResultTable.h"
 #include "assessment/Units.h"
-#include "app/sheet/AnsiText.h"
-#include "app/sheet/Captions.h"
 #include "platform/Cp1252.h"
+#include "platform/Exception.h"
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 }  // namespace
 
@@ -98,10 +101,11 @@ private slots:
             qsizetype at = 0;
             while (at < content.size() && at < expected.size() && content[at] == expected[at])
                 ++at;
-            QFAIL(qPrintable(QStringLiteral("the page differs from %1 at byte %2: ...%3")
-                                 .arg(golden)
-                                 .arg(at)
-                                 .arg(QString::fromLatin1(content.mid(std::max<qsizetype>(0, at - 40), 80)))));
+            QFAIL(
+                qPrintable(QStringLiteral("the page differs from %1 at byte %2: ...%3")
+                               .arg(golden)
+                               .arg(at)
+                               .arg(QString::fromLatin1(content.mid(std::max<qsizetype>(0, at - 40), 80)))));
         }
     }
 
@@ -137,7 +141,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("fiche.pdf"));
         sheet.Write(QFile::encodeName(file).toStdString());
-        const sheettest::ToolResult text = sheettest::Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        const sheettest::ToolResult text =
+            sheettest::Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
         for (const char* line : expected)
             QVERIFY2(text.Out.contains(Utf8(line)), qPrintable(text.Out));
 
@@ -146,7 +151,8 @@ private slots:
             "Une remarque bien plus longue que la largeur de la bande, qui doit donc passer sur une "
             "deuxième ligne sans perdre un seul de ses mots.");
         sheet.SetRemarks({sentence});
-        const std::string first = sheet.Label("PRLabel80").Caption(), second = sheet.Label("PRLabel81").Caption();
+        const std::string first = sheet.Label("PRLabel80").Caption(),
+                          second = sheet.Label("PRLabel81").Caption();
         QVERIFY(!second.empty() && sheet.Label("PRLabel82").Caption().empty());
         QCOMPARE(first + " " + second, sentence);
         QVERIFY(sheet.Label("PRLabel80").GetTextWidth() <= 497);
@@ -158,7 +164,8 @@ private slots:
         FillSheet(sheet, chart1, chart2, copy, id, plain, fs);
         sheet.Write(QFile::encodeName(file).toStdString());
         const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));
-        QVERIFY(content == sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
+        QVERIFY(content ==
+                sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
     }
 
     // valorix-sheet's help against the tables: every key of --resultats,
@@ -172,7 +179,8 @@ private slots:
         for (const TAlertRow& alert : AlertRows()) {
             QVERIFY2(help.contains(QLatin1String(alert.Code)), alert.Code);
             if (alert.Limit > 0)
-                QVERIFY2(help.contains(FromAnsi(GramsText(alert.Limit, fs)) + QStringLiteral(" g/l")), alert.Code);
+                QVERIFY2(help.contains(FromAnsi(GramsText(alert.Limit, fs)) + QStringLiteral(" g/l")),
+                         alert.Code);
         }
         QVERIFY(help.contains(FromAnsi(MeasuredRangeText())));
         QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kCholesterolPerMillimole)));
@@ -184,8 +192,12 @@ private slots:
     void theCaptionsAreTheRowsLabels()
     {
         const std::pair<const char*, const char*> rows[] = {
-            {"CT", caption::kTotal}, {"HDL", caption::kHdl},           {"TG", caption::kTg},
-            {"APOB", caption::kApoB}, {"VLDL", caption::kVldl},        {"LDL", caption::kLdlFriedewald},
+            {"CT", caption::kTotal},
+            {"HDL", caption::kHdl},
+            {"TG", caption::kTg},
+            {"APOB", caption::kApoB},
+            {"VLDL", caption::kVldl},
+            {"LDL", caption::kLdlFriedewald},
             {"PLANELLA", caption::kLdlPlanella},
         };
         for (const auto& [key, text] : rows) {
@@ -202,8 +214,8 @@ private slots:
     void theColumnsAndTheOptionsHaveTheSameNames()
     {
         const char* names[] = {"ct", "hdl", "tg", "apob", "nom", "prenom", "naissance", "sexe", "examen"};
-        const char* texts[] = {"2,15", "0,45", "1,25", "0,95", "Durand", "Claire", "12/09/1974", "Féminin",
-                               "15/12/2025"};
+        const char* texts[] = {"2,15",   "0,45",       "1,25",    "0,95",      "Durand",
+                               "Claire", "12/09/1974", "Féminin", "15/12/2025"};
         TCsvRecord header, record;
         QList<QByteArray> arguments;
         for (int i = 0; i < 9; ++i) {
@@ -214,8 +226,8 @@ private slots:
                 ParseSheetBatchArguments({"--lot", "lot.csv", QByteArray("--") + names[i], texts[i]});
                 QFAIL(names[i]);
             } catch (const EConvertError& e) {
-                QCOMPARE(FromAnsi(e.Message()),
-                         QStringLiteral("l'option --%1 ne s'emploie pas avec --lot.").arg(QLatin1String(names[i])));
+                QCOMPARE(FromAnsi(e.Message()), QStringLiteral("l'option --%1 ne s'emploie pas avec --lot.")
+                                                    .arg(QLatin1String(names[i])));
             }
         }
         TBatchColumns columns;
@@ -223,20 +235,19 @@ private slots:
         TSheetFields fromColumns;
         QCOMPARE(columns.Fields(record, fromColumns), QString());
         const TSheetRequest fromOptions = ParseSheetArguments(arguments, DefaultFormatSettings());
-        const TSheetFieldText* given[] = {&fromColumns.CT,     &fromColumns.HDL,       &fromColumns.TG,
-                                          &fromColumns.APOB,   &fromColumns.Nom,       &fromColumns.Prenom,
-                                          &fromColumns.Naissance, &fromColumns.Sexe,   &fromColumns.Examen};
+        const TSheetFieldText* given[] = {&fromColumns.CT,        &fromColumns.HDL,  &fromColumns.TG,
+                                          &fromColumns.APOB,      &fromColumns.Nom,  &fromColumns.Prenom,
+                                          &fromColumns.Naissance, &fromColumns.Sexe, &fromColumns.Examen};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(given[i]->Text, Utf8(texts[i]));
-        const std::string fromOption[] = {fromOptions.Texts.CT,        fromOptions.Texts.HDL,
-                                          fromOptions.Texts.TG,        fromOptions.Texts.APOB,
-                                          fromOptions.Identity.Surname, fromOptions.Identity.FirstName,
-                                          fromOptions.Identity.BirthDate, fromOptions.Identity.Sex,
-                                          fromOptions.Identity.ExamDate};
-        const char* shown[] = {"2,15", "0,45", "1,25", "0,95", "DURAND", "Claire", "12/09/1974", "Féminin",
-                               "15/12/2025"};
+        const std::string fromOption[] = {
+            fromOptions.Texts.CT,           fromOptions.Texts.HDL,        fromOptions.Texts.TG,
+            fromOptions.Texts.APOB,         fromOptions.Identity.Surname, fromOptions.Identity.FirstName,
+            fromOptions.Identity.BirthDate, fromOptions.Identity.Sex,     fromOptions.Identity.ExamDate};
+        const char* shown[] = {"2,15",   "0,45",       "1,25",    "0,95",      "DURAND",
+                               "Claire", "12/09/1974", "Féminin", "15/12/2025"};
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(QString::fromStdString(fromOption[i]), Utf8(shown[i]));   // the identity is UTF-8
+            QCOMPARE(QString::fromStdString(fromOption[i]), Utf8(shown[i]));  // the identity is UTF-8
     }
 
     void fieldTextsLandOnTheirRows()
@@ -246,11 +257,18 @@ private slots:
         LipidFieldTexts texts{"ct", "hdl", "tg", "apob", "vldl", "ldl", "plan"};
         sheet.SetFieldTexts(id, texts);
         // Each value label lies on the row of its caption.
-        const std::pair<const char*, const char*> rows[] = {
-            {"S", "Nom"}, {"F", "Prénom"}, {"B", "Date de naissance"}, {"E", "Date de l' examen"},
-            {"X", "Sexe"}, {"ct", "Cholestérol total"}, {"hdl", "Cholestérol HDL"}, {"tg", "Triglycérides"},
-            {"apob", "Apolipoprotéines B"}, {"vldl", "Cholestérol VLDL"}, {"ldl", "Cholestérol LDL Friedewald"},
-            {"plan", "Cholestérol LDL Planella"}};
+        const std::pair<const char*, const char*> rows[] = {{"S", "Nom"},
+                                                            {"F", "Prénom"},
+                                                            {"B", "Date de naissance"},
+                                                            {"E", "Date de l' examen"},
+                                                            {"X", "Sexe"},
+                                                            {"ct", "Cholestérol total"},
+                                                            {"hdl", "Cholestérol HDL"},
+                                                            {"tg", "Triglycérides"},
+                                                            {"apob", "Apolipoprotéines B"},
+                                                            {"vldl", "Cholestérol VLDL"},
+                                                            {"ldl", "Cholestérol LDL Friedewald"},
+                                                            {"plan", "Cholestérol LDL Planella"}};
         for (const auto& [value, caption] : rows) {
             int valueTop = -1, captionTop = -2;
             for (TPRControl* c : sheet.PRLayoutPanel1->Controls()) {
@@ -279,8 +297,8 @@ private slots:
         } catch (const EFileError& e) {
             message = QString::fromStdString(cp1252::ToUtf8(e.Message()));
         }
-        QVERIFY2(message.startsWith(Utf8("Impossible d'enregistrer le fichier ") + QString::fromStdString(path) +
-                                    QStringLiteral(" : ")),
+        QVERIFY2(message.startsWith(Utf8("Impossible d'enregistrer le fichier ") +
+                                    QString::fromStdString(path) + QStringLiteral(" : ")),
                  qPrintable(message));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
@@ -312,7 +330,7 @@ private slots:
         QCOMPARE(chart2.Look.TitleBackColor, clWhite);
         QCOMPARE(chart2.Look.TitleColor, clBlack);
         QCOMPARE(chart2.Look.CategoryLabelColor, clBlack);
-        QCOMPARE(chart1.Look.BackColor, RGB(10, 20, 30));   // the result chart is left alone
+        QCOMPARE(chart1.Look.BackColor, RGB(10, 20, 30));  // the result chart is left alone
 
         QCOMPARE(copy.size(), QSize(457, 337));
         QCOMPARE(QColor(copy.pixel(0, 0)), QColor(Qt::white));
@@ -344,14 +362,34 @@ private slots:
     void sexAsLaboratoriesWriteIt()
     {
         const std::pair<const char*, const char*> cases[] = {
-            {"M", "Masculin"}, {"m", "Masculin"}, {"H", "Masculin"}, {"h", "Masculin"},
-            {"Masculin", "Masculin"}, {"MASCULIN", "Masculin"}, {"Homme", "Masculin"}, {"hOMME", "Masculin"},
-            {"F", "Féminin"}, {"f", "Féminin"}, {"Féminin", "Féminin"}, {"féminin", "Féminin"},
-            {"FÉMININ", "Féminin"}, {"Feminin", "Féminin"}, {"FEMININ", "Féminin"}, {"Fèminin", "Féminin"},
-            {"Femme", "Féminin"}, {"FEMME", "Féminin"},
+            {"M", "Masculin"},
+            {"m", "Masculin"},
+            {"H", "Masculin"},
+            {"h", "Masculin"},
+            {"Masculin", "Masculin"},
+            {"MASCULIN", "Masculin"},
+            {"Homme", "Masculin"},
+            {"hOMME", "Masculin"},
+            {"F", "Féminin"},
+            {"f", "Féminin"},
+            {"Féminin", "Féminin"},
+            {"féminin", "Féminin"},
+            {"FÉMININ", "Féminin"},
+            {"Feminin", "Féminin"},
+            {"FEMININ", "Féminin"},
+            {"Fèminin", "Féminin"},
+            {"Femme", "Féminin"},
+            {"FEMME", "Féminin"},
             // "E" and a combining acute accent, as some systems send it.
             {"Fe\u0301minin", "Féminin"},
-            {"", ""}, {"X", ""}, {"Mâle", ""}, {"Masc", ""}, {" F", ""}, {"F\n", ""}, {"Hommes", ""}, {"MF", ""},
+            {"", ""},
+            {"X", ""},
+            {"Mâle", ""},
+            {"Masc", ""},
+            {" F", ""},
+            {"F\n", ""},
+            {"Hommes", ""},
+            {"MF", ""},
         };
         for (const auto& [given, expected] : cases)
             QCOMPARE(SexCaption(Utf8(given)), Utf8(expected));
@@ -365,26 +403,49 @@ private slots:
         // In the window's dialog, where it differs: the blank between the
         // names always there, as the fields give the names.
         QTest::addColumn<QString>("inWindow");
-        QTest::newRow("example") << "ABC" << "Def" << "ABC Def_15 12 2025.pdf" << QString();
-        QTest::newRow("empty") << "" << "" << "_15 12 2025.pdf" << " _15 12 2025.pdf";
-        QTest::newRow("surname only") << "DUPONT" << "" << "DUPONT_15 12 2025.pdf" << "DUPONT _15 12 2025.pdf";
-        QTest::newRow("first name only") << "" << "Marie" << "Marie_15 12 2025.pdf" << " Marie_15 12 2025.pdf";
-        QTest::newRow("blanks around") << " DUPONT" << "Marie " << "DUPONT Marie_15 12 2025.pdf"
+        QTest::newRow("example") << "ABC"
+                                 << "Def"
+                                 << "ABC Def_15 12 2025.pdf" << QString();
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "_15 12 2025.pdf"
+                               << " _15 12 2025.pdf";
+        QTest::newRow("surname only") << "DUPONT"
+                                      << ""
+                                      << "DUPONT_15 12 2025.pdf"
+                                      << "DUPONT _15 12 2025.pdf";
+        QTest::newRow("first name only") << ""
+                                         << "Marie"
+                                         << "Marie_15 12 2025.pdf"
+                                         << " Marie_15 12 2025.pdf";
+        QTest::newRow("blanks around") << " DUPONT"
+                                       << "Marie "
+                                       << "DUPONT Marie_15 12 2025.pdf"
                                        << " DUPONT Marie _15 12 2025.pdf";
-        QTest::newRow("accents") << Utf8("LEFÈVRE") << Utf8("Anaïs") << Utf8("LEFÈVRE Anaïs_15 12 2025.pdf") << QString();
-        QTest::newRow("folders") << "../x/y" << "a\\b" << "..-x-y a-b_15 12 2025.pdf" << QString();
-        QTest::newRow("refused characters") << "A:B*C?" << "\"<d>|" << "A-B-C- --d--_15 12 2025.pdf" << QString();
-        QTest::newRow("control characters") << "A\tB\nC" << Utf8("D\x7f") << "A-B-C D-_15 12 2025.pdf" << QString();
+        QTest::newRow("accents") << Utf8("LEFÈVRE") << Utf8("Anaïs") << Utf8("LEFÈVRE Anaïs_15 12 2025.pdf")
+                                 << QString();
+        QTest::newRow("folders") << "../x/y"
+                                 << "a\\b"
+                                 << "..-x-y a-b_15 12 2025.pdf" << QString();
+        QTest::newRow("refused characters") << "A:B*C?"
+                                            << "\"<d>|"
+                                            << "A-B-C- --d--_15 12 2025.pdf" << QString();
+        QTest::newRow("control characters")
+            << "A\tB\nC" << Utf8("D\x7f") << "A-B-C D-_15 12 2025.pdf" << QString();
         // Over 255 bytes the names are cut at a character boundary; the date
         // and ".pdf" (15 bytes) stay.
-        QTest::newRow("long, one byte a letter") << QString(300, u'A') << "Def" << QString(240, u'A') + "_15 12 2025.pdf" << QString();
+        QTest::newRow("long, one byte a letter")
+            << QString(300, u'A') << "Def" << QString(240, u'A') + "_15 12 2025.pdf" << QString();
         QTest::newRow("long, two bytes a letter")
             << u'A' + QString(200, u'É') << "" << u'A' + QString(119, u'É') + "_15 12 2025.pdf" << QString();
         QTest::newRow("long, letters with a combining accent")
-            << QString("E\u0301").repeated(100) << "" << QString("E\u0301").repeated(80) + "_15 12 2025.pdf" << QString();
+            << QString("E\u0301").repeated(100) << "" << QString("E\u0301").repeated(80) + "_15 12 2025.pdf"
+            << QString();
         QTest::newRow("long, four bytes a character")
-            << Utf8("AB") + Utf8("😀").repeated(100) << "x" << Utf8("AB") + Utf8("😀").repeated(59) + "_15 12 2025.pdf" << QString();
-        QTest::newRow("long first name") << "ABC" << QString(300, u'é') << "ABC " + QString(118, u'é') + "_15 12 2025.pdf" << QString();
+            << Utf8("AB") + Utf8("😀").repeated(100) << "x"
+            << Utf8("AB") + Utf8("😀").repeated(59) + "_15 12 2025.pdf" << QString();
+        QTest::newRow("long first name")
+            << "ABC" << QString(300, u'é') << "ABC " + QString(118, u'é') + "_15 12 2025.pdf" << QString();
     }
 
     void proposedFileNames()
@@ -410,11 +471,12 @@ private slots:
     void valueTextsOfTheCommandLine()
     {
         const std::pair<const char*, const char*> accepted[] = {
-            {"2,15", "2,15"}, {"2.15", "2,15"}, {"0,09", "0,09"}, {"9.99", "9,99"},
+            {"2,15", "2,15"}, {"2.15", "2,15"}, {"0,09", "0,09"},  {"9.99", "9,99"},
             {"2", "2"},       {"0.5", "0,5"},   {"002,5", "002,5"}};
         for (const auto& [given, shown] : accepted)
             QCOMPARE(CheckedValueText(QStringLiteral("--ct"), QLatin1String(given)), QLatin1String(shown));
-        for (const char* refused : {"0,089", "0,08", "10", "9,991", "1000", "", " 2", "2,1,5", "1e0", "+2", "2 "}) {
+        for (const char* refused :
+             {"0,089", "0,08", "10", "9,991", "1000", "", " 2", "2,1,5", "1e0", "+2", "2 "}) {
             bool thrown = false;
             try {
                 CheckedValueText(QStringLiteral("--ct"), QLatin1String(refused));
@@ -430,11 +492,8 @@ private slots:
         // Letter by letter, every character in its place: a letter with no
         // single capital (ß) stays, the dash and the apostrophe too.
         const std::pair<const char*, const char*> cases[] = {
-            {"lefèvre", "LEFÈVRE"},
-            {"straße", "STRAßE"},
-            {"dupont-éloïse", "DUPONT-ÉLOÏSE"},
-            {"Łukasz", "ŁUKASZ"},
-            {"o'brien-ñ", "O'BRIEN-Ñ"},
+            {"lefèvre", "LEFÈVRE"}, {"straße", "STRAßE"},       {"dupont-éloïse", "DUPONT-ÉLOÏSE"},
+            {"Łukasz", "ŁUKASZ"},   {"o'brien-ñ", "O'BRIEN-Ñ"},
         };
         TFlatEdit field(nullptr);
         field.SetCharCase(TFlatEdit::ecUpperCase);

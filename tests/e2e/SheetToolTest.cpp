@@ -16,14 +16,20 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
-QString Today() { return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())); }
+QString Today()
+{
+    return QString::fromStdString(DateToStr(Date(), DefaultFormatSettings()));
+}
 
 QStringList Values(const char* ct, const char* hdl, const char* tg, const char* apob)
 {
-    return {QStringLiteral("--ct"), Utf8(ct), QStringLiteral("--hdl"), Utf8(hdl), QStringLiteral("--tg"), Utf8(tg),
-            QStringLiteral("--apob"), Utf8(apob)};
+    return {QStringLiteral("--ct"), Utf8(ct), QStringLiteral("--hdl"),  Utf8(hdl),
+            QStringLiteral("--tg"), Utf8(tg), QStringLiteral("--apob"), Utf8(apob)};
 }
 
 // No display and no platform chosen.
@@ -53,14 +59,14 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(Utf8("fiche é.pdf"));
-        const ToolResult r = Sheet(Values("2,15", "0.45", "1,25", "0,95") +
-                                       QStringList{QStringLiteral("--nom"), Utf8("Lefèvre"), QStringLiteral("--prenom"),
-                                                   Utf8("Anaïs"), QStringLiteral("--naissance"),
-                                                   QStringLiteral("03/05/2001"), QStringLiteral("--sexe"),
-                                                   Utf8("Féminin"), QStringLiteral("--examen"),
-                                                   QStringLiteral("15/12/2025"), QStringLiteral("-o"), pdf,
-                                                   QStringLiteral("--resultats")},
-                                   dir.path());
+        const ToolResult r =
+            Sheet(Values("2,15", "0.45", "1,25", "0,95") +
+                      QStringList{QStringLiteral("--nom"), Utf8("Lefèvre"), QStringLiteral("--prenom"),
+                                  Utf8("Anaïs"), QStringLiteral("--naissance"), QStringLiteral("03/05/2001"),
+                                  QStringLiteral("--sexe"), Utf8("Féminin"), QStringLiteral("--examen"),
+                                  QStringLiteral("15/12/2025"), QStringLiteral("-o"), pdf,
+                                  QStringLiteral("--resultats")},
+                  dir.path());
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Err, QString());
         QCOMPARE(r.Out, pdf + Utf8("\n"
@@ -96,56 +102,63 @@ private slots:
         const QStringList mgdl{QStringLiteral("--unite"), QStringLiteral("mg/dl")};
         // No rule holds: an empty verdict.
         QTest::newRow("no verdict") << Values("2,30", "0,50", "1", "1")
-                                    << Utf8("CT=2,30\nHDL=0,50\nTG=1,00\nAPOB=1,00\n"
-                                            "VLDL=0,20\nLDL=1,60\nPLANELLA=1,36\nVERDICT=\n"
-                                            "BAR=CT;2,3;orange\nBAR=HDL;0,5;orange\nBAR=TG;1;orange\n"
-                                            "BAR=VLDL;0,2;orange\nBAR=LDL;1,6;orange\n"
-                                            "NONHDL=1,80\nMARTIN=1,59\nSAMPSON=1,62\n");
+                                    << Utf8(
+                                           "CT=2,30\nHDL=0,50\nTG=1,00\nAPOB=1,00\n"
+                                           "VLDL=0,20\nLDL=1,60\nPLANELLA=1,36\nVERDICT=\n"
+                                           "BAR=CT;2,3;orange\nBAR=HDL;0,5;orange\nBAR=TG;1;orange\n"
+                                           "BAR=VLDL;0,2;orange\nBAR=LDL;1,6;orange\n"
+                                           "NONHDL=1,80\nMARTIN=1,59\nSAMPSON=1,62\n");
         // High triglycerides: the LDL bar carries Planella, TG in red; no
         // Martin/Hopkins from 4,00 g/l.
-        QTest::newRow("high TG") << Values("2", "0,40", "4", "1")
-                                 << Utf8("CT=2,00\nHDL=0,40\nTG=4,00\nAPOB=1,00\n"
-                                         "VLDL=0,80\nLDL=0,80\nPLANELLA=0,81\n"
-                                         "VERDICT=Hypertriglycéridémie majeure\n"
-                                         "BAR=CT;2;orange\nBAR=HDL;0,4;orange\nBAR=TG;4;rouge\n"
-                                         "BAR=VLDL;0,8;orange\nBAR=LDL;0,81;orange\n"
-                                         "NONHDL=1,60\nMARTIN=\nSAMPSON=0,94\n"
-                                         "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de "
-                                         "Friedewald n'est pas fiable.\n"
-                                         "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de "
-                                         "Martin/Hopkins n'est pas calculable.\n");
+        QTest::newRow("high TG")
+            << Values("2", "0,40", "4", "1")
+            << Utf8(
+                   "CT=2,00\nHDL=0,40\nTG=4,00\nAPOB=1,00\n"
+                   "VLDL=0,80\nLDL=0,80\nPLANELLA=0,81\n"
+                   "VERDICT=Hypertriglycéridémie majeure\n"
+                   "BAR=CT;2;orange\nBAR=HDL;0,4;orange\nBAR=TG;4;rouge\n"
+                   "BAR=VLDL;0,8;orange\nBAR=LDL;0,81;orange\n"
+                   "NONHDL=1,60\nMARTIN=\nSAMPSON=0,94\n"
+                   "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de "
+                   "Friedewald n'est pas fiable.\n"
+                   "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de "
+                   "Martin/Hopkins n'est pas calculable.\n");
         QTest::newRow("high LDL") << Values("2,50", "0,65", "1,23", "1")
-                                  << Utf8("CT=2,50\nHDL=0,65\nTG=1,23\nAPOB=1,00\n"
-                                          "VLDL=0,25\nLDL=1,60\nPLANELLA=1,41\n"
-                                          "VERDICT=Hypercholestérolémie limite\n"
-                                          "BAR=CT;2,5;orange\nBAR=HDL;0,65;orange\nBAR=TG;1,23;orange\n"
-                                          "BAR=VLDL;0,25;orange\nBAR=LDL;1,6;orange\n"
-                                          "NONHDL=1,85\nMARTIN=1,60\nSAMPSON=1,63\n");
+                                  << Utf8(
+                                         "CT=2,50\nHDL=0,65\nTG=1,23\nAPOB=1,00\n"
+                                         "VLDL=0,25\nLDL=1,60\nPLANELLA=1,41\n"
+                                         "VERDICT=Hypercholestérolémie limite\n"
+                                         "BAR=CT;2,5;orange\nBAR=HDL;0,65;orange\nBAR=TG;1,23;orange\n"
+                                         "BAR=VLDL;0,25;orange\nBAR=LDL;1,6;orange\n"
+                                         "NONHDL=1,85\nMARTIN=1,60\nSAMPSON=1,63\n");
         // In mg/dl, TG above 8,00 g/l: neither Martin/Hopkins nor Sampson.
         QTest::newRow("mg/dl, very high TG")
             << Values("100", "90", "810", "95") + mgdl
-            << Utf8("CT=1,00\nHDL=0,90\nTG=8,10\nAPOB=0,95\n"
-                    "VLDL=1,62\nLDL=-1,52\nPLANELLA=-0,21\nVERDICT=Hypertriglycéridémie majeure\n"
-                    "BAR=CT;1;orange\nBAR=HDL;0,9;orange\nBAR=TG;8,1;rouge\nBAR=VLDL;1,62;orange\n"
-                    "BAR=LDL;-0,21;orange\n"
-                    "NONHDL=0,10\nMARTIN=\nSAMPSON=\n"
-                    "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas "
-                    "fiable.\n"
-                    "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
-                    "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas "
-                    "calculable.\n"
-                    "ALERTE=sampson-tg;Triglycérides au-dessus de 8,00 g/l : le LDL de Sampson n'est pas "
-                    "calculable.\n");
+            << Utf8(
+                   "CT=1,00\nHDL=0,90\nTG=8,10\nAPOB=0,95\n"
+                   "VLDL=1,62\nLDL=-1,52\nPLANELLA=-0,21\nVERDICT=Hypertriglycéridémie majeure\n"
+                   "BAR=CT;1;orange\nBAR=HDL;0,9;orange\nBAR=TG;8,1;rouge\nBAR=VLDL;1,62;orange\n"
+                   "BAR=LDL;-0,21;orange\n"
+                   "NONHDL=0,10\nMARTIN=\nSAMPSON=\n"
+                   "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est "
+                   "pas "
+                   "fiable.\n"
+                   "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
+                   "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas "
+                   "calculable.\n"
+                   "ALERTE=sampson-tg;Triglycérides au-dessus de 8,00 g/l : le LDL de Sampson n'est pas "
+                   "calculable.\n");
         QTest::newRow("mg/dl, HDL = CT")
             << Values("45", "45", "90", "95") + mgdl
-            << Utf8("CT=0,45\nHDL=0,45\nTG=0,90\nAPOB=0,95\n"
-                    "VLDL=0,18\nLDL=-0,18\nPLANELLA=0,58\nVERDICT=Bilan lipidique normal\n"
-                    "BAR=CT;0,45;orange\nBAR=HDL;0,45;orange\nBAR=TG;0,9;orange\nBAR=VLDL;0,18;orange\n"
-                    "BAR=LDL;-0,18;orange\n"
-                    "NONHDL=0,00\nMARTIN=-0,17\nSAMPSON=-0,18\n"
-                    "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
-                    "ALERTE=hdl-superieur;HDL égal ou supérieur au cholestérol total : le bilan est "
-                    "invraisemblable ; vérifiez les valeurs.\n");
+            << Utf8(
+                   "CT=0,45\nHDL=0,45\nTG=0,90\nAPOB=0,95\n"
+                   "VLDL=0,18\nLDL=-0,18\nPLANELLA=0,58\nVERDICT=Bilan lipidique normal\n"
+                   "BAR=CT;0,45;orange\nBAR=HDL;0,45;orange\nBAR=TG;0,9;orange\nBAR=VLDL;0,18;orange\n"
+                   "BAR=LDL;-0,18;orange\n"
+                   "NONHDL=0,00\nMARTIN=-0,17\nSAMPSON=-0,18\n"
+                   "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
+                   "ALERTE=hdl-superieur;HDL égal ou supérieur au cholestérol total : le bilan est "
+                   "invraisemblable ; vérifiez les valeurs.\n");
     }
 
     void resultsOfOtherPanels()
@@ -158,7 +171,10 @@ private slots:
                                    dir.path());
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Out, QStringLiteral("f.pdf\n") + expected);
-        QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))}).Status, 0);
+        QCOMPARE(
+            Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))})
+                .Status,
+            0);
     }
 
     // The same panel in any unit gives the same sheet, down to the byte
@@ -166,7 +182,8 @@ private slots:
     void unitsGiveTheSameSheet()
     {
         QTemporaryDir dir;
-        const QStringList common{QStringLiteral("--examen"), QStringLiteral("15/12/2025"), QStringLiteral("--resultats")};
+        const QStringList common{QStringLiteral("--examen"), QStringLiteral("15/12/2025"),
+                                 QStringLiteral("--resultats")};
         const ToolResult gl = Sheet(Values("2,15", "0,45", "1,25", "0,95") + common +
                                         QStringList{QStringLiteral("-o"), QStringLiteral("gl.pdf")},
                                     dir.path());
@@ -202,12 +219,13 @@ private slots:
                                                    QStringLiteral("--prenom"), QStringLiteral("Marie")},
                                    dir.path());
         QCOMPARE(r.Status, 0);
-        const QString name = QStringLiteral("DUPONT-X Marie_") + Today().replace(u'/', u' ') + QStringLiteral(".pdf");
+        const QString name =
+            QStringLiteral("DUPONT-X Marie_") + Today().replace(u'/', u' ') + QStringLiteral(".pdf");
         QCOMPARE(r.Out, name + QStringLiteral("\n"));
         QCOMPARE(Entries(dir.path()), QStringList{name});
         // The exam date defaults to today; an absent birth date stays an empty field.
-        const ToolResult text =
-            Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(name), QStringLiteral("-")});
+        const ToolResult text = Run(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-layout"), dir.filePath(name), QStringLiteral("-")});
         QVERIFY(text.Out.contains(QRegularExpression(QStringLiteral("Date de l' examen +") + Today())));
         QVERIFY(text.Out.contains(QRegularExpression(QStringLiteral("Date de naissance +/ /\n"))));
 
@@ -230,8 +248,10 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("h") << "h" << "Masculin";
-        QTest::newRow("HOMME") << "HOMME" << "Masculin";
+        QTest::newRow("h") << "h"
+                           << "Masculin";
+        QTest::newRow("HOMME") << "HOMME"
+                               << "Masculin";
         QTest::newRow("FEMININ") << "FEMININ" << Utf8("Féminin");
         QTest::newRow("femme") << "femme" << Utf8("Féminin");
     }
@@ -242,13 +262,15 @@ private slots:
         QFETCH(QString, shown);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("fiche.pdf"));
-        const ToolResult r = Sheet(Values("2,15", "0,45", "1,25", "0,95") +
-                                       QStringList{"--sexe", given, "--naissance", "15/12/2025", "--examen",
-                                                   "15/12/2025", "-o", pdf},
-                                   dir.path());
+        const ToolResult r = Sheet(
+            Values("2,15", "0,45", "1,25", "0,95") + QStringList{"--sexe", given, "--naissance", "15/12/2025",
+                                                                 "--examen", "15/12/2025", "-o", pdf},
+            dir.path());
         QCOMPARE(r.Status, 0);
-        const ToolResult text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +") + shown + u'\n')), qPrintable(text.Out));
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +") + shown + u'\n')),
+                 qPrintable(text.Out));
     }
 
     void refusedCommandLines_data()
@@ -258,20 +280,21 @@ private slots:
         const QStringList ok = Values("2,15", "0,45", "1,25", "0,95");
         QTest::newRow("too high") << Values("10", "0,45", "1,25", "0,95") << Utf8("--ct : « 10 »");
         QTest::newRow("too low") << Values("2,15", "0,08", "1,25", "0,95") << Utf8("--hdl : « 0,08 »");
-        QTest::newRow("three decimals") << Values("2,15", "0,45", "1,255", "0,95") << Utf8("--tg : « 1,255 »");
+        QTest::newRow("three decimals")
+            << Values("2,15", "0,45", "1,255", "0,95") << Utf8("--tg : « 1,255 »");
         QTest::newRow("not a number") << Values("2,15", "0,45", "1,25", "abc") << Utf8("--apob : « abc »");
         QTest::newRow("negative") << Values("-1", "0,45", "1,25", "0,95") << Utf8("--ct : « -1 »");
         QTest::newRow("trailing comma") << Values("2,", "0,45", "1,25", "0,95") << Utf8("--ct : « 2, »");
-        QTest::newRow("missing value") << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"),
-                                                      QStringLiteral("--hdl"), QStringLiteral("0,45"),
-                                                      QStringLiteral("--tg"), QStringLiteral("1,25")}
-                                       << Utf8("l'option --apob est obligatoire.");
+        QTest::newRow("missing value")
+            << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"), QStringLiteral("--hdl"),
+                           QStringLiteral("0,45"), QStringLiteral("--tg"), QStringLiteral("1,25")}
+            << Utf8("l'option --apob est obligatoire.");
         QTest::newRow("no argument") << QStringList{QStringLiteral("--nom")}
                                      << Utf8("l'option --nom demande une valeur.");
         QTest::newRow("unknown option") << ok + QStringList{QStringLiteral("--poids"), QStringLiteral("70")}
                                         << Utf8("option inconnue « --poids ».");
-        QTest::newRow("stray argument") << ok + QStringList{QStringLiteral("fiche.pdf")}
-                                        << Utf8("argument inattendu « fiche.pdf ».");
+        QTest::newRow("stray argument")
+            << ok + QStringList{QStringLiteral("fiche.pdf")} << Utf8("argument inattendu « fiche.pdf ».");
         QTest::newRow("after --") << ok + QStringList{QStringLiteral("--"), QStringLiteral("-o")}
                                   << Utf8("argument inattendu « -o ».");
         QTest::newRow("joined twice")
@@ -285,34 +308,46 @@ private slots:
                                           << Utf8("--sexe : « F  »") + sexes;
         QTest::newRow("born after the examination")
             << ok + QStringList{"--naissance", "16/12/2025", "--examen", "15/12/2025"}
-            << Utf8("--naissance : la date de naissance « 16/12/2025 » est postérieure à la date de l'examen « 15/12/2025 ».");
-        QTest::newRow("born after today") << ok + QStringList{"--naissance", "01/01/2999"}
-                                          << Utf8("--naissance : la date de naissance « 01/01/2999 » est postérieure à "
-                                                  "la date de l'examen « ") + Today() + Utf8(" ».");
-        QTest::newRow("not a real birth date") << ok + QStringList{"--naissance", "31/02/2031"}
-                                               << Utf8("--naissance : « 31/02/2031 » n'est pas une date JJ/MM/AAAA valide.");
-        QTest::newRow("no such date") << ok + QStringList{QStringLiteral("--naissance"), QStringLiteral("31/02/2001")}
-                                      << Utf8("--naissance : « 31/02/2001 » n'est pas une date JJ/MM/AAAA valide.");
-        QTest::newRow("date form") << ok + QStringList{QStringLiteral("--examen"), QStringLiteral("2025-12-15")}
+            << Utf8(
+                   "--naissance : la date de naissance « 16/12/2025 » est postérieure à la date de l'examen "
+                   "« 15/12/2025 ».");
+        QTest::newRow("born after today")
+            << ok + QStringList{"--naissance", "01/01/2999"}
+            << Utf8(
+                   "--naissance : la date de naissance « 01/01/2999 » est postérieure à "
+                   "la date de l'examen « ") +
+                   Today() + Utf8(" ».");
+        QTest::newRow("not a real birth date")
+            << ok + QStringList{"--naissance", "31/02/2031"}
+            << Utf8("--naissance : « 31/02/2031 » n'est pas une date JJ/MM/AAAA valide.");
+        QTest::newRow("no such date")
+            << ok + QStringList{QStringLiteral("--naissance"), QStringLiteral("31/02/2001")}
+            << Utf8("--naissance : « 31/02/2001 » n'est pas une date JJ/MM/AAAA valide.");
+        QTest::newRow("date form") << ok + QStringList{QStringLiteral("--examen"),
+                                                       QStringLiteral("2025-12-15")}
                                    << Utf8("--examen : « 2025-12-15 »");
         const QStringList mmol{QStringLiteral("--unite"), QStringLiteral("mmol/l")};
         const QString outside = Utf8(" g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l).");
-        QTest::newRow("unknown unit") << ok + QStringList{QStringLiteral("--unite"), QStringLiteral("mmol")}
-                                      << Utf8("--unite : « mmol » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
+        QTest::newRow("unknown unit")
+            << ok + QStringList{QStringLiteral("--unite"), QStringLiteral("mmol")}
+            << Utf8("--unite : « mmol » n'est pas une unité acceptée : g/l, mmol/l ou mg/dl.");
         QTest::newRow("mmol/l too high") << Values("25,85", "1,16", "1,41", "0,95") + mmol
                                          << Utf8("--ct : « 25,85 » mmol/l donne 10,00") + outside;
         QTest::newRow("mmol/l too low") << Values("5,56", "0,21", "1,41", "0,95") + mmol
                                         << Utf8("--hdl : « 0,21 » mmol/l donne 0,08") + outside;
         QTest::newRow("mg/dl too low") << Values("215", "45", "8,4", "95") + QStringList{"--unite", "mg/dl"}
                                        << Utf8("--tg : « 8,4 » mg/dl donne 0,08") + outside;
-        QTest::newRow("mg/dl ApoB in g/l") << Values("215", "45", "125", "0,95") + QStringList{"--unite", "mg/dl"}
-                                           << Utf8("--apob : « 0,95 » mg/dl donne 0,01") + outside;
-        QTest::newRow("mmol/l not a number") << Values("5,56", "1,16", "1,41", "0,95 g/l") + mmol
-                                             << Utf8("--apob : « 0,95 g/l » mmol/l n'est pas un nombre accepté");
-        QTest::newRow("empty file name") << ok + QStringList{QStringLiteral("-o"), QString()}
-                                         << Utf8("-o : le nom du fichier est vide.");
+        QTest::newRow("mg/dl ApoB in g/l")
+            << Values("215", "45", "125", "0,95") + QStringList{"--unite", "mg/dl"}
+            << Utf8("--apob : « 0,95 » mg/dl donne 0,01") + outside;
+        QTest::newRow("mmol/l not a number")
+            << Values("5,56", "1,16", "1,41", "0,95 g/l") + mmol
+            << Utf8("--apob : « 0,95 g/l » mmol/l n'est pas un nombre accepté");
+        QTest::newRow("empty file name")
+            << ok + QStringList{QStringLiteral("-o"), QString()} << Utf8("-o : le nom du fichier est vide.");
         // A final newline is no part of a value or a date.
-        QTest::newRow("value and newline") << Values("2,1\n", "0,45", "1,25", "0,95") << Utf8("--ct : « 2,1\n »");
+        QTest::newRow("value and newline")
+            << Values("2,1\n", "0,45", "1,25", "0,95") << Utf8("--ct : « 2,1\n »");
         QTest::newRow("birth date and newline")
             << ok + QStringList{QStringLiteral("--naissance"), QStringLiteral("01/01/2020\n")}
             << Utf8("--naissance : « 01/01/2020\n » n'est pas une date JJ/MM/AAAA valide.");
@@ -340,8 +375,9 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dossier.pdf")));
         const QString missing = dir.filePath(QStringLiteral("absent/fiche.pdf"));
         for (const QString& target : {missing, dir.filePath(QStringLiteral("dossier.pdf"))}) {
-            const ToolResult r = Sheet(Values("2,15", "0,45", "1,25", "0,95") + QStringList{QStringLiteral("-o"), target},
-                                       dir.path());
+            const ToolResult r =
+                Sheet(Values("2,15", "0,45", "1,25", "0,95") + QStringList{QStringLiteral("-o"), target},
+                      dir.path());
             QCOMPARE(r.Status, 1);
             QCOMPARE(r.Out, QString());
             QVERIFY2(r.Err.startsWith(QStringLiteral("valorix-sheet : Impossible")), qPrintable(r.Err));
@@ -355,16 +391,17 @@ private slots:
     {
         QTemporaryDir dir;
         for (const char* option : {"--help", "-h"}) {
-            const ToolResult r = Sheet({QStringLiteral("--ct"), QStringLiteral("99"), QLatin1String(option)}, dir.path());
+            const ToolResult r =
+                Sheet({QStringLiteral("--ct"), QStringLiteral("99"), QLatin1String(option)}, dir.path());
             QCOMPARE(r.Status, 0);
             QCOMPARE(r.Err, QString());
-            for (const char* part : {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR",
-                                     "[--sexe Masculin|Féminin]", "de 0,09 à 9,99", "au plus deux décimales",
-                                     "--resultats", "VERDICT=", "BAR=CT;2,15;orange", "Codes de retour",
-                                     "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf",
-                                     "[--unite g/l|mmol/l|mg/dl]", "0,3867 g/l", "0,8857 g/l", "CT=2,15",
-                                     "NONHDL=1,70", "MARTIN=1,45", "SAMPSON=1,47", "ALERTE=friedewald-tg;",
-                                     "hdl-superieur"})
+            for (const char* part :
+                 {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR",
+                  "[--sexe Masculin|Féminin]", "de 0,09 à 9,99", "au plus deux décimales", "--resultats",
+                  "VERDICT=", "BAR=CT;2,15;orange", "Codes de retour",
+                  "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf",
+                  "[--unite g/l|mmol/l|mg/dl]", "0,3867 g/l", "0,8857 g/l", "CT=2,15", "NONHDL=1,70",
+                  "MARTIN=1,45", "SAMPSON=1,47", "ALERTE=friedewald-tg;", "hdl-superieur"})
                 QVERIFY2(r.Out.contains(Utf8(part)), part);
         }
         QCOMPARE(Entries(dir.path()), QStringList());
@@ -406,12 +443,16 @@ private slots:
             QTemporaryDir dir;
             QProcessEnvironment env = Headless();
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(platform));
-            const ToolResult r = Run(kTool, Values("2,15", "0,45", "1,25", "0,95") +
-                                                QStringList{QStringLiteral("-o"), QStringLiteral("f.pdf")},
+            const ToolResult r = Run(kTool,
+                                     Values("2,15", "0,45", "1,25", "0,95") +
+                                         QStringList{QStringLiteral("-o"), QStringLiteral("f.pdf")},
                                      dir.path(), env);
             QVERIFY2(r.Status == 0, platform);
             QCOMPARE(r.Out, QStringLiteral("f.pdf\n"));
-            QCOMPARE(Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))}).Status, 0);
+            QCOMPARE(Run(QStringLiteral("qpdf"),
+                         {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))})
+                         .Status,
+                     0);
         }
     }
 
@@ -426,8 +467,8 @@ private slots:
         QVERIFY(stale >= 0 && ::write(stale, "stale", 5) == 5);
         ::close(stale);
         for (const QByteArray& path : {name, folder + '/' + name}) {
-            const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", path}, folder,
-                                       Headless());
+            const RawResult r =
+                RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", path}, folder, Headless());
             QCOMPARE(r.Status, 0);
             QCOMPARE(r.Out, path + '\n');
             QCOMPARE(RawEntries(folder), QList<QByteArray>{name});
@@ -449,11 +490,12 @@ private slots:
         QVERIFY(full >= 0);
         constexpr int kClosed = -2;
         for (const int out : {full, closedPipe[1], kClosed}) {
-            const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "f.pdf"}, folder,
-                                       Headless(), out);
+            const RawResult r = RunRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "f.pdf"},
+                                       folder, Headless(), out);
             QCOMPARE(r.Status, 1);
-            QVERIFY2(QString::fromUtf8(r.Err).startsWith(Utf8("valorix-sheet : la fiche f.pdf est écrite, mais son "
-                                                              "chemin n'a pas pu être affiché")),
+            QVERIFY2(QString::fromUtf8(r.Err).startsWith(
+                         Utf8("valorix-sheet : la fiche f.pdf est écrite, mais son "
+                              "chemin n'a pas pu être affiché")),
                      r.Err.constData());
         }
         ::close(full);
@@ -497,8 +539,9 @@ private slots:
             QVERIFY(WriteAll(target, "earlier sheet"));
             const int events = ::inotify_init1(IN_CLOEXEC);
             QVERIFY(::inotify_add_watch(events, folder.constData(), IN_CREATE) >= 0);
-            const pid_t tool = SpawnRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "sheet.pdf"},
-                                        folder, Headless(), quiet, quiet);
+            const pid_t tool =
+                SpawnRaw(QFile::encodeName(kTool), kValues + QList<QByteArray>{"-o", "sheet.pdf"}, folder,
+                         Headless(), quiet, quiet);
             bool created = false;
             while (!created) {
                 pollfd ready{events, POLLIN, 0};
@@ -508,7 +551,8 @@ private slots:
                 const ssize_t n = ::read(events, buffer, sizeof buffer);
                 for (ssize_t at = 0; at < n;) {
                     const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                    created = created || (event->len > 0 && QByteArray(event->name).startsWith(temporaryStart));
+                    created =
+                        created || (event->len > 0 && QByteArray(event->name).startsWith(temporaryStart));
                     at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 }
             }
@@ -527,8 +571,9 @@ private slots:
             // earlier sheet or the new one, whole: another thread of the
             // tool may finish the rename while the signal is handled.
             const QByteArray now = ReadAll(target);
-            QVERIFY2(now == "earlier sheet" || (now.startsWith("%PDF-1.2") && now.trimmed().endsWith("%%EOF")),
-                     now.left(40).constData());
+            QVERIFY2(
+                now == "earlier sheet" || (now.startsWith("%PDF-1.2") && now.trimmed().endsWith("%%EOF")),
+                now.left(40).constData());
             QCOMPARE(RawEntries(folder), QList<QByteArray>{"sheet.pdf"});
             // The tool still dies of the signal.
             QCOMPARE(StatusOf(status), caught ? 128 + SIGTERM : 0);

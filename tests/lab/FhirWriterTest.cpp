@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeZone>
 
 #include "app/lab/FhirReader.h"
@@ -119,6 +120,29 @@ TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
     const QJsonObject patient = Resource(bundle, 0);
     EXPECT_EQ(patient.keys(), QStringList{QStringLiteral("resourceType")});
     EXPECT_FALSE(Resource(bundle, 1).contains(QStringLiteral("conclusion")));
+}
+
+// The entries' identifiers: unique within a Bundle, the same for the same
+// results, and never shared by another patient's or another panel's Bundle.
+TEST(FhirWriter, EntryIdentifiersBelongToTheirBundle)
+{
+    const auto urls = [](const TFhirSubject& subject, const TLipidValues& values) {
+        const QJsonObject bundle =
+            QJsonDocument::fromJson(FhirResultBundle(subject, EvaluatePanel(values), kIssued)).object();
+        QStringList list;
+        for (const QJsonValue e : bundle[QStringLiteral("entry")].toArray())
+            list << e.toObject()[QStringLiteral("fullUrl")].toString();
+        return list;
+    };
+    const QStringList first = urls(Subject(), {245, 38, 410, 120});
+    EXPECT_EQ(QSet<QString>(first.begin(), first.end()).size(), first.size());
+    EXPECT_EQ(urls(Subject(), {245, 38, 410, 120}), first);
+    TFhirSubject other = Subject();
+    other.Family = QStringLiteral("MARTIN");
+    for (const QStringList& another :
+         {urls(other, {245, 38, 410, 120}), urls(Subject(), {245, 38, 409, 120})})
+        for (const QString& url : another)
+            EXPECT_FALSE(first.contains(url)) << url.toStdString();
 }
 
 TEST(FhirWriter, ABundleValorixWritesReadsBackToTheSamePanel)

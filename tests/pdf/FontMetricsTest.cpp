@@ -98,8 +98,8 @@ TEST(FontMetrics, ObliqueHelveticaSharesTheUprightTableAndTimesTablesAllDiffer)
 
 TEST(FontMetrics, OtherNamesHaveNoTable)
 {
-    for (const char* name : {"", "Arial", "helvetica", "Symbol", "ZapfDingbats", "Times",
-                             "Courier ", "Helvetica-Italic"})
+    for (const char* name :
+         {"", "Arial", "helvetica", "Symbol", "ZapfDingbats", "Times", "Courier ", "Helvetica-Italic"})
         EXPECT_EQ(StandardFontWidths(name), nullptr) << '"' << name << '"';
 }
 

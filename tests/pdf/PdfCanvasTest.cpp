@@ -87,14 +87,24 @@ TEST_F(PdfCanvasTest, EveryOperatorWritesOneLine)
         {[&] { canvas->ShowText("C:\\x\r\n\xE9"); }, "(C:\\\\x\\r\\n\xE9) Tj\n"},
         // Escapes past the first eight bytes and in the last, shorter run.
         {[&] { canvas->ShowText("Cholesterol (HDL)\\"); }, "(Cholesterol \\(HDL\\)\\\\) Tj\n"},
-        {[&] { canvas->ShowText("\x0B\x0E\x27\x2A\x5B\x5D\x80\xFF\x0D"); }, "(\x0B\x0E\x27\x2A\x5B\x5D\x80\xFF\\r) Tj\n"},
+        {[&] { canvas->ShowText("\x0B\x0E\x27\x2A\x5B\x5D\x80\xFF\x0D"); },
+         "(\x0B\x0E\x27\x2A\x5B\x5D\x80\xFF\\r) Tj\n"},
         {[&] { canvas->ShowText(longText); }, longLine.c_str()},
         {[&] { canvas->PaintXObject("Logo"); }, "/Logo Do\n"},
-        {[&] { canvas->SetDash({16, 8}, 0); }, "[16 8 ] 0 d\n"},
+        {[&] {
+             canvas->SetDash({16, 8}, 0);
+         },
+         "[16 8 ] 0 d\n"},
         {[&] { canvas->SetDash({3}, 2); }, "[3 ] 2 d\n"},
-        {[&] { canvas->SetDash({0, 4}, 0); }, "[] 0 d\n"},
+        {[&] {
+             canvas->SetDash({0, 4}, 0);
+         },
+         "[] 0 d\n"},
         {[&] { canvas->SetDash({}, 0); }, "[] 0 d\n"},
-        {[&] { canvas->SetDash({2, 0}, 0); }, "[2 0 ] 0 d\n"},
+        {[&] {
+             canvas->SetDash({2, 0}, 0);
+         },
+         "[2 0 ] 0 d\n"},
         {[&] { canvas->SetRGBFillColor(0x0080FF); }, "1 0.5 0 rg\n"},
         {[&] { canvas->SetRGBFillColor(0x0000B9); }, "0.73 0 0 rg\n"},
         {[&] { canvas->SetRGBStrokeColor(0x808080); }, "0.5 0.5 0.5 RG\n"},
@@ -117,8 +127,10 @@ TEST_F(PdfCanvasTest, SpacingWritesOnlyChanges)
     EXPECT_EQ(Written(), "0.5 Tc\n");
     canvas->SetWordSpace(2);
     EXPECT_EQ(Written(), "2 Tw\n");
-    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { canvas->SetCharSpace(301); }), "SetCharSpace --invalid char space");
-    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { canvas->SetWordSpace(-1); }), "SetWordSpace --invalid word space");
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { canvas->SetCharSpace(301); }),
+              "SetCharSpace --invalid char space");
+    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { canvas->SetWordSpace(-1); }),
+              "SetWordSpace --invalid word space");
     EXPECT_EQ(Written(), "");
     EXPECT_EQ(canvas->Attribute().CharSpace(), 0.5f);
     EXPECT_EQ(canvas->Attribute().WordSpace(), 2);
@@ -183,9 +195,9 @@ TEST_F(PdfCanvasTest, TextRectRoundsHalvesToEven)
         float width;
         const char* x;
     } cases[] = {
-        {"a", 2, 201, "98"},   // (201 - 6) / 2 = 97.5
-        {"ab", 2, 201, "94"},  // 94.5
-        {"abc", 2, 201, "92"}, // 91.5
+        {"a", 2, 201, "98"},    // (201 - 6) / 2 = 97.5
+        {"ab", 2, 201, "94"},   // 94.5
+        {"abc", 2, 201, "92"},  // 91.5
     };
     for (const auto& c : cases) {
         Written();

@@ -61,7 +61,8 @@ TEST(PdfDoc, SavingNeedsAPage)
     TPdfDoc doc;
     doc.StartDocument();
     TPdfMemoryStream stream;
-    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { doc.SaveToStream(stream); }), "GetPage --the Page is nil");
+    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { doc.SaveToStream(stream); }),
+              "GetPage --the Page is nil");
     doc.AddPage();
     EXPECT_NO_THROW(doc.SaveToStream(stream));
 }
@@ -94,9 +95,10 @@ TEST(PdfDoc, InformationHoldsProducerAndBothDates)
     doc.AddPage();
     Saved(doc);
     const std::string info = Definition(doc, 2);
-    EXPECT_EQ(MaskDates(info), "2 0 obj\r\n<<\r\n/Producer (Valorix PDF writer 0.9)\r\n"
-                               "/CreationDate (D:XXXXXXXXXXXXXX)\r\n"
-                               "/ModDate (D:XXXXXXXXXXXXXX)\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(MaskDates(info),
+              "2 0 obj\r\n<<\r\n/Producer (Valorix PDF writer 0.9)\r\n"
+              "/CreationDate (D:XXXXXXXXXXXXXX)\r\n"
+              "/ModDate (D:XXXXXXXXXXXXXX)\r\n>>\r\nendobj\r\n");
 }
 
 TEST(PdfDoc, RestartingNumbersFromOneAndSavingTwiceGivesTheSameFile)
@@ -125,7 +127,8 @@ TEST(PdfDoc, PagesAreKidsOfThePageTreeInTheirOrder)
     doc.StartDocument();
     doc.AddPage();
     doc.AddPage();
-    EXPECT_EQ(Definition(doc, 3), "3 0 obj\r\n<<\r\n/Type /Pages\r\n/Kids [4 0 R 7 0 R ]\r\n/Count 2\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(Definition(doc, 3),
+              "3 0 obj\r\n<<\r\n/Type /Pages\r\n/Kids [4 0 R 7 0 R ]\r\n/Count 2\r\n>>\r\nendobj\r\n");
     // The default font of the first page (object 6) serves the second one.
     EXPECT_EQ(Definition(doc, 7).find("/F0 6 0 R"), Definition(doc, 4).find("/F0 6 0 R"));
     EXPECT_EQ(doc.Xref()->Count(), 9);
@@ -172,8 +175,9 @@ TEST(PdfDoc, XObjectsAreRegisteredUnderUniqueNames)
 {
     TPdfDoc doc;
     doc.StartDocument();
-    EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(static_cast<TPdfXObject*>(nullptr), "A"); }),
-              "RegisterXObject --AObject is null");
+    EXPECT_EQ(
+        MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(static_cast<TPdfXObject*>(nullptr), "A"); }),
+        "RegisterXObject --AObject is null");
     TPdfXObject plain;
     EXPECT_EQ(MessageOf<EPdfInvalidValue>([&] { doc.RegisterXObject(&plain, "A"); }),
               "RegisterXObject --not XObject");
@@ -289,8 +293,9 @@ TEST_F(PdfCatalogTest, PageModeAndLayoutChangeInPlace)
     root->SetPageLayout(plOneColumn);
     root->SetPageMode(pmFullScreen);
     root->SetPageLayout(plTwoColumnRight);
-    EXPECT_EQ(CatalogValue(), "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/PageMode /FullScreen\r\n"
-                              "/PageLayout /TwoColumnRight\r\n>>");
+    EXPECT_EQ(CatalogValue(),
+              "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/PageMode /FullScreen\r\n"
+              "/PageLayout /TwoColumnRight\r\n>>");
 }
 
 TEST_F(PdfCatalogTest, ViewerPreferences)
@@ -300,13 +305,15 @@ TEST_F(PdfCatalogTest, ViewerPreferences)
     EXPECT_EQ(doc.GetRoot()->Dictionary()->Find("ViewerPreferences"), nullptr);
 
     root->SetViewerPreference({vpCenterWindow, vpHideToolbar});
-    EXPECT_EQ(CatalogValue(), "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/ViewerPreferences <<\r\n"
-                              "/HideToolbar true\r\n/CenterWindow true\r\n>>\r\n>>");
+    EXPECT_EQ(CatalogValue(),
+              "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/ViewerPreferences <<\r\n"
+              "/HideToolbar true\r\n/CenterWindow true\r\n>>\r\n>>");
     root->SetViewerPreference({vpFitWindow});
     root->SetNonFullScreenPageMode(pmUseThumbs);
     root->SetNonFullScreenPageMode(pmUseOutlines);
-    EXPECT_EQ(CatalogValue(), "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/ViewerPreferences <<\r\n"
-                              "/FitWindow true\r\n/NonFullScreenPageMode /UseOutlines\r\n>>\r\n>>");
+    EXPECT_EQ(CatalogValue(),
+              "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/ViewerPreferences <<\r\n"
+              "/FitWindow true\r\n/NonFullScreenPageMode /UseOutlines\r\n>>\r\n>>");
     root->SetNonFullScreenPageMode(pmFullScreen);
     root->SetViewerPreference({});
     EXPECT_EQ(CatalogValue(), "<<\r\n/Type /Catalog\r\n/Pages 3 0 R\r\n/ViewerPreferences <<\r\n>>\r\n>>");
@@ -337,10 +344,11 @@ TEST_F(PdfCatalogTest, InformationSettersReplaceAndMoveToTheEnd)
     info->SetKeywords("K");
     info->SetCreator("C");
     const std::string value = InfoValue();
-    EXPECT_EQ(MaskDates(value), "<<\r\n/Producer (Valorix PDF writer 0.9)\r\n"
-                                "/CreationDate (D:XXXXXXXXXXXXXX)\r\n/Title ()\r\n"
-                                "/Author (Dr B\xE9)\r\n/Subject (S)\r\n"
-                                "/Keywords (K)\r\n/Creator (C)\r\n>>");
+    EXPECT_EQ(MaskDates(value),
+              "<<\r\n/Producer (Valorix PDF writer 0.9)\r\n"
+              "/CreationDate (D:XXXXXXXXXXXXXX)\r\n/Title ()\r\n"
+              "/Author (Dr B\xE9)\r\n/Subject (S)\r\n"
+              "/Keywords (K)\r\n/Creator (C)\r\n>>");
 }
 
 TEST_F(PdfCatalogTest, DatesAreTheTimeOfTheCall)
@@ -371,7 +379,8 @@ TEST(PdfOutlines, OutlineModeNumbersTheRootSecond)
     EXPECT_EQ(doc.PagesNode()->ObjectNumber(), 4);
     doc.AddPage();
     Saved(doc);
-    EXPECT_EQ(Definition(doc, 1), "1 0 obj\r\n<<\r\n/Type /Catalog\r\n/Outlines 2 0 R\r\n/Pages 4 0 R\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(Definition(doc, 1),
+              "1 0 obj\r\n<<\r\n/Type /Catalog\r\n/Outlines 2 0 R\r\n/Pages 4 0 R\r\n>>\r\nendobj\r\n");
     EXPECT_EQ(Definition(doc, 2), "2 0 obj\r\n<<\r\n/Type /Outlines\r\n/Count 0\r\n>>\r\nendobj\r\n");
 }
 
@@ -383,7 +392,8 @@ TEST(PdfOutlines, EntriesStoreTheirLinksAndDestinations)
     doc.AddPage();
     TPdfDictionary* page = doc.GetCanvas()->GetPage();  // object 5
     TPdfOutlineRoot* root = doc.GetOutlineRoot();
-    EXPECT_EQ(MessageOf<Exception>([&] { TPdfOutlineEntry::CreateEntry(nullptr); }), "CreateEntry --invalid parent.");
+    EXPECT_EQ(MessageOf<Exception>([&] { TPdfOutlineEntry::CreateEntry(nullptr); }),
+              "CreateEntry --invalid parent.");
 
     TPdfOutlineEntry* a = TPdfOutlineEntry::CreateEntry(root);
     TPdfOutlineEntry* b = TPdfOutlineEntry::CreateEntry(root);
@@ -421,11 +431,14 @@ TEST(PdfOutlines, EntriesStoreTheirLinksAndDestinations)
     auto ref = [](std::int32_t n) { return std::to_string(n) + " 0 R"; };
     EXPECT_EQ(Definition(doc, 2), "2 0 obj\r\n<<\r\n/Type /Outlines\r\n/Count 2\r\n/First " + ref(na) +
                                       "\r\n/Last " + ref(nb) + "\r\n>>\r\nendobj\r\n");
-    EXPECT_EQ(Definition(doc, na), std::to_string(na) + " 0 obj\r\n<<\r\n/Count 1\r\n/Title (R\xE9sultats \\(1\\))\r\n/First " +
-                                       ref(nc) + "\r\n/Last " + ref(nc) + "\r\n/Next " + ref(nb) + "\r\n>>\r\nendobj\r\n");
-    EXPECT_EQ(Definition(doc, nb), std::to_string(nb) + " 0 obj\r\n<<\r\n/Count -3\r\n/Title (B)\r\n/Prev " + ref(na) +
-                                       "\r\n>>\r\nendobj\r\n");
-    EXPECT_EQ(Definition(doc, nc), std::to_string(nc) + " 0 obj\r\n<<\r\n/Count 0\r\n/Title (C)\r\n/Dest [5 0 R /FitH null ]\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(Definition(doc, na),
+              std::to_string(na) + " 0 obj\r\n<<\r\n/Count 1\r\n/Title (R\xE9sultats \\(1\\))\r\n/First " +
+                  ref(nc) + "\r\n/Last " + ref(nc) + "\r\n/Next " + ref(nb) + "\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(Definition(doc, nb), std::to_string(nb) + " 0 obj\r\n<<\r\n/Count -3\r\n/Title (B)\r\n/Prev " +
+                                       ref(na) + "\r\n>>\r\nendobj\r\n");
+    EXPECT_EQ(Definition(doc, nc),
+              std::to_string(nc) +
+                  " 0 obj\r\n<<\r\n/Count 0\r\n/Title (C)\r\n/Dest [5 0 R /FitH null ]\r\n>>\r\nendobj\r\n");
     EXPECT_NE(Definition(doc, 1).find("/OpenAction [5 0 R /XYZ 10 null 0 ]\r\n"), std::string::npos);
     EXPECT_EQ(openRaw->Zoom(), 0);
 
@@ -444,8 +457,8 @@ TEST(PdfOutlines, DestinationForms)
         TPdfDestKind kind;
         const char* written;
     } cases[] = {
-        {dkXYZ, "[4 0 R /XYZ 1 2 1.5 ]"}, {dkFit, "[4 0 R /Fit ]"},       {dkFitB, "[4 0 R /FitB ]"},
-        {dkFitH, "[4 0 R /FitH 2 ]"},     {dkFitBH, "[4 0 R /FitBH 2 ]"}, {dkFitV, "[4 0 R /FitV 1 ]"},
+        {dkXYZ, "[4 0 R /XYZ 1 2 1.5 ]"}, {dkFit, "[4 0 R /Fit ]"},           {dkFitB, "[4 0 R /FitB ]"},
+        {dkFitH, "[4 0 R /FitH 2 ]"},     {dkFitBH, "[4 0 R /FitBH 2 ]"},     {dkFitV, "[4 0 R /FitV 1 ]"},
         {dkFitBV, "[4 0 R /FitBV 1 ]"},   {dkFitR, "[4 0 R /FitR 1 4 3 2 ]"},
     };
     for (const auto& c : cases) {

@@ -48,9 +48,10 @@ TEST(PdfFonts, EachNameBuildsItsDictionary)
         EXPECT_EQ(font->Name(), name);
         TPdfWriteStream out;
         font->Dictionary()->WriteValue(out);
-        EXPECT_EQ(out.Bytes(), std::string("<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/Encoding /WinAnsiEncoding\r\n"
-                                           "/FirstChar 32\r\n/LastChar 255\r\n/BaseFont /") +
-                                   base + "\r\n/Name /F" + std::to_string(n++) + "\r\n>>");
+        EXPECT_EQ(out.Bytes(),
+                  std::string("<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/Encoding /WinAnsiEncoding\r\n"
+                              "/FirstChar 32\r\n/LastChar 255\r\n/BaseFont /") +
+                      base + "\r\n/Name /F" + std::to_string(n++) + "\r\n>>");
         // The widths are kept for measuring, not written.
         ASSERT_NE(font->Dictionary()->FindArray("Widths"), nullptr);
         EXPECT_EQ(font->Dictionary()->FindArray("Widths")->Count(), 224u);
@@ -65,12 +66,9 @@ TEST(PdfFonts, CharacterWidths)
         const char* font;
         int tab, space, eAcute, euro, nbsp, y;
     } cases[] = {
-        {"FixedWidth", 0, 600, 600, 600, 600, 600},
-        {"FixedWidth-BoldItalic", 0, 600, 600, 600, 600, 600},
-        {"Arial", 0, 278, 556, 556, 0, 500},
-        {"Arial-Bold", 0, 278, 556, 556, 0, 556},
-        {"Times-Roman", 0, 250, 444, 500, 0, 500},
-        {"Times-BoldItalic", 0, 250, 444, 500, 0, 444},
+        {"FixedWidth", 0, 600, 600, 600, 600, 600}, {"FixedWidth-BoldItalic", 0, 600, 600, 600, 600, 600},
+        {"Arial", 0, 278, 556, 556, 0, 500},        {"Arial-Bold", 0, 278, 556, 556, 0, 556},
+        {"Times-Roman", 0, 250, 444, 500, 0, 500},  {"Times-BoldItalic", 0, 250, 444, 500, 0, 444},
     };
     for (const auto& c : cases) {
         TPdfFont* font = doc.GetFont(c.font);

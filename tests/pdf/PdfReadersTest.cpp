@@ -37,7 +37,8 @@ void ExpectCleanQpdfCheck(const std::filesystem::path& path)
     const auto check = RunTool("qpdf --check " + Quoted(path));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
-    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos)
+        << check.output;
 }
 
 TEST(PdfReaders, DrawnDocumentPassesEveryReader)
@@ -80,7 +81,8 @@ TEST(PdfReaders, DrawnDocumentPassesEveryReader)
     const auto info = RunTool("pdfinfo " + Quoted(path));
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Producer:        Valorix PDF writer 0.9"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("Title:           Bilan lipidique (résultats)"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Title:           Bilan lipidique (résultats)"), std::string::npos)
+        << info.output;
     EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Page size:       794 x 1129 pts"), std::string::npos) << info.output;
 
@@ -98,7 +100,8 @@ TEST(PdfReaders, DrawnDocumentPassesEveryReader)
 
     const auto raster = RunTool("pdftoppm -r 20 -png " + Quoted(path) + " " + Quoted(dir.File("page")));
     EXPECT_EQ(raster.status, 0) << raster.output;
-    EXPECT_TRUE(std::filesystem::exists(dir.File("page-1.png")) || std::filesystem::exists(dir.File("page-01.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("page-1.png")) ||
+                std::filesystem::exists(dir.File("page-01.png")));
 }
 
 // What poppler gives back for a byte shown in a WinAnsi font: the same

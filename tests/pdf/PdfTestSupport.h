@@ -32,6 +32,9 @@ inline std::string Saved(TPdfDoc& doc)
 }
 
 // The content stream of the page bound to the document's canvas.
-inline std::string Content(TPdfDoc& doc) { return doc.GetCanvas()->Contents()->Data().Bytes(); }
+inline std::string Content(TPdfDoc& doc)
+{
+    return doc.GetCanvas()->Contents()->Data().Bytes();
+}
 
 }  // namespace pdftest

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <ctime>
 
 #include "PdfTestSupport.h"
@@ -178,7 +178,8 @@ TEST(PdfArrays, AddStoresDirectObjectsOnceAndReferencesEveryTime)
     // A direct object the array does not own is refused: a pointer never
     // hands an object over.
     TPdfName stranger("Y");
-    EXPECT_EQ(testsupport::MessageOf<EPdfInvalidValue>([&] { array.Add(&stranger); }), "internal error. wrong object.");
+    EXPECT_EQ(testsupport::MessageOf<EPdfInvalidValue>([&] { array.Add(&stranger); }),
+              "internal error. wrong object.");
     EXPECT_EQ(array.Count(), 1u);
 
     auto* indirect = mgr.AddObject(std::make_unique<TPdfNumber>(3));
@@ -305,15 +306,15 @@ TEST(PdfStreams, LengthIsSetAndFlateDecodeDropped)
 {
     TPdfStream stream;
     stream.Data().Write("0123456789AB");
-    EXPECT_EQ(Written(stream),
-              "<<\r\n/Length 12\r\n/Filter []\r\n>>\r\nstream\r\n0123456789AB\nendstream");
+    EXPECT_EQ(Written(stream), "<<\r\n/Length 12\r\n/Filter []\r\n>>\r\nstream\r\n0123456789AB\nendstream");
 
     TPdfImage image;
     TPdfArray* filter = image.Attributes().FindArray("Filter");
     filter->Add(std::make_unique<TPdfName>("FlateDecode"));
     filter->Add(std::make_unique<TPdfName>("DCTDecode"));
     image.Data().Write("\xFF\xD8", 2);
-    EXPECT_EQ(Written(image), "<<\r\n/Length 2\r\n/Filter [/DCTDecode ]\r\n>>\r\nstream\r\n\xFF\xD8\nendstream");
+    EXPECT_EQ(Written(image),
+              "<<\r\n/Length 2\r\n/Filter [/DCTDecode ]\r\n>>\r\nstream\r\n\xFF\xD8\nendstream");
     EXPECT_EQ(image.Attributes().FindNumber("Length")->Value(), 2);
     EXPECT_EQ(filter->Count(), 1u);
 
@@ -356,9 +357,20 @@ TEST(PdfFunctions, FormatRealRoundsToHundredthsHalfUp)
         double value;
         const char* text;
     } cases[] = {
-        {10, "10"},       {12.346, "12.35"}, {0.004, "0"},      {-1.234, "-1.23"}, {595.276, "595.28"},
-        {0.125, "0.13"},  {-0.125, "-0.12"}, {-2.5, "-2.5"},    {8.5, "8.5"},      {-0.004, "0"},
-        {791.5, "791.5"}, {0.5, "0.5"},      {1e20, "100000000000000000000"},       {-7, "-7"},
+        {10, "10"},
+        {12.346, "12.35"},
+        {0.004, "0"},
+        {-1.234, "-1.23"},
+        {595.276, "595.28"},
+        {0.125, "0.13"},
+        {-0.125, "-0.12"},
+        {-2.5, "-2.5"},
+        {8.5, "8.5"},
+        {-0.004, "0"},
+        {791.5, "791.5"},
+        {0.5, "0.5"},
+        {1e20, "100000000000000000000"},
+        {-7, "-7"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatReal(c.value), c.text) << c.value;

@@ -75,7 +75,8 @@ TEST(PdfXref, HeaderAndTrailer)
     trailer.SetXrefAddress(669);
     TPdfWriteStream written;
     trailer.WriteTo(written);
-    EXPECT_EQ(written.Bytes(), "trailer\r\n<<\r\n/Size 2\r\n/Root 1 0 R\r\n>>\r\nstartxref\r\n669\r\n%%EOF\r\n");
+    EXPECT_EQ(written.Bytes(),
+              "trailer\r\n<<\r\n/Size 2\r\n/Root 1 0 R\r\n>>\r\nstartxref\r\n669\r\n%%EOF\r\n");
 }
 
 TEST(PdfWriteStreams, PositionCountsBytesHandedToTheSink)
@@ -84,7 +85,7 @@ TEST(PdfWriteStreams, PositionCountsBytesHandedToTheSink)
     TPdfWriteStream out(sink, 8);
     out.Write("abc");
     EXPECT_EQ(sink.Bytes(), "");
-    out.Write("defgh");             // fills the block exactly
+    out.Write("defgh");               // fills the block exactly
     out.Write("ijklmnopqrstuvwxyz");  // larger than a block: written through
     out.Put('!');
     EXPECT_EQ(out.Position(), 27);

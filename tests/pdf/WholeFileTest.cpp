@@ -238,8 +238,8 @@ TEST_F(WholeFile, RealReadersReadEveryPart)
         if (page == "1")
             described.push_back(width + "x" + height + " " + color + " " + comp + " " + bpc + " " + enc);
     }
-    EXPECT_EQ(described, (std::vector<std::string>{"40x20 rgb 3 8 image", "16x8 index 1 8 image",
-                                                   "64x32 rgb 3 8 jpeg"}))
+    EXPECT_EQ(described,
+              (std::vector<std::string>{"40x20 rgb 3 8 image", "16x8 index 1 8 image", "64x32 rgb 3 8 jpeg"}))
         << images.output;
 
     const auto raster = pdftest::RunTool("pdftoppm -r 72 " + Quoted(pdf) + " " + Quoted(dir.File("page")));
@@ -286,7 +286,8 @@ TEST_F(WholeFile, DamagedJpegIsRefusedBeforeAnythingReachesTheDocument)
     TJPEGImage source;
     source.Assign(Halves(32, 32, pf24bit));
     const std::vector<std::uint8_t> good = source.SaveToBytes();
-    const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    const std::vector<std::uint8_t> truncated(good.begin(),
+                                              good.begin() + static_cast<long>(good.size() / 2));
     std::vector<std::uint8_t> damaged = good;
     damaged[0] = 0x00;
 

@@ -14,9 +14,9 @@ struct FormatCase {
 TEST(Bitmap, RowsArePaddedToFourBytes)
 {
     const FormatCase cases[] = {
-        {pf1bit, 9, 4},   {pf1bit, 33, 8}, {pf4bit, 9, 8},    {pf8bit, 3, 4},  {pf8bit, 4, 4},
-        {pf15bit, 3, 8},  {pf16bit, 2, 4}, {pf24bit, 3, 12},  {pf24bit, 1, 4}, {pf32bit, 3, 12},
-        {pfDevice, 3, 12}, {pf24bit, 0, 0},
+        {pf1bit, 9, 4},  {pf1bit, 33, 8},  {pf4bit, 9, 8},    {pf8bit, 3, 4},
+        {pf8bit, 4, 4},  {pf15bit, 3, 8},  {pf16bit, 2, 4},   {pf24bit, 3, 12},
+        {pf24bit, 1, 4}, {pf32bit, 3, 12}, {pfDevice, 3, 12}, {pf24bit, 0, 0},
     };
     for (const FormatCase& c : cases) {
         TBitmap b(c.width, 2, c.format);
@@ -52,7 +52,8 @@ TEST(Bitmap, StoredBytesFollowThePlatformLayout)
     TBitmap words(2, 1, pf16bit);  // little-endian 5-6-5
     words.SetPixel(0, 0, RGB(255, 0, 0));
     words.SetPixel(1, 0, RGB(0, 255, 0));
-    EXPECT_EQ(std::vector<int>(words.ScanLine(0), words.ScanLine(0) + 4), (std::vector<int>{0x00, 0xF8, 0xE0, 0x07}));
+    EXPECT_EQ(std::vector<int>(words.ScanLine(0), words.ScanLine(0) + 4),
+              (std::vector<int>{0x00, 0xF8, 0xE0, 0x07}));
 
     TBitmap words15(1, 1, pf15bit);  // little-endian 0-5-5-5
     words15.SetPixel(0, 0, RGB(0, 0, 255));

@@ -21,16 +21,39 @@ FormatSettings PeriodSettings()
 TEST(FormatFloat, PictureTable)
 {
     const FormatSettings fr;
-    struct Case { const char* pattern; double value; const char* text; };
+    struct Case {
+        const char* pattern;
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {"0.00", 0.246, "0,25"},  {"0.00", 1.45, "1,45"},   {"0.00", -0.3, "-0,30"},
-        {"0.00", 0.125, "0,13"},  {"0.00", -0.125, "-0,13"}, {"0.00", 0, "0,00"},
-        {"0.00", -0.001, "0,00"}, {"0.00", 9.995, "10,00"}, {"0.00", -11.9, "-11,90"},
-        {"0.00", 1.2260658914728682, "1,23"}, {"0.00", 2.5 - 0.65 - 0.25, "1,60"},
-        {"#,##0.##", 2.15, "2,15"}, {"#,##0.##", 2.0, "2"}, {"#,##0.##", 0.80868, "0,81"},
-        {"#,##0.##", -1.4209, "-1,42"}, {"#,##0.##", 0, "0"}, {"#,##0.##", 0.004, "0"},
-        {"#,##0.##", 1234567.891, "1\xA0" "234\xA0" "567,89"}, {"#,##0.##", 999.999, "1\xA0" "000"},
-        {"0", 2.5, "3"}, {"0.0#", 1.5, "1,5"}, {"0.0#", 1.556, "1,56"},
+        {"0.00", 0.246, "0,25"},
+        {"0.00", 1.45, "1,45"},
+        {"0.00", -0.3, "-0,30"},
+        {"0.00", 0.125, "0,13"},
+        {"0.00", -0.125, "-0,13"},
+        {"0.00", 0, "0,00"},
+        {"0.00", -0.001, "0,00"},
+        {"0.00", 9.995, "10,00"},
+        {"0.00", -11.9, "-11,90"},
+        {"0.00", 1.2260658914728682, "1,23"},
+        {"0.00", 2.5 - 0.65 - 0.25, "1,60"},
+        {"#,##0.##", 2.15, "2,15"},
+        {"#,##0.##", 2.0, "2"},
+        {"#,##0.##", 0.80868, "0,81"},
+        {"#,##0.##", -1.4209, "-1,42"},
+        {"#,##0.##", 0, "0"},
+        {"#,##0.##", 0.004, "0"},
+        {"#,##0.##", 1234567.891,
+         "1\xA0"
+         "234\xA0"
+         "567,89"},
+        {"#,##0.##", 999.999,
+         "1\xA0"
+         "000"},
+        {"0", 2.5, "3"},
+        {"0.0#", 1.5, "1,5"},
+        {"0.0#", 1.556, "1,56"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(c.pattern, c.value, fr), c.text) << c.pattern << " " << c.value;
@@ -64,7 +87,8 @@ TEST(StrToFloat, ReadsWithTheSettingsSeparatorOnly)
     EXPECT_DOUBLE_EQ(StrToFloat("2.15", PeriodSettings()), 2.15);
     EXPECT_EQ(StrToFloat("2,20", fr), 2.2);  // the same double as the literal
 
-    for (const char* bad : {"", " ", "2.15", "abc", "2,1,5", "1e", "--1", ",", "2,15x", "0x10", "inf", "nan"}) {
+    for (const char* bad :
+         {"", " ", "2.15", "abc", "2,1,5", "1e", "--1", ",", "2,15x", "0x10", "inf", "nan"}) {
         double v = 0;
         EXPECT_FALSE(TryStrToFloat(bad, v, fr)) << bad;
     }
@@ -76,8 +100,7 @@ TEST(StrToFloat, ConversionErrorNamesTheText)
         StrToFloat("2,00", PeriodSettings());
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(cp1252::ToUtf8(e.Message()),
-                  "'2,00' n'est pas une valeur en virgule flottante correcte");
+        EXPECT_EQ(cp1252::ToUtf8(e.Message()), "'2,00' n'est pas une valeur en virgule flottante correcte");
     }
 }
 
@@ -110,8 +133,8 @@ TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold)
     EXPECT_EQ(cp1252::FromUtf8("€Œœ…’"), "\x80\x8C\x9C\x85\x92");
     EXPECT_EQ(cp1252::FromUtf8("日本"), "??");
     EXPECT_EQ(cp1252::FromUtf8("a😀b"), "a?b");
-    EXPECT_EQ(cp1252::FromUtf8("a\xC3"), "a?");          // truncated sequence
-    EXPECT_EQ(cp1252::FromUtf8("a\x80z"), "a?z");        // stray continuation byte
+    EXPECT_EQ(cp1252::FromUtf8("a\xC3"), "a?");    // truncated sequence
+    EXPECT_EQ(cp1252::FromUtf8("a\x80z"), "a?z");  // stray continuation byte
     std::string all;
     for (int b = 1; b < 256; ++b)
         if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
@@ -124,22 +147,22 @@ TEST(Cp1252, RoundTripsAndReplacesWhatItCannotHold)
 TEST(Cp1252, OverlongFormsSurrogatesAndValuesBeyondUnicodeBecomeOneQuestionMark)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"\xC0\xAF", "?"},              // "/" in two bytes
-        {"a\xC0\x80z", "a?z"},          // NUL in two bytes
+        {"\xC0\xAF", "?"},      // "/" in two bytes
+        {"a\xC0\x80z", "a?z"},  // NUL in two bytes
         {"\xC1\xBF", "?"},
-        {"\xE0\x83\xA9", "?"},          // "é" in three bytes
+        {"\xE0\x83\xA9", "?"},  // "é" in three bytes
         {"\xE0\x80\xAF", "?"},
-        {"\xF0\x80\x83\xA9", "?"},      // "é" in four bytes
-        {"\xF0\x82\x82\xAC", "?"},      // "€" in four bytes
-        {"a\xED\xA0\x80z", "a?z"},      // surrogate halves
+        {"\xF0\x80\x83\xA9", "?"},  // "é" in four bytes
+        {"\xF0\x82\x82\xAC", "?"},  // "€" in four bytes
+        {"a\xED\xA0\x80z", "a?z"},  // surrogate halves
         {"\xED\xBF\xBF", "?"},
-        {"\xF4\x90\x80\x80", "?"},      // beyond U+10FFFF
+        {"\xF4\x90\x80\x80", "?"},  // beyond U+10FFFF
         {"\xF7\xBF\xBF\xBFz", "?z"},
         // their sound neighbours
         {"\xC3\xA9", "\xE9"},
         {"\xE2\x82\xAC", "\x80"},
-        {"\xED\x9F\xBFz", "?z"},        // U+D7FF
-        {"\xF4\x8F\xBF\xBFz", "?z"},    // U+10FFFF
+        {"\xED\x9F\xBFz", "?z"},      // U+D7FF
+        {"\xF4\x8F\xBF\xBFz", "?z"},  // U+10FFFF
     };
     for (const auto& [utf8, expected] : cases)
         EXPECT_EQ(cp1252::FromUtf8(utf8), expected) << testing::PrintToString(utf8);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/Cp1252.h"
 #include "platform/JpegImage.h"
@@ -135,7 +135,8 @@ TEST(JpegImage, DamagedOrTruncatedDataIsAnErrorAndLeavesThePictureAsItWas)
 {
     const auto good = Compressed(Sample(32, 32));
     const auto header = std::vector<std::uint8_t>(good.begin(), good.begin() + 20);
-    auto truncated = std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
+    auto truncated =
+        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
     auto noEnd = std::vector<std::uint8_t>(good.begin(), good.end() - 2);
     auto badMarker = good;
     badMarker[3] = 0x01;  // the APP0 marker replaced by an invalid one

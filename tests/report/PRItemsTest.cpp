@@ -105,8 +105,8 @@ TEST(PRLabel, RightAlignedValueEndsAtTheRightEdge)
     value->SetCaption("1,45");
     // Helvetica-Bold: 556 + 278 + 556 + 556 thousandths of 16 = 31.136, rounded to 31.
     EXPECT_FLOAT_EQ(value->GetTextWidth(), 31.136f);
-    EXPECT_EQ(PrintedContent(*sheet.page),
-              "/F1 16 Tf\n0 0 0 rg\nBT\n" + std::to_string(33 + 584 + 65 - 31) + " 490.4 Td\n(1,45) Tj\nET\n");
+    EXPECT_EQ(PrintedContent(*sheet.page), "/F1 16 Tf\n0 0 0 rg\nBT\n" + std::to_string(33 + 584 + 65 - 31) +
+                                               " 490.4 Td\n(1,45) Tj\nET\n");
 }
 
 TEST(PRLabel, JustifiedCaptionFillsTheLabelWhateverTheAlignment)
@@ -354,7 +354,8 @@ TEST(PRImage, SharedAndUnsharedImagesOverTwoPages)
         }
         TPdfArray* xobjects = report.Document()->XObjects();
         for (std::size_t i = 0; i < xobjects->Count(); ++i)
-            names.push_back(dynamic_cast<TPdfStream*>(xobjects->Item(i))->Attributes().FindName("Name")->Value());
+            names.push_back(
+                dynamic_cast<TPdfStream*>(xobjects->Item(i))->Attributes().FindName("Name")->Value());
         if (shared) {
             EXPECT_EQ(names, (std::vector<std::string>{"Pic", "Bmp"}));
             EXPECT_EQ(report.Document()->FindXObject("Pic")->Attributes().FindNumber("Width")->Value(), 8);

@@ -101,7 +101,8 @@ TEST(PRPage, PrintSizesThePdfPageAndMapsPagePoints)
     report.PrintPage(*sheet.page);
     TPdfArray* box = report.Document()->GetCanvas()->GetPage()->FindArray("MediaBox");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(reporttest::Content(report), "/F0 10 Tf\n/F0 16 Tf\n0 0 0 rg\nBT\n209 963.4 Td\n(Nom) Tj\nET\n");
+    EXPECT_EQ(reporttest::Content(report),
+              "/F0 10 Tf\n/F0 16 Tf\n0 0 0 rg\nBT\n209 963.4 Td\n(Nom) Tj\nET\n");
     // The top-left corner (209, 977) less 0.85 x 16 to the baseline.
     EXPECT_EQ(dynamic_cast<TPdfNumber*>(box->Item(2))->Value(), 794);
     EXPECT_EQ(dynamic_cast<TPdfNumber*>(box->Item(3))->Value(), 1129);
@@ -146,7 +147,8 @@ TEST(PRPage, EventsItemsAndPanelsInChildOrder)
     });
     sheet.panel->SetAfterPrint([&](TPRPanel&, TPRCanvas&, const TRect&) { order.push_back("AfterPrint"); });
     PrintedContent(*sheet.page);
-    EXPECT_EQ(order, (std::vector<std::string>{"OnPrintPage", "BeforePrint", "A", "B", "InnerItem", "AfterPrint"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"OnPrintPage", "BeforePrint", "A", "B", "InnerItem", "AfterPrint"}));
 }
 
 TEST(PRGridPanel, CountRulesAndErrors)
@@ -212,7 +214,8 @@ TEST(PRGridPanel, VisitingOrdersAndCellRectangles)
             EXPECT_LE(r.Right, 53 + 201);
             EXPECT_LE(r.Bottom, 73 + 95);
         });
-        grid->SetAfterPrintChild([&](TPRGridPanel&, TPRCanvas&, int, int, const TRect&) { events.push_back("cell"); });
+        grid->SetAfterPrintChild(
+            [&](TPRGridPanel&, TPRCanvas&, int, int, const TRect&) { events.push_back("cell"); });
         PrintedContent(*sheet.page);
         EXPECT_EQ(visited, c.cells);
         EXPECT_EQ(events.front(), "before");

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -80,7 +82,7 @@ std::string Utf8Message(TPReport& report)
 
 mode_t ModeOf(const fs::path& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
 }
 
@@ -194,7 +196,10 @@ private:
     bool waited_ = false;
 };
 
-void DefaultAction(int signal) { std::signal(signal, SIG_DFL); }
+void DefaultAction(int signal)
+{
+    std::signal(signal, SIG_DFL);
+}
 
 TEST(PRSafeSave, ReplacesAnEarlierFileKeepingItsPermissions)
 {
@@ -335,7 +340,8 @@ TEST(PRSafeSave, UnwritableFolderLeavesTheEarlierFile)
 
     BigReport big(5);
     big.report.SetFileName(target.string());
-    EXPECT_EQ(Utf8Message(big.report), "Impossible de créer le fichier " + target.string() + " : " + reason + ".");
+    EXPECT_EQ(Utf8Message(big.report),
+              "Impossible de créer le fichier " + target.string() + " : " + reason + ".");
     EXPECT_EQ(ReadFile(target), "earlier sheet");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"sheet.pdf"});
     EXPECT_TRUE(big.report.DocumentOpen());
@@ -390,7 +396,7 @@ TEST(PRSafeSave, ReplacingAnotherUsersFileKeepsItsOwnerAndGroup)
     BigReport big(5);
     big.report.SetFileName(target.string());
     big.report.SaveDocument();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, NobodyUid());
     EXPECT_EQ(st.st_gid, NobodyGid());
@@ -404,7 +410,8 @@ TEST(PRSafeSave, ASignalDuringTheSaveRemovesTheTemporaryFile)
         int signal;
         bool ignored;  // as under nohup: the save goes on and completes
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+    for (const Case c :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
         TempDir dir;
         const fs::path target = dir.File("sheet.pdf");
@@ -447,15 +454,15 @@ TEST(PRSafeSave, TheNextSaveSweepsWhatAKilledWriterLeftAndNothingElse)
     const std::string deadPid = std::to_string(dead);
     std::vector<std::string> kept = {
         ".other.pdf.valorix-" + std::to_string(::getppid()) + "-abcdefgh.tmp",  // its writer lives
-        ".locked.pdf.valorix-" + deadPid + "-abcdefgh.tmp",   // a writer we cannot see holds it
-        ".sheet.pdf.abcdefgh.tmp",                            // not of the pattern
-        "sheet.pdf.valorix-" + deadPid + "-abcdefgh.tmp",     // not hidden: a user's file
-        ".sheet.pdf.valorix-" + deadPid + "-ABCDEFGH.tmp",    // not of the pattern
+        ".locked.pdf.valorix-" + deadPid + "-abcdefgh.tmp",  // a writer we cannot see holds it
+        ".sheet.pdf.abcdefgh.tmp",                           // not of the pattern
+        "sheet.pdf.valorix-" + deadPid + "-abcdefgh.tmp",    // not hidden: a user's file
+        ".sheet.pdf.valorix-" + deadPid + "-ABCDEFGH.tmp",   // not of the pattern
     };
     for (const std::string& name : kept)
         WriteFile(dir.File(name), "someone's");
     const int lock = ::open(dir.File(kept[1]).c_str(), O_WRONLY | O_CLOEXEC);
-    struct flock held{};
+    struct flock held {};
     held.l_type = F_WRLCK;
     held.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(lock, F_OFD_SETLK, &held), 0);
@@ -477,3 +484,73 @@ TEST(PRSafeSave, TheNextSaveSweepsWhatAKilledWriterLeftAndNothingElse)
 }
 
 }  // namespace
+
+// Without replacing, the name is taken only if it is free at the rename:
+// a file that appeared meanwhile (another writer's) stays as it was.
+TEST(PRSafeSave, WithoutReplacingAFileThatAppearedMeanwhileStays)
+{
+    TempDir dir;
+    const fs::path target = dir.File("sheet.pdf");
+    TSafeFileOptions options;
+    options.Replace = false;
+    {
+        TPRSafeFile file(target.string(), options);
+        file.Write("mine", 4);
+        WriteFile(target, "theirs");
+        EXPECT_FALSE(file.CommitNew());
+    }
+    EXPECT_EQ(ReadFile(target), "theirs");
+    {
+        TPRSafeFile file(target.string(), options);
+        file.Write("mine", 4);
+        EXPECT_THROW(file.Commit(), EFileError);
+    }
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sheet.pdf"});
+    {
+        TPRSafeFile file(dir.File("free.pdf").string(), options);
+        file.Write("mine", 4);
+        EXPECT_TRUE(file.CommitNew());
+    }
+    EXPECT_EQ(ReadFile(dir.File("free.pdf")), "mine");
+}
+
+// Not following links, a link of the target's name is replaced itself and
+// the file it points to, elsewhere, stays as it was.
+TEST(PRSafeSave, NotFollowingLinksReplacesTheLinkItself)
+{
+    TempDir dir;
+    WriteFile(dir.File("elsewhere.txt"), "not yours");
+    fs::create_symlink(dir.File("elsewhere.txt"), dir.File("sheet.pdf"));
+    TSafeFileOptions options;
+    options.FollowLinks = false;
+    TPRSafeFile file(dir.File("sheet.pdf").string(), options);
+    file.Write("sheet", 5);
+    file.Commit();
+    EXPECT_FALSE(fs::is_symlink(dir.File("sheet.pdf")));
+    EXPECT_EQ(ReadFile(dir.File("sheet.pdf")), "sheet");
+    EXPECT_EQ(ReadFile(dir.File("elsewhere.txt")), "not yours");
+}
+
+// However many files are written at once, a signal removes every
+// temporary file before the process dies.
+TEST(PRSafeSave, ASignalRemovesEveryTemporaryFileOfManySaves)
+{
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::vector<std::unique_ptr<TPRSafeFile>> files;
+        for (int i = 0; i < 100; ++i) {
+            files.push_back(
+                std::make_unique<TPRSafeFile>(dir.File("sheet" + std::to_string(i) + ".pdf").string()));
+            files.back()->Write("part", 4);
+        }
+        ::raise(SIGTERM);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{});
+}

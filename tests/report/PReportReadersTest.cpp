@@ -110,7 +110,8 @@ struct Layout {
     }
 
     TPRLabel* Label(TPRWinControl* parent, const std::string& name, int left, int top, int width, int height,
-                    float size, const std::string& utf8, TAlignment alignment = taLeftJustify, bool bold = false)
+                    float size, const std::string& utf8, TAlignment alignment = taLeftJustify,
+                    bool bold = false)
     {
         auto* label = Add<TPRLabel>(parent, name, left, top, width, height);
         label->SetFontSize(size);
@@ -230,7 +231,8 @@ TEST(PReportReaders, MultiPageReportPassesEveryReader)
     const auto check = RunTool("qpdf --check " + Quoted(pdf));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
-    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos)
+        << check.output;
 
     const auto info = RunTool("pdfinfo " + Quoted(pdf));
     EXPECT_NE(info.output.find("Pages:           4"), std::string::npos) << info.output;
@@ -240,9 +242,9 @@ TEST(PReportReaders, MultiPageReportPassesEveryReader)
     EXPECT_NE(sizes.output.find("Page    3 size:  596 x 842 pts"), std::string::npos) << sizes.output;
 
     const auto fonts = RunTool("pdffonts " + Quoted(pdf));
-    for (const char* base : {"Courier ", "Courier-Bold ", "Courier-Oblique", "Courier-BoldOblique", "Helvetica ",
-                             "Helvetica-Bold ", "Helvetica-Oblique", "Helvetica-BoldOblique", "Times-Roman",
-                             "Times-Bold ", "Times-Italic", "Times-BoldItalic"})
+    for (const char* base : {"Courier ", "Courier-Bold ", "Courier-Oblique", "Courier-BoldOblique",
+                             "Helvetica ", "Helvetica-Bold ", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                             "Times-Roman", "Times-Bold ", "Times-Italic", "Times-BoldItalic"})
         EXPECT_NE(fonts.output.find(base), std::string::npos) << base << "\n" << fonts.output;
 
     // Shared pictures once, the unshared one under its own name; 3 JPEGs,

@@ -75,11 +75,13 @@ TEST(PReport, EverySettingButFileNameAndCompressionIsRefusedWhileOpen)
          [](const TPReport& r) { return r.PageLayout() == plSinglePage; }},
         {"SetPageMode --invalid operation.", [](TPReport& r) { r.SetPageMode(pmUseThumbs); },
          [](const TPReport& r) { return r.PageMode() == pmUseNone; }},
-        {"SetNonFullScreenPageMode --invalid operation.", [](TPReport& r) { r.SetNonFullScreenPageMode(pmUseThumbs); },
+        {"SetNonFullScreenPageMode --invalid operation.",
+         [](TPReport& r) { r.SetNonFullScreenPageMode(pmUseThumbs); },
          [](const TPReport& r) { return r.NonFullScreenPageMode() == pmUseNone; }},
         {"SetUseOutlines --invalid operation.", [](TPReport& r) { r.SetUseOutlines(true); },
          [](const TPReport& r) { return !r.UseOutlines(); }},
-        {"SetViewerPreference --invalid operation.", [](TPReport& r) { r.SetViewerPreference({vpFitWindow}); },
+        {"SetViewerPreference --invalid operation.",
+         [](TPReport& r) { r.SetViewerPreference({vpFitWindow}); },
          [](const TPReport& r) { return r.ViewerPreference().Empty(); }},
     };
     TPReport report;
@@ -150,7 +152,8 @@ TEST(PReport, SavedFileHasAllSevenEntriesAndTheDatesOfOpeningAndWriting)
     const std::string beforeOpen = DateString(0);
     report.OpenDocument();
     const std::string afterOpen = DateString(0);
-    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { report.SetTitle("Autre"); }), "SetTitle --invalid operation.");
+    EXPECT_EQ(MessageOf<EPdfInvalidOperation>([&] { report.SetTitle("Autre"); }),
+              "SetTitle --invalid operation.");
     report.PrintPage(page);
     const std::string beforeSave = DateString(0);
     report.SaveDocument();
@@ -197,7 +200,8 @@ TEST(PReport, SaveDocumentStates)
 
     // Saved once: closed again.
     EXPECT_EQ(MessageOf<EInvalidOperation>([&] { report.SaveDocument(); }), "document is null..");
-    EXPECT_EQ(MessageOf<EInvalidOperation>([&] { report.PrintPage(page); }), "PrintPage --document is null..");
+    EXPECT_EQ(MessageOf<EInvalidOperation>([&] { report.PrintPage(page); }),
+              "PrintPage --document is null..");
 }
 
 TEST(PReport, SecondOpenDocumentDropsTheFirstUnwritten)
@@ -287,7 +291,9 @@ TEST(PRCanvas, TextRectTurnsThePageRectangleOver)
               "BT\n32 1100.5 Td\n(Total) Tj\nET\nQ\n");
 
     TPRCanvas unbound;
-    EXPECT_EQ(MessageOf<EInvalidOperation>([&] { unbound.TextRect({0, 0, 1, 1}, "x", taCenter, false); }),
+    EXPECT_EQ(MessageOf<EInvalidOperation>([&] {
+                  unbound.TextRect({0, 0, 1, 1}, "x", taCenter, false);
+              }),
               "TextRect --PdfCanvas is null..");
 }
 

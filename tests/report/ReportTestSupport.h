@@ -87,7 +87,8 @@ inline TJPEGImage MakeJpeg(int width, int height)
     TBitmap bitmap(width, height, pf24bit);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap.SetPixel(x, y, RGB(255 * x / std::max(width - 1, 1), 128, 255 * y / std::max(height - 1, 1)));
+            bitmap.SetPixel(x, y,
+                            RGB(255 * x / std::max(width - 1, 1), 128, 255 * y / std::max(height - 1, 1)));
     TJPEGImage jpeg;
     jpeg.Assign(bitmap);
     jpeg.SetCompressionQuality(80);

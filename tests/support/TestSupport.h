@@ -74,7 +74,10 @@ inline CommandResult RunTool(const std::string& command)
     return result;
 }
 
-inline std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+inline std::string Quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
 
 inline std::string ReadFile(const std::filesystem::path& path)
 {

@@ -6,7 +6,13 @@
 
 namespace {
 
-TEST(FuzzRegressions, SheetArguments) { fuzztest::Replay("sheet_arguments", fuzzcheck::CheckSheetArguments); }
-TEST(FuzzRegressions, CsvReader) { fuzztest::Replay("csv_reader", fuzzcheck::CheckCsvReader); }
+TEST(FuzzRegressions, SheetArguments)
+{
+    fuzztest::Replay("sheet_arguments", fuzzcheck::CheckSheetArguments);
+}
+TEST(FuzzRegressions, CsvReader)
+{
+    fuzztest::Replay("csv_reader", fuzzcheck::CheckCsvReader);
+}
 
 }  // namespace
