@@ -151,6 +151,14 @@ struct TWindowCommand {
     void (TForm1::*Handler)();
 };
 
+constexpr int kCommandY = 88;
+constexpr int kCommandSize = 32;
+
+QString CommandPicture(const TWindowCommand& c)
+{
+    return QStringLiteral(":/images/%1.svg").arg(QLatin1String(c.Picture));
+}
+
 QString AppTitle()
 {
     if (TApplication* app = TApplication::Instance())
@@ -197,6 +205,29 @@ void TForm1::BuildLayout()
     // rows and columns, so that its three pixels show on every side.
     const int corner = std::min(width(), height()) / 4;
     background->SetFrame(3, corner, corner, QRect(2, 2, width() - 2, height() - 2));
+    static constexpr TWindowCommand kCommands[] = {
+        {&TForm1::Image33, "Image33", "new", "Nouveau", 352, 57, &TForm1::Image33Click},
+        {&TForm1::Image1, "Image1", "calculate", "Calculer", 400, 57, &TForm1::Image1Click},
+        {&TForm1::Image11, "Image11", "print", "Imprimer", 448, 57, &TForm1::Image11Click},
+        {&TForm1::Image12, "Image12", "export", "Exporter", 496, 57, &TForm1::Image12Click},
+        {&TForm1::Image10, "Image10", "help", "Aide", 544, 55, &TForm1::Image10Click},
+        {&TForm1::Image5, "Image5", "about", "A propos", 592, 57, &TForm1::Image5Click},
+        {&TForm1::ImageQuitter, "ImageQuitter", "quit", "Quitter", 641, 55, &TForm1::PopupMenu1Popup},
+    };
+    // The pictures never change: the background draws them, on a thread of
+    // its own while the rest of the window is made (reading and drawing the
+    // SVGs took some 5 ms of the first frame).
+    const auto addPictures = [background](const auto& items) {
+        for (const TWindowItem& item : items)
+            if (item.Kind == wkPicture)
+                background->AddPicture(QLatin1String(item.Source),
+                                       QRect(item.X, item.Y, item.Width, item.Height));
+    };
+    addPictures(kHeadItems);
+    addPictures(kFieldItems);
+    for (const TWindowCommand& c : kCommands)
+        background->AddPicture(CommandPicture(c), QRect(c.X, kCommandY, kCommandSize, kCommandSize));
+    background->PaintAhead();
 
     // The formulas' names come at x 105, or after the LDL caption when
     // Liberation Sans draws it wider than the window's design font did.
@@ -207,6 +238,7 @@ void TForm1::BuildLayout()
         if (item.Kind == wkPicture) {
             auto* picture = new TImage(QLatin1String(item.Source), this);
             picture->setGeometry(item.X, item.Y, item.Width, item.Height);
+            picture->SetShownBelow(true);
             return;
         }
         const int x = item.X == kFormulaColumn ? formulaX : item.X;
@@ -217,19 +249,11 @@ void TForm1::BuildLayout()
     for (const TWindowItem& item : kHeadItems)
         make(item);
 
-    static constexpr TWindowCommand kCommands[] = {
-        {&TForm1::Image33, "Image33", "new", "Nouveau", 352, 57, &TForm1::Image33Click},
-        {&TForm1::Image1, "Image1", "calculate", "Calculer", 400, 57, &TForm1::Image1Click},
-        {&TForm1::Image11, "Image11", "print", "Imprimer", 448, 57, &TForm1::Image11Click},
-        {&TForm1::Image12, "Image12", "export", "Exporter", 496, 57, &TForm1::Image12Click},
-        {&TForm1::Image10, "Image10", "help", "Aide", 544, 55, &TForm1::Image10Click},
-        {&TForm1::Image5, "Image5", "about", "A propos", 592, 57, &TForm1::Image5Click},
-        {&TForm1::ImageQuitter, "ImageQuitter", "quit", "Quitter", 641, 55, &TForm1::PopupMenu1Popup},
-    };
     for (const TWindowCommand& c : kCommands) {
-        auto* image = new TImage(QStringLiteral(":/images/%1.svg").arg(QLatin1String(c.Picture)), this);
+        auto* image = new TImage(CommandPicture(c), this);
         image->setObjectName(QLatin1String(c.Name));
-        image->setGeometry(c.X, 88, 32, 32);
+        image->setGeometry(c.X, kCommandY, kCommandSize, kCommandSize);
+        image->SetShownBelow(true);
         image->SetCommand(true);
         connect(image, &TImage::clicked, this, [this, handler = c.Handler] { RunCommand(handler); });
         this->*c.Image = image;

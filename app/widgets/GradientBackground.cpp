@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -31,8 +32,10 @@ std::vector<GradientStripe> GradientStripes(int width, const QColor& from, const
 }
 
 TGradientBackground::TGradientBackground(const QColor& from, const QColor& to, QWidget* parent)
-    : QWidget(parent), from_(from), to_(to)
+    : QWidget(parent)
 {
+    art_.From = from;
+    art_.To = to;
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(parent->rect());
     lower();
@@ -41,12 +44,31 @@ TGradientBackground::TGradientBackground(const QColor& from, const QColor& to, Q
 
 void TGradientBackground::SetFrame(int width, int cornerW, int cornerH, const QRect& area)
 {
-    frameArea_ = area;
-    frameWidth_ = width;
-    cornerW_ = cornerW;
-    cornerH_ = cornerH;
+    art_.FrameArea = area;
+    art_.FrameWidth = width;
+    art_.CornerW = cornerW;
+    art_.CornerH = cornerH;
+    Changed();
+}
+
+void TGradientBackground::AddPicture(const QString& resource, const QRect& where)
+{
+    art_.Pictures.push_back({resource, where});
+    Changed();
+}
+
+void TGradientBackground::Changed()
+{
+    paintAhead_ = {};  // waits for a painting ahead, now out of date
     picture_ = QImage();
     update();
+}
+
+void TGradientBackground::PaintAhead()
+{
+    Changed();
+    paintAhead_ =
+        std::async(std::launch::async, &TGradientBackground::Paint, art_, size(), devicePixelRatioF());
 }
 
 bool TGradientBackground::eventFilter(QObject* watched, QEvent* event)
@@ -56,12 +78,12 @@ bool TGradientBackground::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QImage TGradientBackground::Paint(QSize size, qreal ratio) const
+QImage TGradientBackground::Paint(const TArtwork& art, QSize size, qreal ratio)
 {
     QImage image(size * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     const int w = size.width(), h = size.height();
-    const std::vector<GradientStripe> stripes = GradientStripes(w, from_, to_);
+    const std::vector<GradientStripe> stripes = GradientStripes(w, art.From, art.To);
     QPainter p(&image);
     if (ratio == 1 && h > 0) {
         // Every row is the same: the first one is written, then copied (the
@@ -75,16 +97,33 @@ QImage TGradientBackground::Paint(QSize size, qreal ratio) const
         for (const GradientStripe& s : stripes)
             p.fillRect(s.Left, 0, s.Right - s.Left, h, s.Color);
     }
-    if (frameWidth_ <= 0)
-        return image;
-    // The pen lies inside the area so that all of its width shows.
-    p.setRenderHint(QPainter::Antialiasing);
-    const double inset = frameWidth_ / 2.0;
-    const QRectF area = frameArea_.isEmpty() ? QRectF(QRect(QPoint(), size)) : QRectF(frameArea_);
-    p.setPen(QPen(Qt::white, frameWidth_));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), cornerW_ / 2.0 - inset,
-                      cornerH_ / 2.0 - inset);
+    if (art.FrameWidth > 0) {
+        // The pen lies inside the area so that all of its width shows.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const double inset = art.FrameWidth / 2.0;
+        const QRectF area = art.FrameArea.isEmpty() ? QRectF(QRect(QPoint(), size)) : QRectF(art.FrameArea);
+        p.setPen(QPen(Qt::white, art.FrameWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), art.CornerW / 2.0 - inset,
+                          art.CornerH / 2.0 - inset);
+        p.restore();
+    }
+    // Each picture as its own widget paints it, from its top-left corner.
+    // Not clipped to its rectangle: a clip changes how the painter
+    // rasterises strokes (some edge pixels differ by one), and the pictures
+    // stay inside their view boxes.
+    for (const TPicture& picture : art.Pictures) {
+        QSvgRenderer svg(picture.Resource);
+        if (!svg.isValid())
+            continue;
+        p.save();
+        p.translate(picture.Where.topLeft());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        svg.render(&p, QRectF(QRect(QPoint(), picture.Where.size())));
+        p.restore();
+    }
     return image;
 }
 
@@ -95,8 +134,10 @@ QImage TGradientBackground::Paint(QSize size, qreal ratio) const
 void TGradientBackground::paintEvent(QPaintEvent*)
 {
     const qreal ratio = devicePixelRatioF();
+    if (paintAhead_.valid())
+        picture_ = paintAhead_.get();
     if (picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio)
-        picture_ = Paint(size(), ratio);
+        picture_ = Paint(art_, size(), ratio);
     QPainter p(this);
     p.drawImage(QPoint(), picture_);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The windows' background: a left-to-right gradient drawn as 256 vertical
-// stripes, with an optional white rounded frame over it.
+// stripes, with an optional white rounded frame over it, and the window's
+// fixed pictures over both.
 
+#include <future>
 #include <vector>
 
 #include <QColor>
@@ -30,16 +32,39 @@ public:
     // A width of 0 draws none.
     void SetFrame(int width, int cornerW, int cornerH, const QRect& area = QRect());
 
+    // An SVG picture drawn over the background, at `where` in the widget,
+    // as a TImage there would draw it (pictures in the order given). That
+    // TImage is then told that the background shows it (TImage::SetShownBelow).
+    void AddPicture(const QString& resource, const QRect& where);
+
+    // Starts painting the background on a thread of its own, for the size
+    // and screen the widget has now, so that its first paint finds it done
+    // (or waits for it). Any later change paints it anew on the spot.
+    void PaintAhead();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The background and its frame at `size`, for a screen of `ratio`
-    // device pixels per pixel.
-    QImage Paint(QSize size, qreal ratio) const;
-    QImage picture_;  // the last one painted
-    QColor from_, to_;
-    int frameWidth_ = 0, cornerW_ = 0, cornerH_ = 0;
-    QRect frameArea_;
+    struct TPicture {
+        QString Resource;
+        QRect Where;
+    };
+    // What is drawn, copied to the thread that paints it.
+    struct TArtwork {
+        QColor From, To;
+        int FrameWidth = 0, CornerW = 0, CornerH = 0;
+        QRect FrameArea;
+        std::vector<TPicture> Pictures;
+    };
+    // The background, its frame and pictures at `size`, for a screen of
+    // `ratio` device pixels per pixel. Needs nothing of the widget: any
+    // thread may call it.
+    static QImage Paint(const TArtwork& art, QSize size, qreal ratio);
+    void Changed();
+
+    TArtwork art_;
+    QImage picture_;                  // the last one painted
+    std::future<QImage> paintAhead_;  // PaintAhead's, until the first paint takes it
 };

@@ -7,7 +7,7 @@
 TImage::TImage(const QString& resource, QWidget* parent) : QWidget(parent)
 {
     if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        svg_ = std::make_unique<QSvgRenderer>(resource);
+        resource_ = resource;
     else
         bitmap_.load(resource);
 }
@@ -23,8 +23,18 @@ void TImage::SetCommand(bool command)
         unsetCursor();
 }
 
+void TImage::SetShownBelow(bool below)
+{
+    shownBelow_ = below;
+    update();
+}
+
 void TImage::paintEvent(QPaintEvent*)
 {
+    if (shownBelow_)
+        return;
+    if (!svg_ && !resource_.isEmpty())
+        svg_ = std::make_unique<QSvgRenderer>(resource_);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

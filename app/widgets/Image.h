@@ -22,6 +22,11 @@ public:
     void SetCommand(bool command);
     bool IsCommand() const { return command_; }
 
+    // The window's background draws this picture (TGradientBackground::
+    // AddPicture): the widget then paints nothing, and reads its SVG only if
+    // told to paint it again.
+    void SetShownBelow(bool below);
+
 signals:
     void clicked();
 
@@ -31,8 +36,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    std::unique_ptr<QSvgRenderer> svg_;
+    QString resource_;
+    std::unique_ptr<QSvgRenderer> svg_;  // read at the first paint
     QPixmap bitmap_;
     bool command_ = false;
     bool pressed_ = false;
+    bool shownBelow_ = false;
 };

@@ -1,9 +1,11 @@
-// The windows' gradient stripes and rounded regions.
+// The windows' gradient stripes and rounded regions, and the pictures the
+// background draws.
 #include <QImage>
 #include <QPainter>
 
 #include "AppTest.h"
 #include "app/widgets/GradientBackground.h"
+#include "app/widgets/Image.h"
 #include "app/widgets/WindowRegion.h"
 
 class WindowShapeTest : public QObject {
@@ -86,6 +88,63 @@ private slots:
         QVERIFY(image.pixelColor(700, 300) != QColor(Qt::white));
         for (int y : {2, 3, 4, 526, 527, 528})
             QCOMPARE(image.pixelColor(352, y), QColor(Qt::white));
+    }
+
+    // A picture drawn by the background must look exactly as its own widget
+    // draws it (anti-aliased edges over the gradient and the frame included),
+    // whether the background was painted ahead or not, and once more after
+    // a change of size made the painted image stale.
+    void picturesOnTheBackgroundLookAsTheirOwnWidgetsDrawThem_data()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::addColumn<bool>("resized");
+        QTest::newRow("painted at the first paint") << false << false;
+        QTest::newRow("painted ahead") << true << false;
+        QTest::newRow("painted ahead, then resized") << true << true;
+    }
+
+    void picturesOnTheBackgroundLookAsTheirOwnWidgetsDrawThem()
+    {
+        QFETCH(bool, ahead);
+        QFETCH(bool, resized);
+        struct TPlaced {
+            const char* Resource;
+            QRect Where;
+        };
+        // The sphere lies over the frame's corner.
+        const TPlaced pictures[] = {{":/images/banner.svg", QRect(12, 14, 151, 27)},
+                                    {":/images/sphere.svg", QRect(160, 2, 70, 70)},
+                                    {":/images/persons.svg", QRect(41, 55, 20, 20)},
+                                    {":/images/export.svg", QRect(71, 49, 32, 32)}};
+        const auto make = [&](QWidget& window, bool below) {
+            window.resize(240, 90);
+            auto* background = new TGradientBackground(QColor(136, 68, 0), QColor(255, 128, 0), &window);
+            background->SetFrame(3, 60, 60);
+            for (const TPlaced& p : pictures) {
+                auto* image = new TImage(QLatin1String(p.Resource), &window);
+                image->setGeometry(p.Where);
+                if (below) {
+                    background->AddPicture(QLatin1String(p.Resource), p.Where);
+                    image->SetShownBelow(true);
+                }
+            }
+            if (below && ahead)
+                background->PaintAhead();
+            if (resized)
+                window.resize(250, 90);
+        };
+        QWidget own, below;
+        make(own, false);
+        make(below, true);
+        const QImage expected = own.grab().toImage();
+        const QImage drawn = below.grab().toImage();
+        QCOMPARE(drawn.size(), expected.size());
+        QCOMPARE(drawn, expected);
+        // And the pictures are there: the sphere's middle is no stripe.
+        QWidget plain;
+        plain.resize(below.size());
+        (new TGradientBackground(QColor(136, 68, 0), QColor(255, 128, 0), &plain))->SetFrame(3, 60, 60);
+        QVERIFY(drawn.pixelColor(195, 37) != plain.grab().toImage().pixelColor(195, 37));
     }
 };
 
