@@ -320,6 +320,14 @@ mode_t UmaskAtFirstSave()
     return mask;
 }
 
+// Whether an unnamed file can get a name here: through /proc when the
+// process lacks the privilege to link a descriptor (checked once).
+bool CanLinkUnnamed()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 constexpr const char* kCreate = "Impossible de créer le fichier %s";
 constexpr const char* kWrite = "Impossible d'écrire le fichier %s";
 constexpr const char* kReplace = "Impossible de remplacer le fichier %s";
@@ -383,6 +391,16 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     if (folder_ < 0)
         throw FileError(kCreate, target, Reason(errno));
     SweepLeftoversOf(folder_);
+
+    if (options.Unnamed && !options.Replace && CanLinkUnnamed()) {
+        // Private while it is written, as a named one.
+        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return;
+        }
+        // A file system without unnamed files: a named temporary file.
+    }
 
     InstallSignalCleanup();
     slot_ = ClaimEntry();
@@ -483,7 +501,7 @@ void TPRSafeFile::Seek(std::int64_t position)
     position_ = position;
 }
 
-void TPRSafeFile::Flush()
+void TPRSafeFile::SyncData()
 {
     if (fd_ < 0)
         Fail(kWrite, EBADF);
@@ -496,6 +514,11 @@ void TPRSafeFile::Flush()
     // The data must be on the disk before the name points at it.
     if (::fsync(fd_) != 0)
         Fail(kWrite, errno);
+}
+
+void TPRSafeFile::Flush()
+{
+    SyncData();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
@@ -517,6 +540,8 @@ void TPRSafeFile::Commit()
 
 bool TPRSafeFile::CommitNew()
 {
+    if (unnamed_)
+        return LinkUnnamed();
     Flush();
     if (::renameat2(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), RENAME_NOREPLACE) != 0) {
         int error = errno;
@@ -535,6 +560,31 @@ bool TPRSafeFile::CommitNew()
         if (error != 0)
             Fail(kSave, error);
     }
+    Committed();
+    return true;
+}
+
+bool TPRSafeFile::LinkUnnamed()
+{
+    SyncData();
+    // Linking an unnamed file by its descriptor takes a privilege; its
+    // entry in /proc does not, and fails as well when the name is taken.
+    int error = ::linkat(fd_, "", folder_, finalName_.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    if (error == ENOENT || error == EPERM) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        error =
+            ::linkat(AT_FDCWD, self.c_str(), folder_, finalName_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    }
+    if (error == EEXIST) {
+        Discard();
+        return false;
+    }
+    if (error != 0)
+        Fail(kSave, error);
+    // The data reached the disk before the link: the file is complete
+    // under its name whatever closing says.
+    ::close(fd_);
+    fd_ = -1;
     Committed();
     return true;
 }

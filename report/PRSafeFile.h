@@ -33,6 +33,13 @@ struct TSafeFileOptions {
     // False: a symbolic link of the target's name is replaced itself; the
     // file it points to, wherever it is, stays as it was.
     bool FollowLinks = true;
+    // True, without Replace: while it is written the file has no name at
+    // all (O_TMPFILE, where the file system has it), and CommitNew gives it
+    // its name with one link. Nothing is left behind however the process
+    // ends, and the folder is touched once instead of at the temporary
+    // file's creation and again at its rename, which matters to thousands
+    // of files saved at once into one folder.
+    bool Unnamed = false;
 };
 
 class TPRSafeFile final : public TPdfByteStream {
@@ -73,13 +80,15 @@ public:
     bool CommitNew();
 
     const std::string& Target() const { return target_; }
-    // The temporary file while it exists, else empty.
+    // The temporary file while it exists, else empty (also for an unnamed one).
     const std::string& TemporaryPath() const { return temporary_; }
 
 private:
     [[noreturn]] void Fail(const char* what, int error) const;
     void Discard() noexcept;
+    void SyncData();
     void Flush();
+    bool LinkUnnamed();
     void Committed();
 
     std::string target_;     // as the caller named it, for the messages
@@ -92,6 +101,7 @@ private:
     struct TTemporaryEntry* slot_ = nullptr;  // lets a signal remove the temporary file
     TSafeFileOptions options_;
     bool replacing_ = false;
+    bool unnamed_ = false;     // the file is an O_TMPFILE, without a name until CommitNew
     struct stat replaced_ {};  // the file replaced, when replacing_
     mode_t mode_ = 0600;       // given to the file at Commit
     std::int64_t position_ = 0;

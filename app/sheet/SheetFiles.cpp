@@ -39,6 +39,7 @@ TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool r
     TSafeFileOptions options;
     options.Replace = replace;
     options.FollowLinks = false;
+    options.Unnamed = true;
     TPRSafeFile file(target, options);
     file.Write(bytes.data(), bytes.size());
     if (replace) {

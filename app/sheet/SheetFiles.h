@@ -42,9 +42,10 @@ bool SameSheet(const QByteArray& file, std::string_view bytes, TSameWriting same
 
 // Saves the bytes of a sheet as `path`, safely. With `replace`, a file of
 // that name is replaced (a symbolic link of that name is replaced itself,
-// never followed). Without, the sheet gets the name only if it is free at
-// the moment of the rename, so that two writers never replace each other's
-// files; a file that is there already and holds the same sheet (see
+// never followed). Without, the sheet is written unnamed where the file
+// system allows (see TSafeFileOptions::Unnamed) and gets the name only if
+// it is free at the moment of the link or rename, so that two writers never
+// replace each other's files; a file that is there already and holds the same sheet (see
 // SameSheet by the rule `same`) counts as done. Another file written beside
 // the sheet (a FHIR Bundle) follows the same rule with its own `same`.
 // Failures throw EFileError.

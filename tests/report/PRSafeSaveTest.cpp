@@ -487,31 +487,47 @@ TEST(PRSafeSave, TheNextSaveSweepsWhatAKilledWriterLeftAndNothingElse)
 
 // Without replacing, the name is taken only if it is free at the rename:
 // a file that appeared meanwhile (another writer's) stays as it was.
+// Named or unnamed while written, a file saved without replacing takes
+// its name only if it is still free, and leaves nothing else behind.
 TEST(PRSafeSave, WithoutReplacingAFileThatAppearedMeanwhileStays)
 {
-    TempDir dir;
-    const fs::path target = dir.File("sheet.pdf");
-    TSafeFileOptions options;
-    options.Replace = false;
-    {
-        TPRSafeFile file(target.string(), options);
-        file.Write("mine", 4);
-        WriteFile(target, "theirs");
-        EXPECT_FALSE(file.CommitNew());
+    for (const bool unnamed : {false, true}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        TempDir dir;
+        const fs::path target = dir.File("sheet.pdf");
+        TSafeFileOptions options;
+        options.Replace = false;
+        options.Unnamed = unnamed;
+        {
+            TPRSafeFile file(target.string(), options);
+            file.Write("mine", 4);
+            if (unnamed) {
+                EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{});
+            }
+            WriteFile(target, "theirs");
+            EXPECT_FALSE(file.CommitNew());
+        }
+        EXPECT_EQ(ReadFile(target), "theirs");
+        {
+            TPRSafeFile file(target.string(), options);
+            file.Write("mine", 4);
+            EXPECT_THROW(file.Commit(), EFileError);
+        }
+        {
+            TPRSafeFile file(dir.File("dropped.pdf").string(), options);
+            file.Write("mine", 4);
+        }
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sheet.pdf"});
+        {
+            TPRSafeFile file(dir.File("free.pdf").string(), options);
+            file.Write("mine", 4);
+            EXPECT_TRUE(file.CommitNew());
+        }
+        EXPECT_EQ(ReadFile(dir.File("free.pdf")), "mine");
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        EXPECT_EQ(ModeOf(dir.File("free.pdf")), 0666u & ~mask);
     }
-    EXPECT_EQ(ReadFile(target), "theirs");
-    {
-        TPRSafeFile file(target.string(), options);
-        file.Write("mine", 4);
-        EXPECT_THROW(file.Commit(), EFileError);
-    }
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sheet.pdf"});
-    {
-        TPRSafeFile file(dir.File("free.pdf").string(), options);
-        file.Write("mine", 4);
-        EXPECT_TRUE(file.CommitNew());
-    }
-    EXPECT_EQ(ReadFile(dir.File("free.pdf")), "mine");
 }
 
 // Not following links, a link of the target's name is replaced itself and
