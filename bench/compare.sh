@@ -73,7 +73,7 @@ xvfb=
 trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 for n in $(seq 90 140); do
   if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do
     kill -0 "$xvfb" 2>/dev/null || break  # another server holds the display
