@@ -4,8 +4,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "app/sheet/ScreenFonts.h"
+
 TStartTask ReadFontConfiguration()
 {
+    // On the calling thread: it reads the environment, which the
+    // application object changes as it starts.
+    if (UseLiberationSansOnly())
+        return TStartTask();
     return TStartTask([] { FcInit(); });
 }
 

@@ -11,6 +11,8 @@
 // One piece of such work, on its own thread from construction.
 class TStartTask {
 public:
+    // No work: Wait returns at once.
+    TStartTask() = default;
     explicit TStartTask(std::function<void()> work) : thread_(std::move(work)) {}
     // Waits for the work (as Wait).
     ~TStartTask() { Wait(); }
@@ -30,15 +32,23 @@ private:
     std::thread thread_;
 };
 
-// Fontconfig reads the whole font configuration of the machine (some fifty
-// files under /etc/fonts, then its caches) the first time a font is looked
-// up: about 5 ms, and the main window cannot be laid out before, since its
-// captions are placed by their measured widths. Reading it needs nothing
-// from Qt, so it can run while the application connects to the display and
-// loads its platform plugin. Wait for it before the first font is used, so
-// that Qt does not start a reading of its own meanwhile. Should Qt ask all
-// the same, fontconfig makes a second configuration for Qt's thread and keeps
-// whichever is set first: no harm, only the time is not saved.
+// The windows draw every text in Liberation Sans (Arial and MS Sans Serif
+// stand for it) and the help pages in Liberation Sans and Mono: fontconfig is
+// given that family's folder only, with the rendering rules the system gives
+// it (UseLiberationSansOnly, app/sheet/ScreenFonts.h), which takes a fraction
+// of a millisecond. The whole configuration of the machine (some fifty files
+// under /etc/fonts, then the caches of every font) took some 5 ms to read,
+// and each font the window uses cost a match against all of them under Qt's
+// font lock: 24 of the main thread's 86 million instructions to its first
+// frame, 3-11 ms as the machine was loaded. A text the family lacks (Chinese,
+// Arabic, Indic scripts) shows as boxes, as the result sheet refuses it.
+// Where the folder lacks the font, or the user chose a configuration
+// (FONTCONFIG_FILE, FONTCONFIG_PATH), the system's is read instead, on the
+// thread returned, while the application connects to the display; wait for it
+// before the first font is used, so that Qt does not start a reading of its
+// own meanwhile. Should Qt ask all the same, fontconfig makes a second
+// configuration for Qt's thread and keeps whichever is set first: no harm,
+// only the time is not saved. Call before the application object exists.
 TStartTask ReadFontConfiguration();
 
 // Qt's accessibility bridge connects to the desktop's session bus (D-Bus)

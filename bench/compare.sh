@@ -62,15 +62,32 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)" --target WriterWorkload WriterWorkloadStaticRuntime QtGuiStart EmptyWindow LabelWindow valorix valorix-sheet >/dev/null
 
-# A private X server for the window timings.
+# A private X server for the window timings. Two runs started together can
+# pick the same free display number; the second server then fails, and its
+# run used to time against the first run's server until that one ended with
+# its run (mapwatch then found no display and exited with 2). The server's
+# lock file holds the process id of the server that owns the display: only
+# a display whose lock holds our server's is used, otherwise the next one.
 display=
+xvfb=
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+  if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    kill -0 "$xvfb" 2>/dev/null || break  # another server holds the display
+    if [ "$({ tr -d ' \n' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$xvfb" ] && [ -S "/tmp/.X11-unix/X$n" ]; then
+      display=:$n
+      break
+    fi
+    sleep 0.1
+  done
+  [ -z "$display" ] || break
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
 done
-[ -n "$display" ] || { echo "compare: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; [ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+[ -n "$display" ] || { echo "compare: no X display could be started" >&2; exit 1; }
 
 python3 bench/compare.py --rounds "$rounds" --build "$build" --scratch "$scratch" --display "$display" "$@"

@@ -4,7 +4,8 @@
 // "Arial" and "MS Sans Serif" become the metric-compatible Liberation Sans.
 void RegisterFontSubstitutes();
 
-// For a program that draws with Liberation Sans only (valorix-sheet): makes
+// For a program that draws with Liberation Sans only (valorix-sheet, and
+// valorix, whose help pages add Liberation Mono from the same folder): makes
 // fontconfig know that family's folder and nothing else, with the rendering
 // rules the system gives it (antialiasing, slight hinting, default LCD
 // filter), so that the pictures come out as with the full configuration
