@@ -10,7 +10,7 @@ TStartTask ReadFontConfiguration()
 {
     // On the calling thread: it reads the environment, which the
     // application object changes as it starts.
-    if (UseLiberationSansOnly())
+    if (UseLiberationSansOnly(TFontUse::Windows))
         return TStartTask();
     return TStartTask([] { FcInit(); });
 }

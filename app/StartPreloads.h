@@ -34,14 +34,15 @@ private:
 
 // The windows draw every text in Liberation Sans (Arial and MS Sans Serif
 // stand for it) and the help pages in Liberation Sans and Mono: fontconfig is
-// given that family's folder only, with the rendering rules the system gives
-// it (UseLiberationSansOnly, app/sheet/ScreenFonts.h), which takes a fraction
-// of a millisecond. The whole configuration of the machine (some fifty files
+// given that family's folder, DejaVu's for what a user types in a script
+// Liberation lacks, the rendering rules the system gives Liberation and the
+// user's own rules (UseLiberationSansOnly, app/sheet/ScreenFonts.h), which
+// takes a fraction of a millisecond. The whole configuration of the machine (some fifty files
 // under /etc/fonts, then the caches of every font) took some 5 ms to read,
 // and each font the window uses cost a match against all of them under Qt's
 // font lock: 24 of the main thread's 86 million instructions to its first
-// frame, 3-11 ms as the machine was loaded. A text the family lacks (Chinese,
-// Arabic, Indic scripts) shows as boxes, as the result sheet refuses it.
+// frame, 3-11 ms as the machine was loaded. A text both families lack (Chinese,
+// Japanese, Indic scripts) shows as boxes, as the result sheet refuses it.
 // Where the folder lacks the font, or the user chose a configuration
 // (FONTCONFIG_FILE, FONTCONFIG_PATH), the system's is read instead, on the
 // thread returned, while the application connects to the display; wait for it

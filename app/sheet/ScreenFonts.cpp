@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <QFont>
 #include <QString>
@@ -32,12 +33,22 @@ constexpr const char* kSmallConfiguration = R"(<?xml version="1.0"?>
     <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
     <edit name="lcdfilter" mode="append"><const>lcddefault</const></edit>
   </match>
-</fontconfig>
 )";
+
+// For the windows: what the user types or a file dialog lists may be in a
+// script Liberation Sans lacks (Arabic, Hebrew, Armenian, Georgian...):
+// DejaVu, which Debian installs nearly everywhere, draws it instead of a
+// box. The user's own rules come last, as in the system configuration.
+constexpr const char* kWindowsAdditions = R"(
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <include ignore_missing="yes" prefix="xdg">fontconfig/fonts.conf</include>
+)";
+
+constexpr const char* kConfigurationEnd = "</fontconfig>\n";
 
 }  // namespace
 
-bool UseLiberationSansOnly()
+bool UseLiberationSansOnly(TFontUse use)
 {
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH"))
         return false;
@@ -49,7 +60,11 @@ bool UseLiberationSansOnly()
     FcConfig* config = FcConfigCreate();
     if (!config)
         return false;
-    const auto* xml = reinterpret_cast<const FcChar8*>(kSmallConfiguration);
+    std::string text = kSmallConfiguration;
+    if (use == TFontUse::Windows)
+        text += kWindowsAdditions;
+    text += kConfigurationEnd;
+    const auto* xml = reinterpret_cast<const FcChar8*>(text.c_str());
     if (!FcConfigParseAndLoadFromMemory(config, xml, FcTrue) || !FcConfigBuildFonts(config) ||
         !FcConfigSetCurrent(config)) {
         FcConfigDestroy(config);

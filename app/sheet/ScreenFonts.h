@@ -13,4 +13,8 @@ void RegisterFontSubstitutes();
 // out. Does nothing, and the system configuration applies, when the folder
 // lacks the font or the user chose a configuration (FONTCONFIG_FILE,
 // FONTCONFIG_PATH). Returns whether the small configuration is in use.
-bool UseLiberationSansOnly();
+// For the windows, the configuration also has DejaVu, for the scripts
+// Liberation Sans lacks that a user may type or a file dialog may list, and
+// the user's own fontconfig rules.
+enum class TFontUse { Pictures, Windows };
+bool UseLiberationSansOnly(TFontUse use = TFontUse::Pictures);
