@@ -33,8 +33,9 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # that stand in for Arial, Qt's French texts and its platform plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, icc-profiles-free, qt6-translations-l10n, qt6-qpa-plugins")
-# Wayland sessions, the web and mail links of the About box, printing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
+# Wayland sessions, the web and mail links of the About box, the scripts
+# Liberation Sans lacks in the windows, printing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 
 include(CPack)

@@ -17,8 +17,9 @@ packages=(
   libjpeg62-turbo-dev
   # handing the printed report to the CUPS queue and reading its refusals
   libcups2-dev
-  # screen fonts: Arial and MS Sans Serif map to Liberation Sans
-  fonts-liberation2 fontconfig
+  # screen fonts: Arial and MS Sans Serif map to Liberation Sans; DejaVu
+  # draws in the windows the scripts Liberation lacks
+  fonts-liberation2 fonts-dejavu-core fontconfig
   # valorix-sheet sets up fontconfig for that one family
   libfontconfig-dev
   # the result sheet's embedded font subsets: reading the font, cutting the subset
