@@ -37,17 +37,7 @@ fi
 trap '[ "$keep_scratch" = 1 ] || rm -rf "$scratch"' EXIT
 
 packages=(libhpdf-dev hyperfine imagemagick qpdf poppler-utils python3 libx11-dev libxdamage-dev xvfb xauth time)
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "installed" ] || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "compare: installing ${missing[*]}"
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/apt-install.sh "${packages[@]}"
 
 # The peer is read-only where it lives: build a copy.
 mkdir -p "$scratch"

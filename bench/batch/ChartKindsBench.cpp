@@ -2,44 +2,21 @@
 // thread: what the chart costs each way, the document composed in memory,
 // and the whole sheet as a worker of valorix-sheet --lot makes it (without
 // the save, which is the same for both). Google Benchmark options apply.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
-#include <QGuiApplication>
 #include <QImage>
 
-#include "app/cli/SheetCommand.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
 #include "app/sheet/ResultSheet.h"
-#include "app/sheet/ScreenFonts.h"
 #include "assessment/Calculation.h"
-#include "pdf/PdfRegistry.h"
+#include "bench/batch/SheetBench.h"
 
 namespace {
 
-const FormatSettings& Fs()
-{
-    return DefaultFormatSettings();
-}
-
-TSheetRequest Request(TSheetChart chart)
-{
-    TSheetRequest request;
-    CheckSheetFields({{QStringLiteral("--ct"), QStringLiteral("2,15"), true},
-                      {QStringLiteral("--hdl"), QStringLiteral("0,45"), true},
-                      {QStringLiteral("--tg"), QStringLiteral("1,25"), true},
-                      {QStringLiteral("--apob"), QStringLiteral("0,95"), true},
-                      {QStringLiteral("--nom"), QStringLiteral("Dupont"), true},
-                      {QStringLiteral("--prenom"), QStringLiteral("Marie"), true},
-                      {QStringLiteral("--naissance"), QStringLiteral("03/05/1961"), true},
-                      {QStringLiteral("--sexe"), QString::fromUtf8("Féminin"), true},
-                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true}},
-                     request, Fs());
-    request.Chart = chart;
-    return request;
-}
+using sheetbench::Fs;
+using sheetbench::Request;
 
 TSheetChart Kind(const benchmark::State& state)
 {
@@ -104,14 +81,5 @@ BENCHMARK(WholeSheetInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-    RegisterFontSubstitutes();
-    RegisterPdfClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sheetbench::Run(argc, argv);
 }

@@ -1,44 +1,22 @@
 // Where the time of one result sheet goes: each step of the sheet road on
 // its own, then the whole sheet as valorix-sheet --lot makes and saves it,
 // in one thread. Run by bench/batch/bench.sh; Google Benchmark options apply.
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
-#include <QGuiApplication>
 #include <QImage>
 
-#include "app/cli/SheetCommand.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ResultSheet.h"
-#include "app/sheet/ScreenFonts.h"
 #include "assessment/Calculation.h"
-#include "pdf/PdfRegistry.h"
+#include "bench/batch/SheetBench.h"
 #include "report/PRSafeFile.h"
 
 namespace {
 
-const FormatSettings& Fs()
-{
-    return DefaultFormatSettings();
-}
-
-TSheetRequest Request()
-{
-    TSheetRequest request;
-    CheckSheetFields({{QStringLiteral("--ct"), QStringLiteral("2,15"), true},
-                      {QStringLiteral("--hdl"), QStringLiteral("0,45"), true},
-                      {QStringLiteral("--tg"), QStringLiteral("1,25"), true},
-                      {QStringLiteral("--apob"), QStringLiteral("0,95"), true},
-                      {QStringLiteral("--nom"), QStringLiteral("Dupont"), true},
-                      {QStringLiteral("--prenom"), QStringLiteral("Marie"), true},
-                      {QStringLiteral("--naissance"), QStringLiteral("03/05/1961"), true},
-                      {QStringLiteral("--sexe"), QString::fromUtf8("Féminin"), true},
-                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true}},
-                     request, Fs());
-    return request;
-}
+using sheetbench::Fs;
+using sheetbench::Request;
 
 // The folder the sheets go to: BENCH_DIR, else /tmp.
 std::string Folder()
@@ -165,16 +143,7 @@ BENCHMARK(WholeSheet)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-    RegisterFontSubstitutes();
-    RegisterPdfClasses();
     // As the batch saves: the folder synced once at its end, not per file.
     TPRSafeFile::SaveManyFiles();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sheetbench::Run(argc, argv);
 }

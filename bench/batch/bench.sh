@@ -30,12 +30,7 @@ sheet="$build/app/valorix-sheet"
 stages="$build/bench/SheetStagesBench"
 [ -x "$sheet" ] || { echo "no $sheet: build the project first" >&2; exit 1; }
 
-missing=()
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-[ -x /usr/bin/time ] || missing+=(time)
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y "${missing[@]}"; else sudo apt-get install -y "${missing[@]}"; fi
-fi
+"$here/../../scripts/apt-install.sh" hyperfine time
 
 export QT_QPA_PLATFORM=offscreen
 cores=$(nproc)

@@ -27,17 +27,7 @@ peers=${BENCH_PEERS:-$root/../shared/bench-peers}
 cpus=${BENCH_CPUS-0-3}
 
 packages=(libhpdf-dev imagemagick python3-reportlab time)
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "installed" ] || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "peers: installing ${missing[*]}"
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$root/scripts/apt-install.sh" "${packages[@]}"
 
 if [ -n "${BENCH_DIR:-}" ]; then
   scratch=$(realpath -m "$BENCH_DIR"); mkdir -p "$scratch"
