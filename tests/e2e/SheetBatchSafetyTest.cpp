@@ -19,17 +19,9 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
-QProcessEnvironment Environment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    return env;
-}
-
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
-    return Run(kTool, arguments, folder, Environment());
+    return Run(kTool, arguments, folder, Headless());
 }
 
 // A file of `rows` patients "Patient 1"... with this CT.
@@ -54,7 +46,7 @@ QStringList PdfFiles(const QString& folder)
 
 void Start(QProcess& process, const QString& folder, const QStringList& arguments)
 {
-    process.setProcessEnvironment(Environment());
+    process.setProcessEnvironment(Headless());
     process.setWorkingDirectory(folder);
     process.start(kTool, arguments);
 }

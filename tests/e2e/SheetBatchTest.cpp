@@ -18,10 +18,7 @@ const QString kTool = QStringLiteral(VALORIX_SHEET);
 
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    return Run(kTool, arguments, folder, env);
+    return Run(kTool, arguments, folder, Headless());
 }
 
 // The sheet's bytes with its two dates (the moments of writing) blotted out.

@@ -11,9 +11,7 @@ namespace {
 
 QProcessEnvironment Environment(const char* platform)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
+    QProcessEnvironment env = Headless();
     if (*platform)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(platform));
     return env;
