@@ -7,8 +7,15 @@ cd "$(dirname "$0")/.."
 scripts/install-test-deps.sh
 build=${VALORIX_BUILD_DIR:-build}
 cmake --build "$build" --target valorix-screenshot >/dev/null
-display=:97
-display2x=:98
+# Two free display numbers, so that two runs (or another test's Xvfb) never
+# share a server.
+free_display() {
+  local n=$1
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  echo ":$n"
+}
+display=$(free_display 97)
+display2x=$(free_display $((${display#:} + 1)))
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -wr >/dev/null 2>&1 &
 xvfb=$!
 Xvfb "$display2x" -screen 0 2560x1600x24 -nolisten tcp -wr >/dev/null 2>&1 &
