@@ -435,7 +435,7 @@ QImage TQuickReportImage::RenderPage(int dotsPerInch)
     return image;
 }
 
-void TQuickReportImage::Print()
+QString TQuickReportImage::Print()
 {
     if (printing_)
         Fail(QStringLiteral("Une impression est déjà en cours."));
@@ -463,6 +463,7 @@ void TQuickReportImage::Print()
         PrintTo(page);
     }
     spooler_->Submit(printer, file, ReportTitle(), Copies());
+    return printer;
 }
 
 void TQuickReportImage::SetSpooler(std::unique_ptr<TPrintSpooler> spooler)

@@ -224,7 +224,8 @@ public:
     // Exception with a French message is thrown, when there is no default
     // printer, while an earlier print of this report is still running, and
     // when the page cannot be made or the printer's queue refuses it.
-    void Print();
+    // Returns the name of the printer the page went to.
+    QString Print();
     bool Printing() const { return printing_; }
 
     // The printer's side; the real one unless a test sets its own.
