@@ -45,7 +45,9 @@ public:
     TPRLabel& Label(std::string_view name) const;
 
     // Copies the twelve field texts into their labels (SetLabelText); a
-    // text the sheet cannot show: ETextRefused.
+    // text the sheet cannot show: ETextRefused. A surname or first name too
+    // long for its column is fitted (app/sheet/NameFit.h), its second line
+    // in PRLabel95 or PRLabel96, made the first time one is needed.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
     // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
     // at words to the band's width, in labels made the first time they are
@@ -83,6 +85,7 @@ public:
     TPReport* PReport1;
 
 private:
+    void SetNameText(std::string_view name, const std::string& utf8);
     TComponent owner_;
     std::vector<TPRLabel*> remarks_;  // owned by owner_
     bool archival_ = false;
