@@ -176,6 +176,8 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
         outlineRoot_->Store();
     for (const auto& font : fonts_)
         font->PrepareToSave();
+    if (structTree_)
+        structTree_->Document();
     if (archival_) {
         std::string identity;
         for (const auto& font : fonts_)

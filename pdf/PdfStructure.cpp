@@ -113,24 +113,31 @@ std::string TextStringValue(const TPdfObject* object)
 
 // --- TPdfStructTree ---
 
-TPdfStructTree::TPdfStructTree(TPdfXref* xref, TPdfDictionary& catalog) : xref_(xref)
+TPdfStructTree::TPdfStructTree(TPdfXref* xref, TPdfDictionary& catalog) : xref_(xref), catalog_(catalog)
 {
+    auto* markInfo = catalog_.Add("MarkInfo", std::make_unique<TPdfDictionary>(xref_));
+    markInfo->Add("Marked", std::make_unique<TPdfBoolean>(true));
+}
+
+TPdfDictionary* TPdfStructTree::Document()
+{
+    if (document_)
+        return document_;
     root_ = xref_->AddObject(std::make_unique<TPdfDictionary>(xref_));
     root_->Add("Type", std::make_unique<TPdfName>("StructTreeRoot"));
     root_->Add("K", std::make_unique<TPdfArray>(xref_));
     auto* parentTree = root_->Add("ParentTree", std::make_unique<TPdfDictionary>(xref_));
     nums_ = parentTree->Add("Nums", std::make_unique<TPdfArray>(xref_));
     root_->Add("ParentTreeNextKey", std::make_unique<TPdfNumber>(0));
-    catalog.Add("StructTreeRoot", root_);
-    auto* markInfo = catalog.Add("MarkInfo", std::make_unique<TPdfDictionary>(xref_));
-    markInfo->Add("Marked", std::make_unique<TPdfBoolean>(true));
+    catalog_.Add("StructTreeRoot", root_);
     document_ = AddElement(root_, "Document");
+    return document_;
 }
 
 TPdfDictionary* TPdfStructTree::AddElement(TPdfDictionary* parent, std::string_view type)
 {
     if (!parent)
-        parent = document_;
+        parent = Document();
     TPdfDictionary* element = xref_->AddObject(std::make_unique<TPdfDictionary>(xref_));
     element->Add("Type", std::make_unique<TPdfName>("StructElem"));
     element->Add("S", std::make_unique<TPdfName>(std::string(type)));
@@ -160,6 +167,7 @@ void TPdfStructTree::SetAttribute(TPdfDictionary* element, std::string_view owne
 
 std::int32_t TPdfStructTree::MarkContent(TPdfDictionary* element, TPdfDictionary* page)
 {
+    Document();
     PageMarks* marks = nullptr;
     for (PageMarks& p : pages_)
         if (p.Page == page)

@@ -26,14 +26,16 @@ std::string TextStringValue(const TPdfObject* object);
 // table, which owns them; the tree and its callers hold plain links.
 class TPdfStructTree {
 public:
-    // Adds StructTreeRoot, with an empty Document element, and
-    // MarkInfo << /Marked true >> to `catalog`; `xref` is the document's.
+    // Adds MarkInfo << /Marked true >> to `catalog` (not owned, the
+    // document's, as `xref` is).
     TPdfStructTree(TPdfXref* xref, TPdfDictionary& catalog);
     TPdfStructTree(const TPdfStructTree&) = delete;
     TPdfStructTree& operator=(const TPdfStructTree&) = delete;
 
     // The Document element, the parent of the elements added without one.
-    TPdfDictionary* Document() const { return document_; }
+    // The first call adds StructTreeRoot with it to the catalog: their
+    // objects come after those of the pages made before.
+    TPdfDictionary* Document();
 
     // A new element of a standard structure type ("H1", "Table", "TD",
     // "Figure"...) as the last kid of `parent` (the Document element when
@@ -59,6 +61,7 @@ private:
     };
 
     TPdfXref* xref_;
+    TPdfDictionary& catalog_;
     TPdfDictionary* root_ = nullptr;
     TPdfDictionary* document_ = nullptr;
     TPdfArray* nums_ = nullptr;
