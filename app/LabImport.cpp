@@ -19,6 +19,7 @@
 
 #include "app/SaveDialogColumns.h"
 #include "app/lab/LabFile.h"
+#include "app/lab/LabFormats.h"
 #include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FloatSpinEdit.h"
@@ -151,7 +152,7 @@ void TLabImport::OpenDialog()
     ShowFileColumnsInFrench(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Résultats de laboratoire (*.hpr *.hpm *.hpm1 *.hl7 *.json)"),
+    dialog.setNameFilters({QStringLiteral("Résultats de laboratoire (%1)").arg(LabOpenPatterns().join(u' ')),
                            QStringLiteral("Tous les fichiers (*)")});
     if (!services_.RunSaveDialog || !services_.RunSaveDialog(dialog) || dialog.selectedFiles().isEmpty())
         return;

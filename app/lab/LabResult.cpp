@@ -252,17 +252,11 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
     rank = entry.Rank;
 }
 
-TLabFile TLabCollector::Finish(const QString& kind)
+TLabFile TLabCollector::Finish()
 {
     TLabFile file;
-    file.Kind = kind;
     for (const TDraft& d : drafts_)
         file.Panels.append(d.Panel);
-    if (file.Panels.isEmpty())
-        RefuseLabFile(
-            QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (cholestérol "
-                           "total, cholestérol HDL, triglycérides, apolipoprotéine B).")
-                .arg(kind));
     return file;
 }
 

@@ -94,9 +94,9 @@ public:
     // A lipid result is checked (value, unit, range) and kept; any other
     // result is passed over. Throws ELabFileError.
     void Add(const TLabSubject& subject, const TLabEntry& entry);
-    // The panels in the order the file gives them; a file without any
-    // lipid result is refused.
-    TLabFile Finish(const QString& kind);
+    // The panels in the order the file gives them (none when the file held
+    // no lipid result); Kind is left to the caller (LabFormats.h).
+    TLabFile Finish();
 
 private:
     struct TDraft {
