@@ -130,7 +130,7 @@ TEST(FhirWriter, ABundleValorixWritesReadsBackToTheSamePanel)
     // Only the four measured values come back: none of Valorix's own
     // estimates is taken for one.
     const long expected[] = {231, 48, 162, 108};
-    for (int i = 0; i < kLabAnalytes; ++i) {
+    for (int i = 0; i < kAnalyteCount; ++i) {
         EXPECT_TRUE(p.Values[i].Present) << i;
         EXPECT_EQ(p.Values[i].Hundredths, expected[i]) << i;
     }
