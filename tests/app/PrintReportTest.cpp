@@ -305,6 +305,8 @@ private slots:
         QCOMPARE(job.Printer, Utf8("Bureau"));
         QCOMPARE(job.Name, Utf8(" Aperçu avant impression"));
         QCOMPARE(job.Copies, 1);
+        // The line under the fields says where the page went.
+        QCOMPARE(StatusLine1(form)->Confirmation(), Utf8("Fiche envoyée à l'imprimante Bureau"));
 
         const QString info = Run(QStringLiteral("pdfinfo"), {job.File});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
@@ -391,6 +393,55 @@ private slots:
         const std::vector<Word> words = PrintToPdf(folder.filePath(QStringLiteral("page.pdf")));
         QCOMPARE(Joined(Within(words, 119, 385, 689)), surname.toUpper());
         QCOMPARE(Joined(Within(words, 143, 385, 689)), firstName);
+    }
+
+    // A name too long for its column shrinks, then takes two lines, and
+    // stays whole, legible and within its row.
+    void longNamesPrintWholeWithinTheirRow_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("blanks and hyphens") << Utf8("de la Fontaine-Saint-Étienne") << Utf8("Gérard");
+        QTest::newRow("a hyphen") << Utf8("de la Rochefoucauld-Liancourt") << Utf8("Anne");
+        QTest::newRow("one word") << Utf8("Wolfeschlegelsteinhausenbergerdorff") << Utf8("Hubert");
+        QTest::newRow("a long first name") << Utf8("Roy") << Utf8("Marie-Christine-Bernadette-Geneviève");
+        QTest::newRow("sixty letters") << QString(60, u'W') << Utf8("Lou");
+    }
+
+    void longNamesPrintWholeWithinTheirRow()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, firstName);
+        Start();
+        EditNOM(form)->setText(surname);
+        EditPRENOM(form)->setText(firstName);
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
+        const std::vector<Word> words = PdfWords(spooler->Jobs[0].File);
+        const auto row = [&words](double top, double bottom) {
+            std::vector<Word> found;
+            for (const Word& w : words)
+                if (w.Box.center().y() > Pt(top) && w.Box.center().y() < Pt(bottom) && w.Box.left() > Pt(385))
+                    found.push_back(w);
+            return found;
+        };
+        const std::pair<QString, double> names[] = {{surname.toUpper(), 119}, {firstName, 143}};
+        for (const auto& [name, top] : names) {
+            const std::vector<Word> shown = row(top - 6, top + 24);
+            QString whole = Joined(shown);
+            whole.remove(u' ');
+            QCOMPARE(whole, QString(name).remove(u' '));
+            for (const Word& w : shown) {
+                QVERIFY2(w.Box.left() >= Pt(448) - kTolerancePt && w.Box.right() <= Pt(681) + kTolerancePt,
+                         qPrintable(w.Text));
+                QVERIFY2(w.Box.top() >= Pt(top - 3) && w.Box.bottom() <= Pt(top + 24), qPrintable(w.Text));
+                QVERIFY2(w.Box.height() >= 6, qPrintable(w.Text));  // 6 points at the least
+            }
+        }
+        // The captions stay as they were, whole and apart from the names.
+        QCOMPARE(Joined(Within(words, 119, 184, 385)), Utf8("Nom"));
+        QCOMPARE(Joined(Within(words, 143, 184, 385)), Utf8("Prénom"));
     }
 
     void incompleteBirthDatePrintsItsBlanks_data()
@@ -509,6 +560,28 @@ private slots:
         QCOMPARE(report->QRChart1->Chart().Series.size(), std::size_t{1});
         QCOMPARE(report->QRChart1->Chart().Bars().Points.size(), std::size_t{5});
         QCOMPARE(report->RenderPage(60), report->RenderPage(60));
+    }
+
+    // A birth date that cannot be right is named first, "&Non" the default;
+    // then the print question comes as always.
+    void anImpossibleBirthDateIsAskedAboutBeforePrinting()
+    {
+        Start();
+        EditNAISSANCE(form)->setText(QStringLiteral("01/01/1800"));
+        services->Answer = mrNo;
+        ClickPrint();
+        QCOMPARE(services->Questions,
+                 QStringList{
+                     Utf8("La date de naissance 01/01/1800 est antérieure à 1900.\nImprimer la fiche quand "
+                          "même ?")});
+        QCOMPARE(services->Preferred, QList<TModalResult>{mrNo});
+        QVERIFY(spooler->Jobs.empty());
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(services->Questions.size(), 3);
+        QCOMPARE(services->Questions.back(), PrintQuestion());
+        QCOMPARE(services->Preferred.back(), mrYes);
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
     }
 
     void answeringNonPrintsNothing()
