@@ -377,8 +377,9 @@ private slots:
         Export();
         QVERIFY(!seen.Shown);
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans "
-                                                  "aucune police installée pour la fiche."));
+        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) n'est pas dans la "
+                                                  "police de la fiche (Liberation Sans) : la fiche ne peut "
+                                                  "pas l'imprimer."));
     }
 
     void replacingAFileIsAskedFirst()
