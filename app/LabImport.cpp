@@ -23,6 +23,7 @@
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/MaskDateEdit.h"
+#include "platform/DateTime.h"
 
 namespace {
 
@@ -137,8 +138,10 @@ void TLabImport::Refresh()
         notice_->hide();
         return;
     }
-    notice_->setText(QStringLiteral("Pas dans le fichier, valeur gardée : %1")
-                         .arg(NotFromFile().join(QStringLiteral(", "))));
+    QStringList shown;
+    for (const TKept& k : kept_)
+        shown << QStringLiteral("%1 (%2)").arg(k.Caption, k.Why);
+    notice_->setText(QStringLiteral("Pas dans le fichier : %1").arg(shown.join(QStringLiteral(", "))));
     notice_->show();
 }
 
@@ -184,6 +187,17 @@ void TLabImport::Open(const QString& path)
 
 void TLabImport::Show(const TLabPanel& panel)
 {
+    // Without CT, HDL or TG there is nothing to calculate, and a value left
+    // from the patient before must never stand for this one's: the panel is
+    // refused before anything changes.
+    QStringList missing;
+    for (const TMeasuredField& m : kMeasured)
+        if (m.Analyte != TLabAnalyte::ApoB && !panel.Value(m.Analyte).Present)
+            missing << LabAnalyteName(m.Analyte);
+    if (!missing.isEmpty())
+        throw ETextRefused(
+            QStringLiteral("Ce bilan ne peut pas être calculé : le fichier ne donne pas de valeur pour : %1.")
+                .arg(missing.join(QStringLiteral(", "))));
     applying_ = true;
     const auto done = qScopeGuard([this] { applying_ = false; });
     kept_.clear();
@@ -196,19 +210,19 @@ void TLabImport::Show(const TLabPanel& panel)
     FieldOf<QLineEdit>(form_, "EditNAISSANCE")->setText(panel.BirthDate);
     auto* sex = FieldOf<TDropDownList>(form_, "EditSEXE");
     sex->SetItemIndex(sex->findText(panel.Sex));
+    // Without a collection date the examination is today's, as for a panel
+    // typed in; an ApoB the file lacks is one not measured.
     auto* exam = FieldOf<QLineEdit>(form_, "EditEXAMEN");
-    if (!panel.CollectionDate.isEmpty())
-        exam->setText(panel.CollectionDate);
-    else
-        kept_.append({exam, QStringLiteral("Date de l'examen"), exam->text()});
+    exam->setText(panel.CollectionDate.isEmpty() ? FromAnsi(DateToStr(Date(), fs_)) : panel.CollectionDate);
+    if (panel.CollectionDate.isEmpty())
+        kept_.append({exam, QStringLiteral("Date de l'examen"), QStringLiteral("date du jour"), {}});
     const QChar separator = QChar::fromLatin1(fs_.DecimalSeparator);
     for (const TMeasuredField& m : kMeasured) {
         auto* field = FieldOf<TFloatSpinEdit>(form_, m.Name);
         const TLabValue& value = panel.Value(m.Analyte);
-        if (value.Present)
-            field->SetText(HundredthsText(value.Hundredths, separator));
-        else
-            kept_.append({field, QString::fromUtf8(m.Caption), field->Text()});
+        field->SetText(value.Present ? HundredthsText(value.Hundredths, separator) : QString());
+        if (!value.Present)
+            kept_.append({field, QString::fromUtf8(m.Caption), QStringLiteral("non dosée"), {}});
     }
     Refresh();
     calculate_();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
@@ -132,6 +133,7 @@ private:
     TFlatEdit* EditVLDL;
     TFlatEdit* EditLDL;
     TFlatEdit* EditPLAN;
+    std::vector<QWidget*> valueFields_;  // the seven above, in the order of the value rows
     TChartPanel* ChartPanel1;
     TChart* Chart1;
     TImage* Image33;

@@ -16,9 +16,10 @@
 
 // --- the columns ---
 
-// The columns the batch reads; the first four are required.
+// The columns the batch reads; the first three are required. Without an
+// apob column, or in an empty apob cell, the ApoB is one not measured.
 enum TColumn { ctCT, ctHDL, ctTG, ctAPOB, ctNom, ctPrenom, ctNaissance, ctSexe, ctExamen, kColumnCount };
-inline constexpr int kRequiredColumns = 4;
+inline constexpr int kRequiredColumns = 3;
 
 // Where each column is in the input, found by its name in the header: no
 // blanks around it, small or capital letters, with or without accents.

@@ -15,18 +15,19 @@ namespace {
     throw ETextRefused(message);
 }
 
-// The option that gives a missing value.
+// The option that gives a missing value. Only an ApoB may be missing: the
+// sheet then says "non dosée".
 struct TMeasured {
     TSheetFieldText TSheetFields::*Field;
     TLabAnalyte Analyte;
     TAnalyte Kind;
-    const char* Named;  // with its article, as a sentence names it
+    const char* Named;  // with its article, as a sentence names it; nullptr when it may be missing
 };
 constexpr TMeasured kMeasured[] = {
     {&TSheetFields::CT, TLabAnalyte::CT, TAnalyte::Cholesterol, "le cholestérol total"},
     {&TSheetFields::HDL, TLabAnalyte::HDL, TAnalyte::Cholesterol, "le cholestérol HDL"},
     {&TSheetFields::TG, TLabAnalyte::TG, TAnalyte::Triglycerides, "les triglycérides"},
-    {&TSheetFields::APOB, TLabAnalyte::ApoB, TAnalyte::ApoB, "l'apolipoprotéine B"},
+    {&TSheetFields::APOB, TLabAnalyte::ApoB, TAnalyte::ApoB, nullptr},
 };
 
 }  // namespace
@@ -57,7 +58,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
             field.Text = MeasuredValueText(field.Name, field.Text, m.Kind, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else {
+        } else if (m.Named) {
             missing << QString::fromUtf8(m.Named);
             options << field.Name;
         }

@@ -1,7 +1,7 @@
 #include "app/sheet/ResultSheet.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -67,8 +67,9 @@ constexpr TAlignment L = taLeftJustify;
 constexpr TAlignment R = taRightJustify;
 constexpr TAlignment C = taCenter;
 
-// The items of PRLayoutPanel1 in child order: they print in this order.
-const std::array<TSheetItem, 40> kSheetItems = {
+// The items of PRLayoutPanel1 in child order: they print in this order. The
+// value rows' captions and units are set from their rows (kSheetValueLabels).
+const TSheetItem kSheetItems[] = {
     Label("PRLabel1", 176, 998, 513, 19, 16, false, C, caption::kCredit),
     Label("PRLabel2", 176, 1020, 513, 19, 16, false, C,
           "Version 3.0 - © Camille Exemple, tous droits réservés"),
@@ -92,46 +93,41 @@ const std::array<TSheetItem, 40> kSheetItems = {
     Bar("PRRect3", 176, 82, 513, 3, clBlack),
     Label("PRLabel16", 184, 215, 201, 19, 16, false, L, caption::kSex),
     Label("PRLabel17", 476, 215, 201, 19, 16, true, R, "Sexe"),
-    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, caption::kTotal),
-    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, caption::kHdl),
-    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, caption::kTg),
-    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, caption::kApoB),
-    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, caption::kVldl),
-    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, caption::kLdlFriedewald),
-    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, ""),
+    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, ""),
+    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, ""),
+    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, ""),
+    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, ""),
+    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, ""),
+    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, ""),
+    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, ""),
+    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, ""),
+    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, ""),
+    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, ""),
+    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, ""),
     Bar("PRRect4", 176, 784, 513, 35, clOrange),
     Label("PRLabel26", 192, 786, 481, 32, 26, false, C, caption::kRemarks, clWhite),
-    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, caption::kLdlPlanella),
-    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, ""),
+    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, ""),
     Label("PRLabel29", 584, 736, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
 };
 
-}  // namespace
+// The value rows' labels, in the order of ValueRows(): caption, value, unit.
+struct TSheetValueLabels {
+    const char* Caption;
+    const char* Value;
+    const char* Unit;
+};
+constexpr TSheetValueLabels kSheetValueLabels[] = {
+    {"PRLabel10", "PRLabel7", "PRLabel20"},  {"PRLabel8", "PRLabel59", "PRLabel21"},
+    {"PRLabel14", "PRLabel61", "PRLabel22"}, {"PRLabel15", "PRLabel69", "PRLabel23"},
+    {"PRLabel18", "PRLabel72", "PRLabel24"}, {"PRLabel19", "PRLabel65", "PRLabel25"},
+    {"PRLabel27", "PRLabel29", "PRLabel28"},
+};
+static_assert(std::size(kSheetValueLabels) == kValueRowCount);
 
-std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
-                                                                    const LipidFieldTexts& texts)
-{
-    return {{
-        {"PRLabel9", identity.Surname},
-        {"PRLabel11", identity.FirstName},
-        {"PRLabel12", identity.BirthDate},
-        {"PRLabel13", identity.ExamDate},
-        {"PRLabel17", identity.Sex},
-        {"PRLabel7", texts.CT},
-        {"PRLabel59", texts.HDL},
-        {"PRLabel61", texts.TG},
-        {"PRLabel69", texts.APOB},
-        {"PRLabel72", texts.VLDL},
-        {"PRLabel65", texts.LDL},
-        {"PRLabel29", texts.PLAN},
-    }};
-}
+}  // namespace
 
 std::vector<std::uint8_t> SheetBannerBytes()
 {
@@ -189,6 +185,11 @@ TResultSheet::TResultSheet()
         item->SetParent(PRLayoutPanel1);
         item->SetBounds(row.Left, row.Top, row.Width, row.Height);
     }
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TResultRow& row = ValueRows()[i].Row();
+        Label(kSheetValueLabels[i].Caption).SetCaption(cp1252::FromUtf8(row.Label));
+        Label(kSheetValueLabels[i].Unit).SetCaption(cp1252::FromUtf8(row.Unit));
+    }
     PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
     // Joins the panel only while it holds a chart in vectors.
@@ -214,16 +215,21 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
-    // The identity's texts choose their font here; the values are the
-    // calculation's Windows-1252 texts and print in Arial as they are.
-    std::size_t i = 0;
-    for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
-        if (i++ < kIdentityTexts) {
-            SetLabelText(Label(name), text);
-        } else {
-            Label(name).SetFontName(fnArial);
-            Label(name).SetCaption(text);
-        }
+    // The identity's texts choose their font here.
+    const std::pair<const char*, const std::string&> identityTexts[] = {
+        {"PRLabel9", identity.Surname},    {"PRLabel11", identity.FirstName},
+        {"PRLabel12", identity.BirthDate}, {"PRLabel13", identity.ExamDate},
+        {"PRLabel17", identity.Sex},
+    };
+    for (const auto& [name, text] : identityTexts)
+        SetLabelText(Label(name), text);
+    // The values are the calculation's Windows-1252 texts and print in
+    // Arial as they are; an empty one says why, without a unit.
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TValueRowTexts shown = ValueRowTexts(ValueRows()[i], texts);
+        Label(kSheetValueLabels[i].Value).SetFontName(fnArial);
+        Label(kSheetValueLabels[i].Value).SetCaption(shown.Value);
+        Label(kSheetValueLabels[i].Unit).SetCaption(shown.Unit);
     }
 }
 
