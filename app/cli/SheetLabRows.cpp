@@ -31,9 +31,9 @@ QByteArray LabPanelRows(const TLabFile& file)
         // quoting this text; an ApoB it lacks is an empty cell, one not
         // measured.
         for (const TLabValue& v : p.Values)
-            cells << (v.Present                           ? HundredthsText(v.Hundredths).toUtf8()
+            cells << (v.Present                        ? HundredthsText(v.Hundredths).toUtf8()
                       : &v == &p.Value(TAnalyte::ApoB) ? QByteArray()
-                                                          : QByteArray("(absent du fichier)"));
+                                                       : QByteArray("(absent du fichier)"));
         rows += cells.join(';') + '\n';
     }
     return rows;
