@@ -23,9 +23,14 @@ class QWidget;
 // documents when it exists, else the documents folder, else the home folder.
 QString SheetInitialFolder();
 
-// The save dialog of the sheet: title " Créer un document PDF", the one
-// filter " Fichiers Acrobat Format (*.PDF)", ".pdf" added to a name typed
-// without an extension, a question before an existing file is replaced.
+// The save dialog's file types: the sheet (chosen at first), and the
+// archival sheet, tagged for assistive technology (PDF/A-2a and PDF/UA-1).
+QString SheetFileType();
+QString AccessibleSheetFileType();
+
+// The save dialog of the sheet: title " Créer un document PDF", the two
+// file types above, ".pdf" added to a name typed without an extension, a
+// question before an existing file is replaced.
 // Its list's columns are wide enough for their headers and a date, and the
 // dialog, of a size the user does not change, wide enough for them.
 std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner);

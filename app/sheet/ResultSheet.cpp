@@ -113,6 +113,10 @@ const TSheetItem kSheetItems[] = {
     Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
 };
 
+// The labels of the identity's texts: surname, first name, birth date, exam
+// date, sex.
+constexpr const char* kIdentityLabels[] = {"PRLabel9", "PRLabel11", "PRLabel12", "PRLabel13", "PRLabel17"};
+
 // The value rows' labels, in the order of ValueRows(): caption, value, unit.
 struct TSheetValueLabels {
     const char* Caption;
@@ -203,6 +207,57 @@ TResultSheet::TResultSheet()
 
     // Information texts empty, no outlines, no viewer preferences.
     PReport1 = owner_.MakeComponent<TPReport>("PReport1");
+    AssignRoles();
+}
+
+void TResultSheet::AssignRoles()
+{
+    TPRStructNode& document = PRPage1->Structure();
+    const auto item = [this](const char* name) { return static_cast<TPRItem*>(owner_.FindComponent(name)); };
+    item("PRLabel41")->SetStructNode(&document.Add("H1"));
+
+    // One row for each label that receives a field text: the label on its
+    // left is its header, the one on its right its unit.
+    const auto table = [&](const auto& names) {
+        TPRStructNode& rows = document.Add("Table");
+        for (const char* name : names) {
+            TPRItem* value = item(name);
+            TPRItem* header = nullptr;
+            TPRItem* unit = nullptr;
+            for (TPRControl* control : PRLayoutPanel1->Controls())
+                if (auto* label = dynamic_cast<TPRLabel*>(control);
+                    label && label != value && label->Top() == value->Top())
+                    (label->Left() < value->Left() ? header : unit) = label;
+            TPRStructNode& row = rows.Add("TR");
+            TPRStructNode& cell = row.Add("TH");
+            cell.AddAttribute("Table", "Scope", "Row");
+            if (header)
+                header->SetStructNode(&cell);
+            TPRStructNode& data = row.Add("TD");
+            if (!unit) {
+                value->SetStructNode(&data);
+                continue;
+            }
+            // The unit prints before some values: each has an element of
+            // its own, so that the value still reads first.
+            value->SetStructNode(&data.Add("Span"));
+            unit->SetStructNode(&data.Add("Span"));
+        }
+    };
+    table(kIdentityLabels);
+    figure_ = &document.Add("Figure");
+    PRJpegImage1->SetStructNode(figure_);
+    PRChartDrawing->SetStructNode(figure_);
+    std::vector<const char*> values;
+    for (const TSheetValueLabels& labels : kSheetValueLabels)
+        values.push_back(labels.Value);
+    table(values);
+    Label("PRLabel26").SetStructNode(&document.Add("H2"));
+
+    for (const char* name : {"PRLabel1", "PRLabel2"})
+        item(name)->SetArtifact(arFooter);
+    for (const char* name : {"PRJpegImage3", "PRRect1", "PRRect3", "PRRect4"})
+        item(name)->SetArtifact(arLayout);
 }
 
 TPRLabel& TResultSheet::Label(std::string_view name) const
@@ -215,14 +270,20 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
 
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
+    // A tagged sheet's title: the heading and whom it is about.
+    title_ = caption::kHeadingTrimmed;
+    std::string name = identity.Surname;
+    if (!name.empty() && !identity.FirstName.empty())
+        name += ' ';
+    name += identity.FirstName;
+    if (!name.empty())
+        title_ += " - " + name;
     // The identity's texts choose their font here.
-    const std::pair<const char*, const std::string&> identityTexts[] = {
-        {"PRLabel9", identity.Surname},    {"PRLabel11", identity.FirstName},
-        {"PRLabel12", identity.BirthDate}, {"PRLabel13", identity.ExamDate},
-        {"PRLabel17", identity.Sex},
-    };
-    for (const auto& [name, text] : identityTexts)
-        SetLabelText(Label(name), text);
+    const std::string* identityTexts[] = {&identity.Surname, &identity.FirstName, &identity.BirthDate,
+                                          &identity.ExamDate, &identity.Sex};
+    static_assert(std::size(identityTexts) == std::size(kIdentityLabels));
+    for (std::size_t i = 0; i < std::size(kIdentityLabels); ++i)
+        SetLabelText(Label(kIdentityLabels[i]), *identityTexts[i]);
     // The values are the calculation's Windows-1252 texts and print in
     // Arial as they are; an empty one says why, without a unit.
     for (std::size_t i = 0; i < kValueRowCount; ++i) {
@@ -236,6 +297,30 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
 void TResultSheet::SetArchival(bool value)
 {
     archival_ = value;
+}
+
+void TResultSheet::SetChartDescription(std::string text)
+{
+    figure_->SetAlt(std::move(text));
+}
+
+std::string ChartAlternateText(const ResultChart& chart, const FormatSettings& fs)
+{
+    std::string text = cp1252::FromUtf8("Graphique");
+    if (!chart.Verdict().empty())
+        text += " : " + chart.Verdict();
+    text += '.';
+    const BarSeries& bars = chart.Bars();
+    for (std::size_t i = 0; i < bars.Points.size(); ++i) {
+        const ChartPoint& point = bars.Points[i];
+        text += (i == 0 ? " " : " ; ") + point.Label + ' ' + FormatFloat(bars.MarksFormat, point.Value, fs) +
+                " " + ResultRow("CT").Unit;  // every bar is in g/l
+        if (point.Color == clDarkRed)
+            text += cp1252::FromUtf8(" (élevé)");
+    }
+    if (!bars.Points.empty())
+        text += '.';
+    return text;
 }
 
 namespace {
@@ -256,6 +341,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
 {
     // Wraps at blanks, measuring with the label that will print the line.
     std::vector<std::string> printed;
+    std::vector<std::size_t> remarkOf;  // of each printed line, its remark
     for (const std::string& line : lines) {
         std::string current;
         std::size_t from = 0;
@@ -281,6 +367,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
             SetLabelText(measure, cp1252::ToUtf8(longer));
             if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                 printed.push_back(current);
+                remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
                 current = word;
             } else {
                 current = longer;
@@ -288,11 +375,32 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
             from = blank + 1;
         }
         printed.push_back(current);
+        remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
     }
     if (printed.size() > kRemarksMaxLines)
         printed.resize(kRemarksMaxLines);  // never over the credit lines
     for (std::size_t i = 0; i < remarks_.size(); ++i)
         SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
+
+    // A tagged sheet lists the remarks, the lines of each one in one item;
+    // without remarks there is no list.
+    if (remarksList_)
+        PRPage1->Structure().Remove(remarksList_);
+    remarksList_ = nullptr;
+    TPRStructNode* body = nullptr;
+    for (std::size_t i = 0; i < remarks_.size(); ++i) {
+        if (i >= printed.size()) {
+            remarks_[i]->SetStructNode(nullptr);
+            continue;
+        }
+        if (!remarksList_) {
+            remarksList_ = &PRPage1->Structure().Add("L");
+            remarksList_->AddAttribute("List", "ListNumbering", "None");
+        }
+        if (i == 0 || remarkOf[i] != remarkOf[i - 1])
+            body = &remarksList_->Add("LI").Add("LBody");
+        remarks_[i]->SetStructNode(body);
+    }
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
@@ -330,7 +438,14 @@ std::string TResultSheet::Compose(const std::string& path)
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
-        PReport1->Document()->SetArchival(archival_);
+        TPdfDoc& doc = *PReport1->Document();
+        doc.SetArchival(archival_);
+        if (archival_) {
+            doc.SetTagged(true);
+            doc.GetRoot()->SetLang("fr-FR");
+            doc.GetRoot()->SetViewerPreference({vpDisplayDocTitle});
+            doc.GetInfo()->SetTitleText(title_);
+        }
         PReport1->PrintPage(*PRPage1);
         TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);
@@ -358,6 +473,7 @@ void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& char
                TSheetChart chart)
 {
     FillSheetChart(*sheet.PRJpegImage1, *sheet.PRChartDrawing, chart, chart1, chart2, imageCopy, fs);
+    sheet.SetChartDescription(ChartAlternateText(chart1, fs));
     sheet.SetFieldTexts(identity, texts);
     const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
     sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());
