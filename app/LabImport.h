@@ -5,10 +5,12 @@
 // the window calculates. Nothing of the patient before stays: an ApoB the
 // file does not give is one not measured (an empty field), an examination
 // date it lacks is today's, and a line under the fields names those fields
-// until the user changes them; a panel without CT, HDL or TG is refused. A
-// file with several panels lists them to choose one. A file that cannot be
-// read, or a refused panel, changes nothing: its French message reaches the
-// error box.
+// until the user changes them; a panel without CT, HDL or TG is refused. The
+// examination date's field says it comes from the file. A file with several
+// panels lists them to choose one. A file that cannot be read (an empty one
+// among them), or a refused panel, changes nothing: its French message
+// reaches the error box; so does a drop of several files at once, of which
+// none opens.
 
 #include <functional>
 
@@ -21,8 +23,8 @@
 
 #include "platform/FormatSettings.h"
 
-class QLabel;
 class QWidget;
+class TStatusLine;
 
 class TLabImport : public QObject {
     Q_OBJECT
@@ -38,9 +40,10 @@ public:
     void Open(const QString& path);
     // The open dialog (Ctrl+O), through the services' file dialog hook.
     void OpenDialog();
-    // Fills the window from one panel and calculates; a panel without CT,
+    // Fills the window from one panel and calculates; `file` is the name
+    // the examination date's field gives as its source. A panel without CT,
     // HDL or TG throws ETextRefused naming them, before anything changed.
-    void Show(const TLabPanel& panel);
+    void Show(const TLabPanel& panel, const QString& file = QString());
 
     // The panel to show among several: its index, or -1 when the user
     // chose none. A modal list by default; tests give their own answer.
@@ -70,7 +73,7 @@ private:
     std::function<void()> calculate_;
     Services& services_;
     const FormatSettings& fs_;
-    QLabel* notice_;  // owned by the window
+    TStatusLine* notice_;  // the window's line under the fields, owned by the window
     QList<TKept> kept_;
     QString surname_;  // the surname the file gave: another one is another patient
     bool applying_ = false;

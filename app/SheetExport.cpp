@@ -134,7 +134,7 @@ QString TSheetExport::DialogFolder() const
     return SheetInitialFolder();
 }
 
-void TSheetExport::Image12Click(const TSheetExportInput& input)
+QString TSheetExport::Image12Click(const TSheetExportInput& input)
 {
     input.Owner.show();
     input.Owner.raise();
@@ -145,7 +145,7 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(DialogFolder());
-    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_, 1, nbAlways));
+    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, input.ExamDate, fs_, 1, nbAlways));
     if (!dialog.isVisible())
         SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;
@@ -153,13 +153,14 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
     // they are, the dialog being the same one for the whole run.
     offset_ = dialog.pos() - owner_.pos();
     if (!chosen)
-        return;
+        return {};
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.front().isEmpty())
-        return;
+        return {};
     // The archival type writes the tagged PDF/A sheet; the chosen type
     // stays chosen for the next export of the run, as the folder does.
     Sheet.SetArchival(dialog.selectedNameFilter().trimmed() == AccessibleSheetFileType().trimmed());
     Sheet.Write(QFile::encodeName(files.front()).toStdString());
     lastFolder_ = QFileInfo(files.front()).absolutePath();
+    return files.front();
 }

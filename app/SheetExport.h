@@ -14,6 +14,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
+#include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
 class QFileDialog;
@@ -42,6 +43,7 @@ struct TSheetExportInput {
     PatientIdentity Identity;   // Windows-1252, as the sheet prints it
     LipidFieldTexts Texts;
     QString Surname, FirstName;  // the name fields' texts, for the proposed file name
+    TDateTime ExamDate = 0;      // the examination's day, for the proposed file name
 };
 
 class TSheetExport {
@@ -56,8 +58,9 @@ public:
     // The command. Errors pass on to the application's error box; the
     // temporary pictures are freed whatever happens, and a cancelled dialog
     // writes nothing. The dialog opens in the folder of the last sheet
-    // written in this run, at first in SheetInitialFolder().
-    void Image12Click(const TSheetExportInput& input);
+    // written in this run, at first in SheetInitialFolder(). Returns the
+    // path of the sheet written, empty when the user cancelled.
+    QString Image12Click(const TSheetExportInput& input);
     // Places the dialog's outer frame at the owner's position + (104, 130);
     // once the user has moved the dialog, where the user left it relative
     // to the owner, for the rest of the run.

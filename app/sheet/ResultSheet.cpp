@@ -1,6 +1,7 @@
 #include "app/sheet/ResultSheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
+#include "app/sheet/NameFit.h"
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
@@ -268,6 +270,72 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
     return *label;
 }
 
+namespace {
+
+// The names' labels and the labels of their second lines, made when a name
+// first needs two.
+struct TNameRow {
+    const char* Name;
+    const char* SecondLine;
+};
+constexpr TNameRow kNameRows[] = {{"PRLabel9", "PRLabel95"}, {"PRLabel11", "PRLabel96"}};
+
+const TSheetItem& ItemRow(std::string_view name)
+{
+    return *std::find_if(std::begin(kSheetItems), std::end(kSheetItems),
+                         [name](const TSheetItem& row) { return row.Name == name; });
+}
+
+}  // namespace
+
+void TResultSheet::SetNameText(std::string_view name, const std::string& utf8)
+{
+    // As the template has it, which is what a name that fits prints with.
+    const TSheetItem& row = ItemRow(name);
+    TPRLabel& label = Label(name);
+    label.SetFontSize(static_cast<float>(row.FontSize));
+    label.SetBounds(row.Left, row.Top, row.Width, row.Height);
+    SetLabelText(label, utf8);
+    const char* secondName =
+        std::find_if(std::begin(kNameRows), std::end(kNameRows), [name](const TNameRow& r) {
+            return r.Name == name;
+        })->SecondLine;
+    auto* second = dynamic_cast<TPRLabel*>(owner_.FindComponent(secondName));
+    if (second)
+        second->SetCaption(std::string());
+    if (label.GetTextWidth() <= static_cast<float>(row.Width))
+        return;
+
+    const auto measure = [&label](const QString& text) {
+        SetLabelText(label, text.toStdString());
+        return static_cast<double>(label.GetTextWidth());
+    };
+    const TNameLayout fit = FitName(QString::fromStdString(utf8), row.Width, row.FontSize, measure);
+    // The baseline where the template's size puts it, or the two lines
+    // half a row above and below it.
+    const double baseline = row.Top + 0.85 * row.FontSize;
+    const double half = fit.Lines.size() > 1 ? kTwoLinePitch * row.FontSize / 2 : 0;
+    const auto place = [&](TPRLabel& line, const QString& text, double at) {
+        line.SetFontSize(static_cast<float>(fit.Size));
+        SetLabelText(line, text.toStdString());
+        const int top = static_cast<int>(std::lround(at - 0.85 * fit.Size));
+        line.SetBounds(row.Left, top, row.Width, row.Height);
+    };
+    place(label, fit.Lines.front(), baseline - half);
+    if (fit.Lines.size() < 2)
+        return;
+    if (!second) {
+        second = owner_.MakeComponent<TPRLabel>(secondName);
+        second->SetParent(PRLayoutPanel1);
+        second->SetFontBold(row.Bold);
+        second->SetAlignment(row.Alignment);
+        second->SetFontColor(row.Color);
+        // The name's second half reads on in the same cell.
+        second->SetStructNode(label.StructNode());
+    }
+    place(*second, fit.Lines.back(), baseline + half);
+}
+
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
     // A tagged sheet's title: the heading and whom it is about.
@@ -278,12 +346,19 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
     name += identity.FirstName;
     if (!name.empty())
         title_ += " - " + name;
-    // The identity's texts choose their font here.
+    // The identity's texts choose their font here; a name too long for its
+    // column is fitted.
     const std::string* identityTexts[] = {&identity.Surname, &identity.FirstName, &identity.BirthDate,
                                           &identity.ExamDate, &identity.Sex};
     static_assert(std::size(identityTexts) == std::size(kIdentityLabels));
-    for (std::size_t i = 0; i < std::size(kIdentityLabels); ++i)
-        SetLabelText(Label(kIdentityLabels[i]), *identityTexts[i]);
+    for (std::size_t i = 0; i < std::size(kIdentityLabels); ++i) {
+        const std::string_view name = kIdentityLabels[i];
+        if (std::any_of(std::begin(kNameRows), std::end(kNameRows),
+                        [name](const TNameRow& r) { return r.Name == name; }))
+            SetNameText(name, *identityTexts[i]);
+        else
+            SetLabelText(Label(name), *identityTexts[i]);
+    }
     // The values are the calculation's Windows-1252 texts and print in
     // Arial as they are; an empty one says why, without a unit.
     for (std::size_t i = 0; i < kValueRowCount; ++i) {

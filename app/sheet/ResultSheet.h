@@ -38,7 +38,10 @@ public:
 
     // Copies the identity's five texts (SetLabelText) and the seven value
     // rows' texts (ValueRowTexts, assessment/ResultTable.h) into their
-    // labels; a text the sheet cannot show: ETextRefused.
+    // labels; a text the sheet cannot show: ETextRefused. A surname or first
+    // name too long for its column is fitted (app/sheet/NameFit.h), its
+    // second line in PRLabel95 or PRLabel96, made the first time one is
+    // needed.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
     // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
     // at words to the band's width, in labels made the first time they are
@@ -81,6 +84,7 @@ public:
     TPReport* PReport1;
 
 private:
+    void SetNameText(std::string_view name, const std::string& utf8);
     // Gives every item its role in the page's structure, in reading order:
     // the heading (H1), the identity's rows and the values' rows as two
     // tables of a header (TH) and its value (TD, the unit after the value),
