@@ -14,6 +14,7 @@
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
@@ -145,6 +146,8 @@ std::vector<std::uint8_t> SheetBannerBytes()
 
 TResultSheet::TResultSheet()
 {
+    // Names outside Windows-1252 and the archival form print in embedded fonts.
+    RegisterEmbeddedFontClasses();
     PRPage1 = owner_.MakeComponent<TPRPage>("PRPage1");
     // The page lies outside the main window's visible area.
     PRPage1->SetBounds(800, 232, kSheetWidth, kSheetHeight);
