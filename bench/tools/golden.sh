@@ -41,7 +41,15 @@ if [ -x "$build/app/valorix-sheet" ]; then
         "${options[@]}" --dossier "$out/batch-$form" 2>/dev/null
     rm -f "$out/batch-$form/synthese.csv"
   done
-  rm -f "$batch"
+  # Enough names outside Windows-1252 for a process that cuts many subsets.
+  printf 'Nom;Prénom;CT;HDL;TG;ApoB\n' > "$batch"
+  names=(Łukasz Wałęsa Ωmega Ёлкина Nguyễn Şahin Dvořák Ğül)
+  for i in $(seq 1 48); do
+    printf '%s %d;Jan;2,%02d;0,52;1,80;1,10\n' "${names[i % 8]}" "$i" "$((i + 10))" >> "$batch"
+  done
+  "${fixed[@]}" QT_QPA_PLATFORM=offscreen "$build/app/valorix-sheet" --lot "$batch" --taches 1 \
+      --graphique vectoriel --dossier "$out/batch-many" 2>/dev/null
+  rm -f "$out/batch-many/synthese.csv" "$batch"
 fi
 rm -f "$shim"
 ls -lR "$out"
