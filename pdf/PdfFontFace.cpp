@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,30 +47,27 @@ std::string FindFile(TPdfFaceStyle style)
     return path;
 }
 
-// The whole file in one read (a font file is some hundred kilobytes).
-bool ReadFile(const std::string& path, std::string& bytes)
+// Maps the whole file, read-only: FreeType and HarfBuzz read what they
+// need of it, and nothing is copied.
+bool MapFile(const std::string& path, TPdfFontFace& face)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (read) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-        read = done == static_cast<std::size_t>(st.st_size);
+    void* mapped = MAP_FAILED;
+    std::size_t size = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        size = static_cast<std::size_t>(st.st_size);
+        mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     }
     ::close(fd);
-    return read;
+    if (mapped == MAP_FAILED)
+        return false;
+    face.Mapping = std::shared_ptr<const void>(
+        mapped, [size](const void* at) { (void)::munmap(const_cast<void*>(at), size); });
+    face.Bytes = std::string_view(static_cast<const char*>(mapped), size);
+    return true;
 }
 
 // TrueType outlines (a glyf table), which FontFile2 requires.
@@ -130,7 +127,7 @@ bool Draws(FT_Face ft, const TPdfFontFace& face)
 bool ReadFace(const std::string& path, TPdfFontFace& face)
 {
     face.Path = path;
-    if (!ReadFile(path, face.Bytes))
+    if (!MapFile(path, face))
         return false;
 
     FT_Library library = nullptr;

@@ -4,6 +4,7 @@
 // A face is immutable once read, so that every thread's documents share it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +15,7 @@ enum TPdfFaceStyle { fsRegular, fsBold, fsItalic, fsBoldItalic };
 struct TPdfFontFace {
     TPdfFaceStyle Style = fsRegular;
     std::string Path;            // the font file
-    std::string Bytes;           // its whole content
+    std::string_view Bytes;      // its whole content, mapped for the whole run (Mapping)
     std::string PostScriptName;  // "LiberationSans-Bold"
     std::uint16_t UnitsPerEm = 1000;
     // Character -> glyph index, for the characters the face maps, in the
@@ -26,6 +27,9 @@ struct TPdfFontFace {
     std::int32_t BoxLeft = 0, BoxBottom = 0, BoxRight = 0, BoxTop = 0;
     std::int32_t Ascent = 0, Descent = 0, CapHeight = 0;
     double ItalicAngle = 0;
+    // The file's mapping, which Bytes views: only the parts read are
+    // brought in (a face is some hundred kilobytes, a sheet reads little).
+    std::shared_ptr<const void> Mapping;
 
     // The glyph of a character; 0 (the missing glyph) when the face has none.
     std::uint16_t GlyphOf(char32_t c) const;
