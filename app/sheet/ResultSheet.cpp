@@ -11,6 +11,7 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
+#include "app/sheet/SheetFonts.h"
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
@@ -220,9 +221,11 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
     // The identity's texts choose their font here; the values are the
     // calculation's Windows-1252 texts and print in Arial as they are.
     std::size_t i = 0;
+    embedded_ = false;
     for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
         if (i++ < kIdentityTexts) {
             SetLabelText(Label(name), text);
+            embedded_ = embedded_ || Label(name).FontName() == fnEmbeddedSans;
         } else {
             Label(name).SetFontName(fnArial);
             Label(name).SetCaption(text);
@@ -324,6 +327,9 @@ auto Saving(const std::string& path, Step step)
 
 std::string TResultSheet::Compose(const std::string& path)
 {
+    // Before anything is written: missing or damaged fonts would print
+    // boxes or nothing.
+    CheckSheetFonts(archival_ || embedded_);
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
