@@ -20,6 +20,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "app/sheet/NameFit.h"
 #include "assessment/ResultTable.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
@@ -207,8 +208,44 @@ TQRLabel::TQRLabel(QString name, const QRect& bounds, QString caption, double fo
 {
 }
 
+bool TQRLabel::PrintFitted(const TQRDevice& device) const
+{
+    QPainter& p = device.Painter;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(fontSize_);
+    font.setBold(bold_);
+    const QFontMetricsF whole(font, p.device());
+    const QRectF box = device.Map(QRectF(Bounds()));
+    if (whole.horizontalAdvance(caption_) <= box.width())
+        return false;
+    const TNameLayout fit = FitName(caption_, box.width(), fontSize_,
+                                    [&whole](const QString& text) { return whole.horizontalAdvance(text); });
+    // The baseline where the label's own size puts it, or the two lines
+    // half a row above and below it.
+    const double baseline = box.top() + whole.ascent();
+    const double pixels = fontSize_ * p.device()->logicalDpiY() / 72.0;
+    const double half = fit.Lines.size() > 1 ? kTwoLinePitch * pixels / 2 : 0;
+    font.setPointSizeF(fit.Size);
+    p.save();
+    p.setFont(font);
+    p.setPen(fontColor_);
+    const QFontMetricsF metrics(p.font(), p.device());
+    double at = baseline - half;
+    for (const QString& line : fit.Lines) {
+        const double width = metrics.horizontalAdvance(line);
+        const QRectF shown(box.right() - width, at - metrics.ascent(), width, metrics.height());
+        p.fillRect(shown, color_);
+        p.drawText(QPointF(shown.left(), at), line);
+        at += 2 * half;
+    }
+    p.restore();
+    return true;
+}
+
 void TQRLabel::Print(const TQRDevice& device) const
 {
+    if (fitsName_ && PrintFitted(device))
+        return;
     QPainter& p = device.Painter;
     p.save();
     QFont font(QStringLiteral("Arial"));
@@ -370,6 +407,9 @@ void TQuickReportImage::Build()
         for (const auto& item : band_.Items())
             if (item->Name() == QLatin1String(name))
                 this->*member = static_cast<TQRLabel*>(item.get());
+    // The names: whole, however long.
+    QRLabel2->SetFitsName(true);
+    QRLabel3->SetFitsName(true);
 }
 
 void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
@@ -435,7 +475,7 @@ QImage TQuickReportImage::RenderPage(int dotsPerInch)
     return image;
 }
 
-void TQuickReportImage::Print()
+QString TQuickReportImage::Print()
 {
     if (printing_)
         Fail(QStringLiteral("Une impression est déjà en cours."));
@@ -463,6 +503,7 @@ void TQuickReportImage::Print()
         PrintTo(page);
     }
     spooler_->Submit(printer, file, ReportTitle(), Copies());
+    return printer;
 }
 
 void TQuickReportImage::SetSpooler(std::unique_ptr<TPrintSpooler> spooler)

@@ -86,10 +86,18 @@ public:
     void SetColor(const QColor& color) { color_ = color; }
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
+    // A name: a text too wide for the label shrinks, then wraps onto two
+    // lines (app/sheet/NameFit.h), right-aligned, instead of being cut.
+    bool FitsName() const { return fitsName_; }
+    void SetFitsName(bool fits) { fitsName_ = fits; }
 
     void Print(const TQRDevice& device) const override;
 
 private:
+    // Prints a name too wide for the label, fitted; false when it fits as
+    // it is (nothing printed then).
+    bool PrintFitted(const TQRDevice& device) const;
+
     QString caption_;
     double fontSize_;
     TAlignment alignment_;
@@ -97,6 +105,7 @@ private:
     QColor fontColor_ = Qt::black;
     QColor color_ = Qt::white;
     bool autoSize_ = false;
+    bool fitsName_ = false;
 };
 
 // A filled rectangle (the rules of the page).
@@ -224,7 +233,8 @@ public:
     // Exception with a French message is thrown, when there is no default
     // printer, while an earlier print of this report is still running, and
     // when the page cannot be made or the printer's queue refuses it.
-    void Print();
+    // Returns the name of the printer the page went to.
+    QString Print();
     bool Printing() const { return printing_; }
 
     // The printer's side; the real one unless a test sets its own.

@@ -4,8 +4,10 @@
 // fills the identity, the examination date and the measured fields, then
 // the window calculates; a value the file does not give keeps its field,
 // and a line under the fields names those fields until the user changes
-// them. A file with several panels lists them to choose one. A file that
-// cannot be read changes nothing: its French message reaches the error box.
+// them. The examination date's field says it comes from the file. A file
+// with several panels lists them to choose one. A file that cannot be read
+// (an empty one among them) changes nothing: its French message reaches the
+// error box; so does a drop of several files at once, of which none opens.
 
 #include <functional>
 
@@ -18,8 +20,8 @@
 
 #include "platform/FormatSettings.h"
 
-class QLabel;
 class QWidget;
+class TStatusLine;
 
 class TLabImport : public QObject {
     Q_OBJECT
@@ -34,8 +36,9 @@ public:
     void Open(const QString& path);
     // The open dialog (Ctrl+O), through the services' file dialog hook.
     void OpenDialog();
-    // Fills the window from one panel and calculates.
-    void Show(const TLabPanel& panel);
+    // Fills the window from one panel and calculates; `file` is the name
+    // the examination date's field gives as its source.
+    void Show(const TLabPanel& panel, const QString& file = QString());
 
     // The panel to show among several: its index, or -1 when the user
     // chose none. A modal list by default; tests give their own answer.
@@ -62,7 +65,7 @@ private:
     std::function<void()> calculate_;
     Services& services_;
     const FormatSettings& fs_;
-    QLabel* notice_;  // owned by the window
+    TStatusLine* notice_;  // the window's line under the fields, owned by the window
     QList<TKept> kept_;
     QString surname_;  // the surname the file gave: another one is another patient
     bool applying_ = false;

@@ -148,7 +148,7 @@ QString SheetBatchHelp()
         "                      R4, sous le même nom en .json (voir --fhir plus haut)\n"
         "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"
         "                      seule ; vectoriel écrit aussi les fiches plus vite\n"
-        "  --pdfa              toutes les fiches en PDF/A-2b, comme pour une fiche seule\n"
+        "  --pdfa              toutes les fiches en PDF/A-2a, comme pour une fiche seule\n"
         "  --synthese FICHIER  la synthèse, par défaut DOSSIER/synthese.csv : une\n"
         "                      ligne par ligne lue, dans l'ordre du fichier, avec le\n"
         "                      même séparateur : ligne;fichier;etat (ok ou erreur);\n"

@@ -92,14 +92,34 @@ QString CheckedDate(const QString& option, const QString& text)
     return text;
 }
 
+TSheetFieldText& TSheetFields::Measured(TAnalyte analyte)
+{
+    switch (analyte) {
+    case TAnalyte::CT:
+        return CT;
+    case TAnalyte::HDL:
+        return HDL;
+    case TAnalyte::TG:
+        return TG;
+    case TAnalyte::ApoB:
+        break;
+    }
+    return APOB;
+}
+
+const TSheetFieldText& TSheetFields::Measured(TAnalyte analyte) const
+{
+    return const_cast<TSheetFields&>(*this).Measured(analyte);
+}
+
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs)
 {
     const auto measured = [&](const TSheetFieldText& field, TAnalyte analyte) {
         return ToAnsi(MeasuredValueText(field.Name, field.Text, analyte, request.Unit, fs));
     };
-    request.Texts.CT = measured(fields.CT, TAnalyte::Cholesterol);
-    request.Texts.HDL = measured(fields.HDL, TAnalyte::Cholesterol);
-    request.Texts.TG = measured(fields.TG, TAnalyte::Triglycerides);
+    request.Texts.CT = measured(fields.CT, TAnalyte::CT);
+    request.Texts.HDL = measured(fields.HDL, TAnalyte::HDL);
+    request.Texts.TG = measured(fields.TG, TAnalyte::TG);
     request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
 
     PatientIdentity& id = request.Identity;
@@ -444,9 +464,11 @@ QString SheetHelp()
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
         "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
         "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
-        "  --pdfa              écrit la fiche en PDF/A-2b, la forme d'archivage :\n"
-        "                      toutes les polices incorporées, métadonnées XMP,\n"
-        "                      profil de couleur sRGB (aussi avec --lot)\n"
+        "  --pdfa              écrit la fiche en PDF/A-2a et PDF/UA-1, la forme\n"
+        "                      d'archivage accessible : toutes les polices\n"
+        "                      incorporées, métadonnées XMP, profil de couleur sRGB,\n"
+        "                      structure balisée pour les lecteurs d'écran\n"
+        "                      (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
         "\n"

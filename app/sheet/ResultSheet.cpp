@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
+#include "app/sheet/NameFit.h"
 #include "app/sheet/SheetFonts.h"
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
@@ -206,6 +209,55 @@ TResultSheet::TResultSheet()
 
     // Information texts empty, no outlines, no viewer preferences.
     PReport1 = owner_.MakeComponent<TPReport>("PReport1");
+    AssignRoles();
+}
+
+void TResultSheet::AssignRoles()
+{
+    TPRStructNode& document = PRPage1->Structure();
+    const auto item = [this](const char* name) { return static_cast<TPRItem*>(owner_.FindComponent(name)); };
+    item("PRLabel41")->SetStructNode(&document.Add("H1"));
+
+    // One row for each label that receives a field text: the label on its
+    // left is its header, the one on its right its unit.
+    const auto fields = SheetFieldTexts({}, {});
+    const auto table = [&](std::size_t from, std::size_t to) {
+        TPRStructNode& rows = document.Add("Table");
+        for (std::size_t i = from; i < to; ++i) {
+            TPRItem* value = item(fields[i].first);
+            TPRItem* header = nullptr;
+            TPRItem* unit = nullptr;
+            for (TPRControl* control : PRLayoutPanel1->Controls())
+                if (auto* label = dynamic_cast<TPRLabel*>(control);
+                    label && label != value && label->Top() == value->Top())
+                    (label->Left() < value->Left() ? header : unit) = label;
+            TPRStructNode& row = rows.Add("TR");
+            TPRStructNode& cell = row.Add("TH");
+            cell.AddAttribute("Table", "Scope", "Row");
+            if (header)
+                header->SetStructNode(&cell);
+            TPRStructNode& data = row.Add("TD");
+            if (!unit) {
+                value->SetStructNode(&data);
+                continue;
+            }
+            // The unit prints before some values: each has an element of
+            // its own, so that the value still reads first.
+            value->SetStructNode(&data.Add("Span"));
+            unit->SetStructNode(&data.Add("Span"));
+        }
+    };
+    table(0, kIdentityTexts);
+    figure_ = &document.Add("Figure");
+    PRJpegImage1->SetStructNode(figure_);
+    PRChartDrawing->SetStructNode(figure_);
+    table(kIdentityTexts, fields.size());
+    Label("PRLabel26").SetStructNode(&document.Add("H2"));
+
+    for (const char* name : {"PRLabel1", "PRLabel2"})
+        item(name)->SetArtifact(arFooter);
+    for (const char* name : {"PRJpegImage3", "PRRect1", "PRRect3", "PRRect4"})
+        item(name)->SetArtifact(arLayout);
 }
 
 TPRLabel& TResultSheet::Label(std::string_view name) const
@@ -216,16 +268,97 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
     return *label;
 }
 
+namespace {
+
+// The names' labels and the labels of their second lines, made when a name
+// first needs two.
+struct TNameRow {
+    const char* Name;
+    const char* SecondLine;
+};
+constexpr TNameRow kNameRows[] = {{"PRLabel9", "PRLabel95"}, {"PRLabel11", "PRLabel96"}};
+
+const TSheetItem& ItemRow(std::string_view name)
+{
+    return *std::find_if(kSheetItems.begin(), kSheetItems.end(),
+                         [name](const TSheetItem& row) { return row.Name == name; });
+}
+
+}  // namespace
+
+void TResultSheet::SetNameText(std::string_view name, const std::string& utf8)
+{
+    // As the template has it, which is what a name that fits prints with.
+    const TSheetItem& row = ItemRow(name);
+    TPRLabel& label = Label(name);
+    label.SetFontSize(static_cast<float>(row.FontSize));
+    label.SetBounds(row.Left, row.Top, row.Width, row.Height);
+    SetLabelText(label, utf8);
+    const char* secondName =
+        std::find_if(std::begin(kNameRows), std::end(kNameRows), [name](const TNameRow& r) {
+            return r.Name == name;
+        })->SecondLine;
+    auto* second = dynamic_cast<TPRLabel*>(owner_.FindComponent(secondName));
+    if (second)
+        second->SetCaption(std::string());
+    if (label.GetTextWidth() <= static_cast<float>(row.Width))
+        return;
+
+    const auto measure = [&label](const QString& text) {
+        SetLabelText(label, text.toStdString());
+        return static_cast<double>(label.GetTextWidth());
+    };
+    const TNameLayout fit = FitName(QString::fromStdString(utf8), row.Width, row.FontSize, measure);
+    // The baseline where the template's size puts it, or the two lines
+    // half a row above and below it.
+    const double baseline = row.Top + 0.85 * row.FontSize;
+    const double half = fit.Lines.size() > 1 ? kTwoLinePitch * row.FontSize / 2 : 0;
+    const auto place = [&](TPRLabel& line, const QString& text, double at) {
+        line.SetFontSize(static_cast<float>(fit.Size));
+        SetLabelText(line, text.toStdString());
+        const int top = static_cast<int>(std::lround(at - 0.85 * fit.Size));
+        line.SetBounds(row.Left, top, row.Width, row.Height);
+    };
+    place(label, fit.Lines.front(), baseline - half);
+    if (fit.Lines.size() < 2)
+        return;
+    if (!second) {
+        second = owner_.MakeComponent<TPRLabel>(secondName);
+        second->SetParent(PRLayoutPanel1);
+        second->SetFontBold(row.Bold);
+        second->SetAlignment(row.Alignment);
+        second->SetFontColor(row.Color);
+        // The name's second half reads on in the same cell.
+        second->SetStructNode(label.StructNode());
+    }
+    place(*second, fit.Lines.back(), baseline + half);
+}
+
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
+    // A tagged sheet's title: the heading and whom it is about.
+    title_ = caption::kHeadingTrimmed;
+    std::string name = identity.Surname;
+    if (!name.empty() && !identity.FirstName.empty())
+        name += ' ';
+    name += identity.FirstName;
+    if (!name.empty())
+        title_ += " - " + name;
     // The identity's texts choose their font here; the values are the
     // calculation's Windows-1252 texts and print in Arial as they are.
     std::size_t i = 0;
     embedded_ = false;
     for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
-        if (i++ < kIdentityTexts) {
+        const bool isName =
+            std::any_of(std::begin(kNameRows), std::end(kNameRows),
+                        [n = std::string_view(name)](const TNameRow& r) { return r.Name == n; });
+        if (i < kIdentityTexts)
+            embedded_ = embedded_ || PrintsEmbedded(text);
+        if (isName) {
+            SetNameText(name, text);
+            ++i;
+        } else if (i++ < kIdentityTexts) {
             SetLabelText(Label(name), text);
-            embedded_ = embedded_ || Label(name).FontName() == fnEmbeddedSans;
         } else {
             Label(name).SetFontName(fnArial);
             Label(name).SetCaption(text);
@@ -236,6 +369,30 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
 void TResultSheet::SetArchival(bool value)
 {
     archival_ = value;
+}
+
+void TResultSheet::SetChartDescription(std::string text)
+{
+    figure_->SetAlt(std::move(text));
+}
+
+std::string ChartAlternateText(const ResultChart& chart, const FormatSettings& fs)
+{
+    std::string text = cp1252::FromUtf8("Graphique");
+    if (!chart.Verdict().empty())
+        text += " : " + chart.Verdict();
+    text += '.';
+    const BarSeries& bars = chart.Bars();
+    for (std::size_t i = 0; i < bars.Points.size(); ++i) {
+        const ChartPoint& point = bars.Points[i];
+        text += (i == 0 ? " " : " ; ") + point.Label + ' ' + FormatFloat(bars.MarksFormat, point.Value, fs) +
+                " " + caption::kUnit;
+        if (point.Color == clDarkRed)
+            text += cp1252::FromUtf8(" (élevé)");
+    }
+    if (!bars.Points.empty())
+        text += '.';
+    return text;
 }
 
 namespace {
@@ -256,6 +413,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
 {
     // Wraps at blanks, measuring with the label that will print the line.
     std::vector<std::string> printed;
+    std::vector<std::size_t> remarkOf;  // of each printed line, its remark
     for (const std::string& line : lines) {
         std::string current;
         std::size_t from = 0;
@@ -281,6 +439,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
             SetLabelText(measure, cp1252::ToUtf8(longer));
             if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                 printed.push_back(current);
+                remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
                 current = word;
             } else {
                 current = longer;
@@ -288,11 +447,32 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
             from = blank + 1;
         }
         printed.push_back(current);
+        remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
     }
     if (printed.size() > kRemarksMaxLines)
         printed.resize(kRemarksMaxLines);  // never over the credit lines
     for (std::size_t i = 0; i < remarks_.size(); ++i)
         SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
+
+    // A tagged sheet lists the remarks, the lines of each one in one item;
+    // without remarks there is no list.
+    if (remarksList_)
+        PRPage1->Structure().Remove(remarksList_);
+    remarksList_ = nullptr;
+    TPRStructNode* body = nullptr;
+    for (std::size_t i = 0; i < remarks_.size(); ++i) {
+        if (i >= printed.size()) {
+            remarks_[i]->SetStructNode(nullptr);
+            continue;
+        }
+        if (!remarksList_) {
+            remarksList_ = &PRPage1->Structure().Add("L");
+            remarksList_->AddAttribute("List", "ListNumbering", "None");
+        }
+        if (i == 0 || remarkOf[i] != remarkOf[i - 1])
+            body = &remarksList_->Add("LI").Add("LBody");
+        remarks_[i]->SetStructNode(body);
+    }
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
@@ -333,7 +513,14 @@ std::string TResultSheet::Compose(const std::string& path)
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
-        PReport1->Document()->SetArchival(archival_);
+        TPdfDoc& doc = *PReport1->Document();
+        doc.SetArchival(archival_);
+        if (archival_) {
+            doc.SetTagged(true);
+            doc.GetRoot()->SetLang("fr-FR");
+            doc.GetRoot()->SetViewerPreference({vpDisplayDocTitle});
+            doc.GetInfo()->SetTitleText(title_);
+        }
         PReport1->PrintPage(*PRPage1);
         TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);
@@ -361,6 +548,7 @@ void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& char
                TSheetChart chart)
 {
     FillSheetChart(*sheet.PRJpegImage1, *sheet.PRChartDrawing, chart, chart1, chart2, imageCopy, fs);
+    sheet.SetChartDescription(ChartAlternateText(chart1, fs));
     sheet.SetFieldTexts(identity, texts);
     const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
     sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());

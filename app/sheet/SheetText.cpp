@@ -109,6 +109,11 @@ void CheckSheetText(const QString& field, const QString& text)
         throw ETextRefused(problem);
 }
 
+bool PrintsEmbedded(std::string_view utf8)
+{
+    return !FitsWindows1252(utf8);
+}
+
 void SetLabelText(TPRLabel& label, std::string_view utf8)
 {
     if (FitsWindows1252(utf8)) {
