@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/PdfUtf8.h"
+
 enum TPdfFaceStyle { fsRegular, fsBold, fsItalic, fsBoldItalic };
 
 struct TPdfFontFace {
@@ -59,8 +61,3 @@ TPdfFaceStatus SansFaceStatus(TPdfFaceStyle style);
 // The style's name in the font's own words: "Regular", "Bold", "Italic",
 // "Bold Italic".
 const char* SansStyleName(TPdfFaceStyle style);
-
-// The next character of UTF-8 text at byte `position` (0-based), and the
-// number of bytes it takes (at least 1). A malformed sequence reads as
-// U+FFFD over one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t position, std::size_t& length);

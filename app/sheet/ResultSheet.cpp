@@ -346,14 +346,17 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
         title_ += " - " + name;
     // The identity's texts choose their font here; the values are the
     // calculation's Windows-1252 texts and print in Arial as they are.
+    const auto fields = SheetFieldTexts(identity, texts);
+    embedded_ = std::any_of(fields.begin(), fields.begin() + kIdentityTexts,
+                            [](const auto& field) { return PrintsEmbedded(field.second); });
+    // Before a name is measured in the embedded font.
+    if (embedded_)
+        CheckSheetFonts(true);
     std::size_t i = 0;
-    embedded_ = false;
-    for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
+    for (const auto& [name, text] : fields) {
         const bool isName =
             std::any_of(std::begin(kNameRows), std::end(kNameRows),
                         [n = std::string_view(name)](const TNameRow& r) { return r.Name == n; });
-        if (i < kIdentityTexts)
-            embedded_ = embedded_ || PrintsEmbedded(text);
         if (isName) {
             SetNameText(name, text);
             ++i;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -95,9 +96,15 @@ QString EmbeddedFontProblem()
 
 QString SheetFontProblem(bool embedded)
 {
-    static const QString chart = ChartFontProblem();
-    if (!chart.isEmpty() || !embedded)
-        return chart;
+    // Qt draws the chart's texts only once the application object is made;
+    // a program without one draws none (a sheet without its chart).
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        static const QString chart = ChartFontProblem();
+        if (!chart.isEmpty())
+            return chart;
+    }
+    if (!embedded)
+        return {};
     static const QString faces = EmbeddedFontProblem();
     return faces;
 }
