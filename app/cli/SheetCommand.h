@@ -57,8 +57,9 @@ struct TSheetFields {
     const TSheetFieldText& Measured(TAnalyte analyte) const;
 };
 
-// Checks the fields as the command line's options are checked (the four
-// values always, in request.Unit, the others when given) and fills the
+// Checks the fields as the command line's options are checked (CT, HDL and
+// TG always, in request.Unit, the others when given: an ApoB not given is
+// one not measured, an empty text) and fills the
 // request's identity, names and texts. The first refused field throws
 // EConvertError, its French message beginning with the field's name.
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);

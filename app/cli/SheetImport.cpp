@@ -43,7 +43,8 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
             field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else {
+        } else if (facts.Analyte != TAnalyte::ApoB) {
+            // Only an ApoB may be missing: the sheet then says "non dosée".
             missing << QString::fromUtf8(facts.Named);
             options << field.Name;
         }
