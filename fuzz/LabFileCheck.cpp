@@ -7,6 +7,7 @@
 
 #include "app/lab/FhirReader.h"
 #include "app/lab/Hl7Reader.h"
+#include "app/lab/HprimMedecinReader.h"
 #include "app/lab/HprimReader.h"
 #include "assessment/Units.h"
 
@@ -63,6 +64,10 @@ std::string CheckHl7Reader(std::string_view input)
 std::string CheckHprimReader(std::string_view input)
 {
     return Check(input, [](const QByteArray& bytes) { return ReadHprim(bytes); });
+}
+std::string CheckHprimMedecinReader(std::string_view input)
+{
+    return Check(input, [](const QByteArray& bytes) { return ReadHprimMedecin(bytes); });
 }
 
 }  // namespace fuzzcheck

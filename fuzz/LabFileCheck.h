@@ -13,5 +13,6 @@ namespace fuzzcheck {
 std::string CheckFhirReader(std::string_view input);
 std::string CheckHl7Reader(std::string_view input);
 std::string CheckHprimReader(std::string_view input);
+std::string CheckHprimMedecinReader(std::string_view input);
 
 }  // namespace fuzzcheck

@@ -17,5 +17,9 @@ TEST(FuzzRegressions, LabHprim)
 {
     fuzztest::Replay("lab_hprim", fuzzcheck::CheckHprimReader);
 }
+TEST(FuzzRegressions, LabHprimMedecin)
+{
+    fuzztest::Replay("lab_hprim_medecin", fuzzcheck::CheckHprimMedecinReader);
+}
 
 }  // namespace
