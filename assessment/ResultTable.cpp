@@ -45,14 +45,13 @@ const std::array<TResultRow, 13> kResultRows = {{
     {"TG", "Triglycérides", "", "g/l", 2, "2571-8", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.TG)},
     {"APOB", "Apolipoprotéines B", "", "g/l", 2, "1884-6", rkMeasured, kNone,
      VALORIX_HUNDREDTHS(Measured.ApoB)},
-    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, "13458-5", rkDerived, kNone, VALORIX_HUNDREDTHS(VLDL)},
+    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, "13458-5", rkDerived, kNone, VALORIX_HUNDREDTHS(VLDL), "TG"},
     {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, "13457-7", rkDerived, rsLdlTable,
-     VALORIX_HUNDREDTHS(Friedewald)},
+     VALORIX_HUNDREDTHS(Friedewald), "CT HDL TG"},
     {"PLANELLA", "Cholestérol LDL Planella", "Planella", "g/l", 2, "", rkDerived, rsLdlTable,
      [](const TPanelResult& r) { return std::optional<double>(r.Planella); },
-     [](const TPanelResult& r, const FormatSettings& fs) {
-         return One(FormatFloat("0.00", r.Planella, fs));
-     }},
+     [](const TPanelResult& r, const FormatSettings& fs) { return One(FormatFloat("0.00", r.Planella, fs)); },
+     "CT TG APOB"},
     {"VERDICT", "Verdict", "", "", 0, "", rkVerdict, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) { return One(VerdictText(r.Verdict)); }},
     {"BAR", "Barres du graphique", "", "", 0, "", rkBars, kNone, NoValue,
@@ -66,11 +65,11 @@ const std::array<TResultRow, 13> kResultRows = {{
          return texts;
      }},
     {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, "43396-1", rkDerived, rsHeadline | rsRemarks,
-     VALORIX_HUNDREDTHS(NonHDL)},
+     VALORIX_HUNDREDTHS(NonHDL), "CT HDL"},
     {"MARTIN", "Cholestérol LDL Martin/Hopkins", "Martin/Hopkins", "g/l", 2, "", rkDerived,
-     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin)},
+     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin), "CT HDL TG"},
     {"SAMPSON", "Cholestérol LDL Sampson", "Sampson", "g/l", 2, "", rkDerived, rsLdlTable | rsRemarks,
-     VALORIX_HUNDREDTHS(Sampson)},
+     VALORIX_HUNDREDTHS(Sampson), "CT HDL TG"},
     {"ALERTE", "Alertes", "", "", 0, "", rkAlerts, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) {
          // Code; sentence.

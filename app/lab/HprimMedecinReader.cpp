@@ -126,6 +126,10 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
         const auto line = [&](int n) { return decode(lines[at + n - 1]).trimmed(); };
         subject = {};
         subject.Key = line(1);
+        // The laboratory's code for the patient, the sender's code and name
+        // as its authority.
+        if (!subject.Key.isEmpty())
+            subject.Identifiers = {LabIdentifier(subject.Key, QString(), line(11))};
         subject.Family = line(2);
         subject.Given = line(3);
         if (const QDate birth = DateOf(lines[at + 6]); birth.isValid())

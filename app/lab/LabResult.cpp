@@ -13,6 +13,7 @@ namespace {
 struct TLoincRow {
     const char* Code;
     int Analyte;  // TLabAnalyte, or -1: a value Valorix computes itself
+    const char* Display;
 };
 
 // The codes laboratories use for the panel, in mass, molar and "mass or
@@ -20,9 +21,22 @@ struct TLoincRow {
 // own LDL, VLDL, non-HDL and ratio are known so that their label cannot
 // make them taken for another value.
 constexpr TLoincRow kLoinc[] = {
-    {"2093-3", 0},  {"14647-2", 0},  {"35200-5", 0},  {"2085-9", 1},   {"14646-4", 1},  {"2571-8", 2},
-    {"14927-8", 2}, {"35217-9", 2},  {"1884-6", 3},   {"13457-7", -1}, {"22748-8", -1}, {"18262-6", -1},
-    {"2089-1", -1}, {"13458-5", -1}, {"43396-1", -1}, {"9830-1", -1},
+    {"2093-3", 0, "Cholesterol [Mass/volume] in Serum or Plasma"},
+    {"14647-2", 0, "Cholesterol [Moles/volume] in Serum or Plasma"},
+    {"35200-5", 0, "Cholesterol [Mass or Moles/volume] in Serum or Plasma"},
+    {"2085-9", 1, "Cholesterol in HDL [Mass/volume] in Serum or Plasma"},
+    {"14646-4", 1, "Cholesterol in HDL [Moles/volume] in Serum or Plasma"},
+    {"2571-8", 2, "Triglyceride [Mass/volume] in Serum or Plasma"},
+    {"14927-8", 2, "Triglyceride [Moles/volume] in Serum or Plasma"},
+    {"35217-9", 2, "Triglyceride [Mass or Moles/volume] in Serum or Plasma"},
+    {"1884-6", 3, "Apolipoprotein B [Mass/volume] in Serum or Plasma"},
+    {"13457-7", -1, "Cholesterol in LDL [Mass/volume] in Serum or Plasma by calculation"},
+    {"22748-8", -1, "Cholesterol in LDL [Moles/volume] in Serum or Plasma"},
+    {"18262-6", -1, "Cholesterol in LDL [Mass/volume] in Serum or Plasma by Direct assay"},
+    {"2089-1", -1, "Cholesterol in LDL [Mass/volume] in Serum or Plasma"},
+    {"13458-5", -1, "Cholesterol in VLDL [Mass/volume] in Serum or Plasma by calculation"},
+    {"43396-1", -1, "Cholesterol non HDL [Mass/volume] in Serum or Plasma"},
+    {"9830-1", -1, "Cholesterol.total/Cholesterol in HDL [Mass Ratio] in Serum or Plasma"},
 };
 
 // Lower case, no accents, words separated by single blanks.
@@ -151,6 +165,36 @@ QString HundredthsText(std::int64_t hundredths, QChar separator)
            QStringLiteral("%1").arg(static_cast<qlonglong>(hundredths % 100), 2, 10, QChar(u'0'));
 }
 
+TLabIdentifier LabIdentifier(const QString& value, const QString& system, const QString& assigner,
+                             const QString& type)
+{
+    static const QRegularExpression oid(QStringLiteral("\\A[0-2](\\.[0-9]+)+\\z"));
+    TLabIdentifier id;
+    id.Value = value.trimmed();
+    const QString s = system.trimmed();
+    if (oid.match(s).hasMatch())
+        id.System = QStringLiteral("urn:oid:") + s;
+    else if (s.contains(u':'))
+        id.System = s;
+    id.Assigner = assigner.trimmed();
+    // INS-NIR, INS-NIA, and the NIR of tests and demonstrations.
+    static const QStringList kInsSystems{
+        QStringLiteral("urn:oid:1.2.250.1.213.1.4.8"), QStringLiteral("urn:oid:1.2.250.1.213.1.4.9"),
+        QStringLiteral("urn:oid:1.2.250.1.213.1.4.10"), QStringLiteral("urn:oid:1.2.250.1.213.1.4.11")};
+    const QString t = type.trimmed().toUpper();
+    id.Ins =
+        kInsSystems.contains(id.System) || t == QLatin1String("INS") || t.startsWith(QLatin1String("INS-"));
+    return id;
+}
+
+QString LoincDisplay(const QString& code)
+{
+    for (const TLoincRow& row : kLoinc)
+        if (code == QLatin1String(row.Code))
+            return QString::fromLatin1(row.Display);
+    return {};
+}
+
 int LabAnalyteOf(const TLabEntry& entry)
 {
     for (const TLoincRow& row : kLoinc)
@@ -225,6 +269,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
         draft.Subject = subject;
         draft.Panel.Family = subject.Family;
         draft.Panel.Given = subject.Given;
+        draft.Panel.Identifiers = subject.Identifiers;
         draft.Panel.BirthDate = subject.BirthDate;
         draft.Panel.Sex = subject.Sex;
         draft.Panel.CollectionDate = subject.CollectionDate;

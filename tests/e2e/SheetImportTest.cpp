@@ -115,9 +115,14 @@ private slots:
         QTest::newRow("several panels")
             << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --import n'en lit "
-                   "qu'un, "
-                   "--lot en fait une fiche chacun :\n"
+                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --panneau N "
+                   "choisit celui de numéro N, --lot en fait une fiche chacun :\n"
+                   "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
+                   "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
+        QTest::newRow("no such panel")
+            << twoPatients << Args({"--panneau", "3"})
+            << Utf8(
+                   "valorix-sheet : --panneau : le fichier « lab » n'a pas de bilan 3 ; ses bilans :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
                    "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
         QTest::newRow("no ApoB")
@@ -198,10 +203,13 @@ private slots:
                 {QStringLiteral("--lot"), QStringLiteral("lot.hl7"), QStringLiteral("--dossier"),
                  QStringLiteral("fiches"), QStringLiteral("--fhir")},
                 dir.path());
-        // The second panel lacks three values: its row only is refused.
+        // The second panel lacks three values: its row only is refused,
+        // named by its number in the file and its patient, with what it
+        // lacks.
         QCOMPARE(r.Status, 3);
         QVERIFY2(r.Err.contains(
-                     Utf8("ligne 3, colonne hdl : « (absent du fichier) » n'est pas une valeur acceptée")),
+                     Utf8("valorix-sheet : bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du "
+                          "06/01/2024 : le fichier ne donne pas le cholestérol HDL, les triglycérides")),
                  qPrintable(r.Err));
         const QStringList files = Entries(dir.filePath(QStringLiteral("fiches")));
         QCOMPARE(files.size(), 3);
