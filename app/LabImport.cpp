@@ -19,6 +19,7 @@
 
 #include "app/SaveDialogColumns.h"
 #include "app/lab/LabFile.h"
+#include "app/lab/LabFormats.h"
 #include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FloatSpinEdit.h"
@@ -26,23 +27,21 @@
 
 namespace {
 
-// The measured fields and their captions, in the window's order.
-struct TMeasuredField {
-    const char* Name;
-    TLabAnalyte Analyte;
-    const char* Caption;
-};
-constexpr TMeasuredField kMeasured[] = {
-    {"EditCT", TLabAnalyte::CT, "Cholestérol total"},
-    {"EditHDL", TLabAnalyte::HDL, "Cholestérol HDL"},
-    {"EditTG", TLabAnalyte::TG, "Triglycérides"},
-    {"EditAPOB", TLabAnalyte::ApoB, "Apolipoprotéines B"},
-};
+// The field of a measured value: "Edit" and its key.
+QString FieldName(const TAnalyteFacts& facts)
+{
+    return QStringLiteral("Edit") + QLatin1String(facts.Key);
+}
 
+template <class Part>
+Part* FieldOf(const QWidget& form, const QString& name)
+{
+    return form.findChild<Part*>(name);
+}
 template <class Part>
 Part* FieldOf(const QWidget& form, const char* name)
 {
-    return form.findChild<Part*>(QLatin1String(name));
+    return FieldOf<Part>(form, QLatin1String(name));
 }
 
 QString TextOf(QWidget* field)
@@ -113,8 +112,8 @@ TLabImport::TLabImport(QWidget& form, std::function<void()> calculate, Services&
 
     for (const char* name : {"EditNOM", "EditEXAMEN"})
         connect(FieldOf<QLineEdit>(form, name), &QLineEdit::textChanged, this, &TLabImport::FieldsChanged);
-    for (const TMeasuredField& m : kMeasured)
-        connect(FieldOf<TFloatSpinEdit>(form, m.Name)->Editor(), &QLineEdit::textChanged, this,
+    for (const TAnalyteFacts& facts : kAnalytes)
+        connect(FieldOf<TFloatSpinEdit>(form, FieldName(facts))->Editor(), &QLineEdit::textChanged, this,
                 &TLabImport::FieldsChanged);
 }
 
@@ -151,7 +150,7 @@ void TLabImport::OpenDialog()
     ShowFileColumnsInFrench(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Résultats de laboratoire (*.hpr *.hpm *.hpm1 *.hl7 *.json)"),
+    dialog.setNameFilters({QStringLiteral("Résultats de laboratoire (%1)").arg(LabOpenPatterns().join(u' ')),
                            QStringLiteral("Tous les fichiers (*)")});
     if (!services_.RunSaveDialog || !services_.RunSaveDialog(dialog) || dialog.selectedFiles().isEmpty())
         return;
@@ -202,13 +201,13 @@ void TLabImport::Show(const TLabPanel& panel)
     else
         kept_.append({exam, QStringLiteral("Date de l'examen"), exam->text()});
     const QChar separator = QChar::fromLatin1(fs_.DecimalSeparator);
-    for (const TMeasuredField& m : kMeasured) {
-        auto* field = FieldOf<TFloatSpinEdit>(form_, m.Name);
-        const TLabValue& value = panel.Value(m.Analyte);
+    for (const TAnalyteFacts& facts : kAnalytes) {
+        auto* field = FieldOf<TFloatSpinEdit>(form_, FieldName(facts));
+        const TLabValue& value = panel.Value(facts.Analyte);
         if (value.Present)
             field->SetText(HundredthsText(value.Hundredths, separator));
         else
-            kept_.append({field, QString::fromUtf8(m.Caption), field->Text()});
+            kept_.append({field, QString::fromUtf8(facts.Caption), field->Text()});
     }
     Refresh();
     calculate_();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "assessment/Analytes.h"
 #include "assessment/Decimal.h"
 #include "assessment/Verdict.h"
 #include "platform/Cp1252.h"
@@ -39,15 +40,21 @@ TTexts One(std::string text)
 
 constexpr unsigned kNone = 0;
 
+// A measured value's key, label, unit, decimals and LOINC code, from its
+// facts (assessment/Analytes.h).
+#define VALORIX_MEASURED(analyte)                                                               \
+    AnalyteFacts(TAnalyte::analyte).Key, AnalyteFacts(TAnalyte::analyte).Caption, "", "g/l", 2, \
+        LoincCode(LoincMeaningOf(TAnalyte::analyte)), rkMeasured, kNone
+
 const std::array<TResultRow, 13> kResultRows = {{
-    {"CT", "Cholestérol total", "", "g/l", 2, "2093-3", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.CT)},
-    {"HDL", "Cholestérol HDL", "", "g/l", 2, "2085-9", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.HDL)},
-    {"TG", "Triglycérides", "", "g/l", 2, "2571-8", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.TG)},
-    {"APOB", "Apolipoprotéines B", "", "g/l", 2, "1884-6", rkMeasured, kNone,
-     VALORIX_HUNDREDTHS(Measured.ApoB)},
-    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, "13458-5", rkDerived, kNone, VALORIX_HUNDREDTHS(VLDL), "TG"},
-    {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, "13457-7", rkDerived, rsLdlTable,
-     VALORIX_HUNDREDTHS(Friedewald), "CT HDL TG"},
+    {VALORIX_MEASURED(CT), VALORIX_HUNDREDTHS(Measured.CT)},
+    {VALORIX_MEASURED(HDL), VALORIX_HUNDREDTHS(Measured.HDL)},
+    {VALORIX_MEASURED(TG), VALORIX_HUNDREDTHS(Measured.TG)},
+    {VALORIX_MEASURED(ApoB), VALORIX_HUNDREDTHS(Measured.ApoB)},
+    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, LoincCode(TLoincMeaning::Vldl), rkDerived, kNone,
+     VALORIX_HUNDREDTHS(VLDL), "TG"},
+    {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, LoincCode(TLoincMeaning::LdlFriedewald),
+     rkDerived, rsLdlTable, VALORIX_HUNDREDTHS(Friedewald), "CT HDL TG"},
     {"PLANELLA", "Cholestérol LDL Planella", "Planella", "g/l", 2, "", rkDerived, rsLdlTable,
      [](const TPanelResult& r) { return std::optional<double>(r.Planella); },
      [](const TPanelResult& r, const FormatSettings& fs) { return One(FormatFloat("0.00", r.Planella, fs)); },
@@ -64,8 +71,8 @@ const std::array<TResultRow, 13> kResultRows = {{
                              ColourName(bar.Color));
          return texts;
      }},
-    {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, "43396-1", rkDerived, rsHeadline | rsRemarks,
-     VALORIX_HUNDREDTHS(NonHDL), "CT HDL"},
+    {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, LoincCode(TLoincMeaning::NonHdl), rkDerived,
+     rsHeadline | rsRemarks, VALORIX_HUNDREDTHS(NonHDL), "CT HDL"},
     {"MARTIN", "Cholestérol LDL Martin/Hopkins", "Martin/Hopkins", "g/l", 2, "", rkDerived,
      rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin), "CT HDL TG"},
     {"SAMPSON", "Cholestérol LDL Sampson", "Sampson", "g/l", 2, "", rkDerived, rsLdlTable | rsRemarks,
@@ -81,6 +88,7 @@ const std::array<TResultRow, 13> kResultRows = {{
 }};
 
 #undef VALORIX_HUNDREDTHS
+#undef VALORIX_MEASURED
 
 }  // namespace
 

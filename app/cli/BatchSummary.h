@@ -16,8 +16,10 @@
 
 // --- the columns ---
 
-// The columns the batch reads; the first four are required.
-enum TColumn { ctCT, ctHDL, ctTG, ctAPOB, ctNom, ctPrenom, ctNaissance, ctSexe, ctExamen, kColumnCount };
+// The columns the batch reads: the measured values first, in the order of
+// TAnalyte and named by their Column (assessment/Analytes.h), then the
+// identity; the first four are required.
+enum TColumn { ctNom = kAnalyteCount, ctPrenom, ctNaissance, ctSexe, ctExamen, kColumnCount };
 inline constexpr int kRequiredColumns = 4;
 
 // Where each column is in the input, found by its name in the header: no

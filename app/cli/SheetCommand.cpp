@@ -92,14 +92,34 @@ QString CheckedDate(const QString& option, const QString& text)
     return text;
 }
 
+TSheetFieldText& TSheetFields::Measured(TAnalyte analyte)
+{
+    switch (analyte) {
+    case TAnalyte::CT:
+        return CT;
+    case TAnalyte::HDL:
+        return HDL;
+    case TAnalyte::TG:
+        return TG;
+    case TAnalyte::ApoB:
+        break;
+    }
+    return APOB;
+}
+
+const TSheetFieldText& TSheetFields::Measured(TAnalyte analyte) const
+{
+    return const_cast<TSheetFields&>(*this).Measured(analyte);
+}
+
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs)
 {
     const auto measured = [&](const TSheetFieldText& field, TAnalyte analyte) {
         return ToAnsi(MeasuredValueText(field.Name, field.Text, analyte, request.Unit, fs));
     };
-    request.Texts.CT = measured(fields.CT, TAnalyte::Cholesterol);
-    request.Texts.HDL = measured(fields.HDL, TAnalyte::Cholesterol);
-    request.Texts.TG = measured(fields.TG, TAnalyte::Triglycerides);
+    request.Texts.CT = measured(fields.CT, TAnalyte::CT);
+    request.Texts.HDL = measured(fields.HDL, TAnalyte::HDL);
+    request.Texts.TG = measured(fields.TG, TAnalyte::TG);
     request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
 
     PatientIdentity& id = request.Identity;

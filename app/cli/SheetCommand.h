@@ -57,6 +57,9 @@ struct TSheetFieldText {
 };
 struct TSheetFields {
     TSheetFieldText CT, HDL, TG, APOB, Nom, Prenom, Naissance, Sexe, Examen;
+    // The field of a measured value.
+    TSheetFieldText& Measured(TAnalyte analyte);
+    const TSheetFieldText& Measured(TAnalyte analyte) const;
 };
 
 // Checks the fields as the command line's options are checked (the four

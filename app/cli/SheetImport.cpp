@@ -15,20 +15,6 @@ namespace {
     throw ETextRefused(message);
 }
 
-// The option that gives a missing value.
-struct TMeasured {
-    TSheetFieldText TSheetFields::*Field;
-    TLabAnalyte Analyte;
-    TAnalyte Kind;
-    const char* Named;  // with its article, as a sentence names it
-};
-constexpr TMeasured kMeasured[] = {
-    {&TSheetFields::CT, TLabAnalyte::CT, TAnalyte::Cholesterol, "le cholestérol total"},
-    {&TSheetFields::HDL, TLabAnalyte::HDL, TAnalyte::Cholesterol, "le cholestérol HDL"},
-    {&TSheetFields::TG, TLabAnalyte::TG, TAnalyte::Triglycerides, "les triglycérides"},
-    {&TSheetFields::APOB, TLabAnalyte::ApoB, TAnalyte::ApoB, "l'apolipoprotéine B"},
-};
-
 }  // namespace
 
 const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int number)
@@ -55,9 +41,9 @@ const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int numb
 QString LackingValues(const TLabPanel& panel)
 {
     QStringList missing;
-    for (const TMeasured& m : kMeasured)
-        if (!panel.Value(m.Analyte).Present)
-            missing << QString::fromUtf8(m.Named);
+    for (const TAnalyteFacts& facts : kAnalytes)
+        if (!panel.Value(facts.Analyte).Present)
+            missing << QString::fromUtf8(facts.Named);
     return missing.isEmpty()
                ? QString()
                : QStringLiteral("le fichier ne donne pas %1.").arg(missing.join(QStringLiteral(", ")));
@@ -68,15 +54,15 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
 {
     TSheetFields fields = given;
     QStringList missing, options;
-    for (const TMeasured& m : kMeasured) {
-        TSheetFieldText& field = fields.*(m.Field);
-        const TLabValue& value = panel.Value(m.Analyte);
+    for (const TAnalyteFacts& facts : kAnalytes) {
+        TSheetFieldText& field = fields.Measured(facts.Analyte);
+        const TLabValue& value = panel.Value(facts.Analyte);
         if (field.Given) {
-            field.Text = MeasuredValueText(field.Name, field.Text, m.Kind, unit, fs);
+            field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
         } else {
-            missing << QString::fromUtf8(m.Named);
+            missing << QString::fromUtf8(facts.Named);
             options << field.Name;
         }
         field.Given = field.Given || value.Present;

@@ -5,10 +5,8 @@
 
 #include <cerrno>
 
-#include "app/lab/FhirReader.h"
-#include "app/lab/Hl7Reader.h"
-#include "app/lab/HprimReader.h"
 #include "app/lab/LabFile.h"
+#include "app/lab/LabFormats.h"
 
 namespace {
 
@@ -43,14 +41,12 @@ std::optional<TLabFile> LabInputFile(int fd)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    char start[8] = {};
-    const ssize_t n = ::pread(fd, start, sizeof start, 0);
-    QByteArray head(start, n > 0 ? n : 0);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
-    head = head.trimmed();
-    // A CSV file of panels begins with its header's names, never like these.
-    if (!LooksLikeFhir(head) && !LooksLikeHl7(head) && !LooksLikeHprim(head))
+    // A CSV file of panels begins with its header's names, never as a
+    // laboratory file does.
+    QByteArray head(kLabStartBytes, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head.data(), static_cast<std::size_t>(head.size()), 0);
+    head.truncate(n > 0 ? n : 0);
+    if (!LabFormatOf(head))
         return std::nullopt;
     QByteArray bytes;
     char buffer[65536];

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "assessment/Analytes.h"
 #include "assessment/ResultTable.h"
 #include "assessment/Verdict.h"
 #include "platform/Cp1252.h"
@@ -284,7 +285,8 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         QJsonArray codings;
         if (*row.Loinc)
             codings.append(
-                Coding(kLoinc, QString::fromLatin1(row.Loinc), LoincDisplay(QString::fromLatin1(row.Loinc))));
+                Coding(kLoinc, QString::fromLatin1(row.Loinc),
+                       QString::fromLatin1(FindLoinc(row.Loinc) ? FindLoinc(row.Loinc)->Display : "")));
         codings.append(Coding(QString::fromLatin1(kValorixResultSystem), QString::fromLatin1(row.Key),
                               QString::fromUtf8(row.Label)));
         QJsonObject o{

@@ -111,13 +111,13 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
     // report has no other line for that value, so that a conversion 0,01
     // away is never taken for a second value.
     const auto finishReport = [&] {
-        std::array<bool, kLabAnalytes> plain{};
+        std::array<bool, kAnalyteCount> plain{};
         for (const TResLine& r : report)
-            if (const int a = LabAnalyteOf(r.Entry); a >= 0 && !r.SecondUnit)
-                plain[a] = true;
+            if (const std::optional<TAnalyte> a = LabAnalyteOf(r.Entry); a && !r.SecondUnit)
+                plain[static_cast<int>(*a)] = true;
         for (const TResLine& r : report) {
-            const int a = LabAnalyteOf(r.Entry);
-            if (!r.SecondUnit || a < 0 || !plain[a])
+            const std::optional<TAnalyte> a = LabAnalyteOf(r.Entry);
+            if (!r.SecondUnit || !a || !plain[static_cast<int>(*a)])
                 collector.Add(subject, r.Entry);
         }
         report.clear();
@@ -178,5 +178,5 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
             "ce fichier HPRIM Médecin ne contient que le compte rendu en texte, sans partie structurée "
             "(****LAB****) : ses résultats ne peuvent pas être lus ; saisissez les valeurs."));
     finishReport();
-    return collector.Finish(QStringLiteral("HPRIM Médecin"));
+    return collector.Finish();
 }

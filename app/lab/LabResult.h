@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "assessment/Analytes.h"
 #include "platform/Exception.h"
 
 // A laboratory file that cannot be used: the message names the analyte and,
@@ -30,12 +32,6 @@ private:
 // Throws ELabFileError.
 [[noreturn]] void RefuseLabFile(const QString& message);
 
-// The four values a panel feeds, in the order of the window's fields.
-enum class TLabAnalyte { CT, HDL, TG, ApoB };
-inline constexpr int kLabAnalytes = 4;
-// "cholestérol total", "cholestérol HDL", "triglycérides", "apolipoprotéine B".
-QString LabAnalyteName(TLabAnalyte analyte);
-
 struct TLabValue {
     bool Present = false;
     std::int64_t Hundredths = 0;  // g/l, in hundredths
@@ -43,8 +39,8 @@ struct TLabValue {
     QString Where;                // "ligne 12", or the FHIR resource
 };
 
-// A patient identifier as the file gives it (HL7 PID-3, an HPRIM file's
-// patient code, a FHIR Patient's identifier).
+// A patient identifier as the file gives it (HL7 PID-3, an HPRIM Médecin
+// header's patient code, a FHIR Patient's identifier).
 struct TLabIdentifier {
     QString Value;
     QString System;    // a URI ("urn:oid:1.2.250.1.213.1.4.8"); empty when the file gives none
@@ -62,12 +58,12 @@ TLabIdentifier LabIdentifier(const QString& value, const QString& system, const 
 struct TLabPanel {
     QString Family, Given;  // as written (the surname is not put in capitals here)
     QList<TLabIdentifier> Identifiers;
-    QString BirthDate;       // JJ/MM/AAAA, empty when the file has none
-    QString Sex;             // "Masculin", "Féminin", or empty
-    QString CollectionDate;  // JJ/MM/AAAA in the file's own time zone, or empty
-    std::array<TLabValue, kLabAnalytes> Values;
+    QString BirthDate;                            // JJ/MM/AAAA, empty when the file has none
+    QString Sex;                                  // "Masculin", "Féminin", or empty
+    QString CollectionDate;                       // JJ/MM/AAAA in the file's own time zone, or empty
+    std::array<TLabValue, kAnalyteCount> Values;  // in the order of TAnalyte
 
-    const TLabValue& Value(TLabAnalyte a) const { return Values[static_cast<int>(a)]; }
+    const TLabValue& Value(TAnalyte a) const { return Values[static_cast<int>(a)]; }
     // "DUPONT Marie, prélèvement du 04/03/2011": how a list of panels names it.
     QString Caption() const;
 };
@@ -99,16 +95,10 @@ struct TLabSubject {
     QString Key;  // the file's patient number or reference, which tells apart patients without names
 };
 
-// The LOINC display of a code of the panel, in English as LOINC names it;
-// empty for a code this table does not know.
-QString LoincDisplay(const QString& code);
-
 // Which lipid value a LOINC code or a label stands for: the code first, the
-// label when there is no code this table knows. Returns -1 for anything else
+// label when there is no code this table knows. Nothing for anything else
 // (the file's own LDL, ratio, non-HDL, other tests).
-int LabAnalyteOf(const TLabEntry& entry);
-// "g/l" 0, "mmol/l" 1, "mg/dl" 2 in UCUM or laboratory spelling; -1 otherwise.
-int LabUnitOf(const QString& unit);
+std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry);
 
 // Gathers the results of a file into panels, one per subject.
 class TLabCollector {
@@ -116,15 +106,15 @@ public:
     // A lipid result is checked (value, unit, range) and kept; any other
     // result is passed over. Throws ELabFileError.
     void Add(const TLabSubject& subject, const TLabEntry& entry);
-    // The panels in the order the file gives them; a file without any
-    // lipid result is refused.
-    TLabFile Finish(const QString& kind);
+    // The panels in the order the file gives them (none when the file held
+    // no lipid result); Kind is left to the caller (LabFormats.h).
+    TLabFile Finish();
 
 private:
     struct TDraft {
         TLabSubject Subject;
         TLabPanel Panel;
-        std::array<int, kLabAnalytes> Ranks{};
+        std::array<int, kAnalyteCount> Ranks{};
     };
     QList<TDraft> drafts_;
     QHash<QString, qsizetype> draftOf_;  // by the subject's key

@@ -169,15 +169,12 @@ private slots:
         QCOMPARE(firstSummary.startsWith("\xEF\xBB\xBF"), !start.isEmpty());
         const QList<QStringList> summary = ParseCsv(firstSummary, separator);
         QCOMPARE(summary.size(), 6);
-        const QStringList keys{
-            QStringLiteral("CT"),       QStringLiteral("HDL"),     QStringLiteral("TG"),
-            QStringLiteral("APOB"),     QStringLiteral("VLDL"),    QStringLiteral("LDL"),
-            QStringLiteral("PLANELLA"), QStringLiteral("VERDICT"), QStringLiteral("BAR"),
-            QStringLiteral("NONHDL"),   QStringLiteral("MARTIN"),  QStringLiteral("SAMPSON"),
-            QStringLiteral("ALERTE")};
-        QCOMPARE(summary[0], QStringList({QStringLiteral("ligne"), QStringLiteral("fichier"),
-                                          QStringLiteral("etat"), QStringLiteral("message")}) +
-                                 keys + QStringList{QStringLiteral("autres")});
+        // Its columns: ligne, fichier, etat, message, then one per result
+        // key, one a line in tests/e2e/data/lot/summary-columns.txt.
+        VERIFY_EXPECTED_FILE("tests/e2e/data/lot/summary-columns.txt", summary[0].join(u'\n') + u'\n');
+        QCOMPARE(summary[0].mid(0, 4), (QStringList{QStringLiteral("ligne"), QStringLiteral("fichier"),
+                                                    QStringLiteral("etat"), QStringLiteral("message")}));
+        const QStringList keys = summary[0].mid(4);
         const QStringList lines{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
                                 QStringLiteral("7"), QStringLiteral("8")};
         for (int i = 0; i < 5; ++i) {
@@ -196,7 +193,7 @@ private slots:
                 cells[at] += (cells[at].isEmpty() ? QString() : QStringLiteral("\n")) +
                              line.mid(line.indexOf(u'=') + 1);
             }
-            QCOMPARE(summary[i + 1].mid(4), cells + QStringList{QString()});
+            QCOMPARE(summary[i + 1].mid(4), cells);
         }
         // The second row's alert reaches its cell.
         const qsizetype alerts = summary[0].indexOf(QStringLiteral("ALERTE"));
@@ -288,7 +285,7 @@ private slots:
                 e.Message;
             QCOMPARE(summary[e.Line - 1],
                      QStringList({QString::number(e.Line), QString(), QStringLiteral("erreur"), message}) +
-                         QStringList(14));
+                         QStringList(summary[0].size() - 4));
         }
     }
 

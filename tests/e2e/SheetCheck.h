@@ -25,8 +25,29 @@
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
+#include "tests/support/Golden.h"
+
+// Fails the test unless `actual` (text or bytes) is what the expected file
+// `relative` (from the source tree) holds; VALORIX_UPDATE_GOLDEN=1 writes
+// the file from `actual` instead.
+#define VERIFY_EXPECTED_FILE(relative, actual)                                                        \
+    do {                                                                                              \
+        const QByteArray bytes_ = sheettest::BytesOf(actual);                                         \
+        const std::string difference_ = testsupport::GoldenDifference(                                \
+            relative, std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))); \
+        QVERIFY2(difference_.empty(), difference_.c_str());                                           \
+    } while (false)
 
 namespace sheettest {
+
+inline QByteArray BytesOf(const QByteArray& bytes)
+{
+    return bytes;
+}
+inline QByteArray BytesOf(const QString& text)
+{
+    return text.toUtf8();
+}
 
 inline QString Utf8(const char* text)
 {

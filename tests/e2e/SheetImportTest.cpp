@@ -144,7 +144,7 @@ private slots:
             << Utf8(
                    "valorix-sheet : --import : fichier de laboratoire « lab » : ce "
                    "fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 "
-                   "v2, ni un fichier HPRIM Santé.\n");
+                   "v2, ni un fichier HPRIM Santé, ni un fichier HPRIM Médecin.\n");
         // What the file gives is named as the file's, not as an option the
         // command line never had.
         QTest::newRow("a name no font shows")

@@ -10,6 +10,8 @@
 
 #include "app/lab/FhirReader.h"
 #include "app/lab/FhirWriter.h"
+#include "assessment/ResultTable.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -39,15 +41,6 @@ QString FullUrlOf(const QJsonObject& bundle, const char* key)
     for (const QJsonValue e : bundle[QStringLiteral("entry")].toArray())
         if (e.toObject()[QStringLiteral("resource")].toObject() == wanted)
             return e.toObject()[QStringLiteral("fullUrl")].toString();
-    return {};
-}
-
-QString LoincOf(const QJsonObject& observation)
-{
-    for (const QJsonValue c :
-         observation[QStringLiteral("code")].toObject()[QStringLiteral("coding")].toArray())
-        if (c.toObject()[QStringLiteral("system")].toString() == QLatin1String("http://loinc.org"))
-            return c.toObject()[QStringLiteral("code")].toString();
     return {};
 }
 
@@ -98,45 +91,17 @@ TEST(FhirWriter, ThePanelAsResources)
                              "Cholestérol total : 2,50 g/l", "Triglycérides au-dessus de 3,40 g/l"})
         EXPECT_TRUE(narrative.contains(QString::fromUtf8(part))) << part;
 
-    struct Row {
-        const char* key;
-        const char* loinc;
-        double value;  // -1: not calculable
-    };
-    const Row rows[] = {
-        {"CT", "2093-3", 2.5},      {"HDL", "2085-9", 0.4},    {"TG", "2571-8", 4.2},
-        {"APOB", "1884-6", 1.1},    {"VLDL", "13458-5", 0.84}, {"LDL", "13457-7", 1.26},
-        {"NONHDL", "43396-1", 2.1}, {"MARTIN", "", -1},
-    };
-    for (const Row& r : rows) {
-        const QJsonObject o = ObservationOf(bundle, r.key);
-        ASSERT_FALSE(o.isEmpty()) << r.key;
-        EXPECT_EQ(LoincOf(o).toStdString(), r.loinc) << r.key;
-        if (*r.loinc) {
-            EXPECT_FALSE(o[QStringLiteral("code")]
-                             .toObject()[QStringLiteral("coding")]
-                             .toArray()[0]
-                             .toObject()[QStringLiteral("display")]
-                             .toString()
-                             .isEmpty())
-                << r.key;
-        }
-        const QJsonObject q = o[QStringLiteral("valueQuantity")].toObject();
-        if (r.value < 0) {
-            EXPECT_TRUE(q.isEmpty()) << r.key;
-            EXPECT_EQ(o[QStringLiteral("dataAbsentReason")]
-                          .toObject()[QStringLiteral("coding")]
-                          .toArray()[0]
-                          .toObject()[QStringLiteral("code")]
-                          .toString(),
-                      QStringLiteral("not-applicable"));
-            continue;
-        }
-        EXPECT_EQ(q[QStringLiteral("value")].toDouble(), r.value) << r.key;
-        EXPECT_EQ(q[QStringLiteral("code")].toString(), QStringLiteral("g/L")) << r.key;
-    }
-    // The values keep the two places they are written with.
+    // Every Observation, its codes with their displays, value, unit or
+    // reason for no value, as tests/lab/data/expected/results-bundle.json
+    // holds them (DEVELOPING.md, Tests): Martin/Hopkins is not calculable
+    // here.
     const QByteArray raw = FhirResultBundle(Subject(), result, kIssued);
+    EXPECT_EQ(testsupport::GoldenDifference(
+                  "tests/lab/data/expected/results-bundle.json",
+                  std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))),
+              "");
+    EXPECT_TRUE(ObservationOf(bundle, "MARTIN")[QStringLiteral("valueQuantity")].toObject().isEmpty());
+    // The values keep the two places they are written with.
     for (const char* written : {"\"value\": 2.50", "\"value\": 0.40", "\"value\": 4.20", "\"value\": 1.10"})
         EXPECT_TRUE(raw.contains(written)) << written;
     // Each calculated value points at the measured values its formula uses.
@@ -157,6 +122,10 @@ TEST(FhirWriter, ThePanelAsResources)
         EXPECT_EQ(ObservationOf(bundle, key)[QStringLiteral("derivedFrom")].toArray().size(),
                   QString::fromLatin1(uses).count(u' ') + 1)
             << key;
+    }
+    for (const TResultRow& row : ResultRows()) {
+        if (row.Kind == rkDerived)
+            EXPECT_STRNE(row.From, "") << row.Key << ": a calculated value derived from nothing";
     }
     EXPECT_FALSE(ObservationOf(bundle, "CT").contains(QStringLiteral("derivedFrom")));
     // The alerts are notes of the values they are about.
@@ -279,7 +248,7 @@ TEST(FhirWriter, ABundleValorixWritesReadsBackToTheSamePanel)
     // Only the four measured values come back: none of Valorix's own
     // estimates is taken for one.
     const long expected[] = {231, 48, 162, 108};
-    for (int i = 0; i < kLabAnalytes; ++i) {
+    for (int i = 0; i < kAnalyteCount; ++i) {
         EXPECT_TRUE(p.Values[i].Present) << i;
         EXPECT_EQ(p.Values[i].Hundredths, expected[i]) << i;
     }

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "app/lab/HprimMedecinReader.h"
+#include "app/lab/LabFile.h"
+#include "app/lab/LabFormats.h"
 #include "platform/Cp1252.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,7 +20,7 @@ QByteArray Fixture(const char* name)
         testsupport::ReadFile(std::string(VALORIX_SOURCE_DIR) + "/tests/lab/data/" + name));
 }
 
-std::string Shown(const TLabPanel& p, TLabAnalyte a)
+std::string Shown(const TLabPanel& p, TAnalyte a)
 {
     return p.Value(a).Present ? HundredthsText(p.Value(a).Hundredths).toStdString() : "-";
 }
@@ -27,14 +29,14 @@ std::string Summary(const TLabPanel& p)
 {
     return (p.Family + u'|' + p.Given + u'|' + p.BirthDate + u'|' + p.Sex + u'|' + p.CollectionDate)
                .toStdString() +
-           "|" + Shown(p, TLabAnalyte::CT) + " " + Shown(p, TLabAnalyte::HDL) + " " +
-           Shown(p, TLabAnalyte::TG) + " " + Shown(p, TLabAnalyte::ApoB);
+           "|" + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) + " " +
+           Shown(p, TAnalyte::ApoB);
 }
 
 std::string Refusal(const QByteArray& bytes)
 {
     try {
-        ReadHprimMedecin(bytes);
+        ReadLabBytes(bytes);
     } catch (const ELabFileError& e) {
         return cp1252::ToUtf8(e.Message());
     }
@@ -67,7 +69,7 @@ TEST(HprimMedecinReader, ReadsTheReportsLaboratoriesWrite)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const TLabFile file = ReadHprimMedecin(Fixture(c.file));
+        const TLabFile file = ReadLabBytes(Fixture(c.file));
         EXPECT_EQ(file.Kind.toStdString(), "HPRIM Médecin");
         ASSERT_EQ(file.Panels.size(), 1);
         EXPECT_EQ(Summary(file.Panels[0]), c.summary);
@@ -76,7 +78,7 @@ TEST(HprimMedecinReader, ReadsTheReportsLaboratoriesWrite)
 
 TEST(HprimMedecinReader, EachReportAfterAFinIsAPanel)
 {
-    const TLabFile file = ReadHprimMedecin(Fixture("deux-bilans.hpm"));
+    const TLabFile file = ReadLabBytes(Fixture("deux-bilans.hpm"));
     ASSERT_EQ(file.Panels.size(), 2);
     EXPECT_EQ(Summary(file.Panels[0]), "BERTHELOT|Anne|03/03/1972||16/03/2024|1,88 0,61 0,92 0,84");
     EXPECT_EQ(Summary(file.Panels[1]), "COLLIN|Marc|30/07/1955||16/03/2024|2,45 - - -");
@@ -105,11 +107,11 @@ TEST(HprimMedecinReader, ASecondUnitIsTheSameResult)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TLabFile file = ReadHprimMedecin(Report(c.results));
+        const TLabFile file = ReadLabBytes(Report(c.results));
         ASSERT_EQ(file.Panels.size(), 1);
         const TLabPanel& p = file.Panels[0];
-        EXPECT_EQ(Shown(p, TLabAnalyte::CT) + " " + Shown(p, TLabAnalyte::HDL) + " " +
-                      Shown(p, TLabAnalyte::TG) + " " + Shown(p, TLabAnalyte::ApoB),
+        EXPECT_EQ(Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) +
+                      " " + Shown(p, TAnalyte::ApoB),
                   c.values);
     }
 }
@@ -149,8 +151,12 @@ TEST(HprimMedecinReader, RefusesWhatCannotBeRead)
 
 TEST(HprimMedecinReader, KnowsItsFilesAndNoOthers)
 {
-    for (const char* name : {"martin.hpm", "girard.hpr", "leroux-texte.hpr", "deux-bilans.hpm"})
+    for (const char* name : {"martin.hpm", "girard.hpr", "leroux-texte.hpr", "deux-bilans.hpm"}) {
         EXPECT_TRUE(LooksLikeHprimMedecin(Fixture(name))) << name;
+        // Opening a file finds the format by its content.
+        ASSERT_NE(LabFormatOf(Fixture(name)), nullptr) << name;
+        EXPECT_STREQ(LabFormatOf(Fixture(name))->Id, "hprim_medecin") << name;
+    }
     for (const char* name : {"lefevre.hpr", "mueller.hl7", "dupont-bundle.json"})
         EXPECT_FALSE(LooksLikeHprimMedecin(Fixture(name))) << name;
     EXPECT_FALSE(LooksLikeHprimMedecin("nom;prenom;ct;hdl;tg;apob\nA;B;2;0,5;1;1\n"));
