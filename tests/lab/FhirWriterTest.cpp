@@ -124,8 +124,9 @@ TEST(FhirWriter, ThePanelAsResources)
             << key;
     }
     for (const TResultRow& row : ResultRows()) {
-        if (row.Kind == rkDerived)
+        if (row.Kind == rkDerived) {
             EXPECT_STRNE(row.From, "") << row.Key << ": a calculated value derived from nothing";
+        }
     }
     EXPECT_FALSE(ObservationOf(bundle, "CT").contains(QStringLiteral("derivedFrom")));
     // The alerts are notes of the values they are about.
