@@ -47,6 +47,16 @@ private slots:
             << Fixture("mueller.hl7") << Args({"--apob", "0,95", "--unite", "mmol/l", "--tg", "1,50"})
             << QStringLiteral("CT=2,15 HDL=0,45 TG=1,33 APOB=0,95")
             << Args({"MÜLLER-D&JOËL", "Hélène", "07/11/2023"});
+        // The header gives no sex: --sexe does. Every value given again in
+        // mmol/L on a "(B)" line is read once.
+        QTest::newRow("HPRIM Médecin")
+            << Fixture("martin.hpm") << Args({"--sexe", "Féminin"})
+            << QStringLiteral("CT=2,31 HDL=0,48 TG=1,30 APOB=1,08")
+            << Args({"MARTIN", "Françoise", "14/09/1958", "15/03/2024", "Féminin"});
+        QTest::newRow("HPRIM Médecin, the first of two reports")
+            << Fixture("deux-bilans.hpm") << Args({"--panneau", "1"})
+            << QStringLiteral("CT=1,88 HDL=0,61 TG=0,92 APOB=0,84")
+            << Args({"BERTHELOT", "Anne", "03/03/1972", "16/03/2024"});
         QTest::newRow("FHIR, name and date replaced")
             << Fixture("dupont-bundle.json") << Args({"--nom", "Durand", "--examen", "05/03/2011"})
             << QStringLiteral("CT=2,44 HDL=0,50 TG=1,15 APOB=1,31")
@@ -119,6 +129,12 @@ private slots:
                    "choisit celui de numéro N, --lot en fait une fiche chacun :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
                    "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
+        QTest::newRow("HPRIM Médecin of text alone")
+            << ReadAll(Fixture("leroux-texte.hpr")) << QStringList()
+            << Utf8(
+                   "valorix-sheet : --import : fichier de laboratoire « lab » : ce fichier HPRIM Médecin ne "
+                   "contient que le compte rendu en texte, sans partie structurée (****LAB****) : ses "
+                   "résultats ne peuvent pas être lus ; saisissez les valeurs.\n");
         QTest::newRow("no such panel")
             << twoPatients << Args({"--panneau", "3"})
             << Utf8(
