@@ -15,6 +15,13 @@ namespace {
     throw ETextRefused(message);
 }
 
+// Whether a sheet needs the value: only an ApoB may be missing, the sheet
+// then says "non dosée".
+bool Needed(TAnalyte analyte)
+{
+    return analyte != TAnalyte::ApoB;
+}
+
 }  // namespace
 
 const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int number)
@@ -42,7 +49,7 @@ QString LackingValues(const TLabPanel& panel)
 {
     QStringList missing;
     for (const TAnalyteFacts& facts : kAnalytes)
-        if (!panel.Value(facts.Analyte).Present)
+        if (Needed(facts.Analyte) && !panel.Value(facts.Analyte).Present)
             missing << QString::fromUtf8(facts.Named);
     return missing.isEmpty()
                ? QString()
@@ -61,7 +68,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
             field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else {
+        } else if (Needed(facts.Analyte)) {
             missing << QString::fromUtf8(facts.Named);
             options << field.Name;
         }

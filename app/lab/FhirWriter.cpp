@@ -88,7 +88,7 @@ public:
                                         QString::number(v.CT),
                                         QString::number(v.HDL),
                                         QString::number(v.TG),
-                                        QString::number(v.ApoB)}
+                                        v.ApoB ? QString::number(*v.ApoB) : QString()}
                                 .join(u'\x1f')
                                 .toUtf8();
     }
@@ -280,6 +280,9 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
     for (const TResultRow& row : ResultRows()) {
         if (row.Kind != rkMeasured && row.Kind != rkDerived)
             continue;
+        // A value not measured (an ApoB "non dosée") is no result.
+        if (row.Kind == rkMeasured && !row.Value(result))
+            continue;
         const QString url = ids.Url(n++);
         urlOfKey.insert(QString::fromLatin1(row.Key), url);
         QJsonArray codings;
@@ -323,14 +326,18 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
                          {QStringLiteral("system"), kUcum},
                          {QStringLiteral("code"), UcumUnit(row.Unit)}});
         } else {
-            // Not calculable for this panel (the triglycerides are too high).
+            // Not calculable for this panel (the triglycerides are too high,
+            // or the ApoB it needs was not measured).
             o.insert(QStringLiteral("dataAbsentReason"), DataAbsent("not-applicable", "Not Applicable"));
         }
         if (row.Kind == rkDerived) {
+            // The measured values the formula uses, those measured.
             QJsonArray from;
             for (const QString& key : QString::fromLatin1(row.From).split(u' ', Qt::SkipEmptyParts))
-                from.append(Reference(urlOfKey.value(key)));
-            o.insert(QStringLiteral("derivedFrom"), from);
+                if (urlOfKey.contains(key))
+                    from.append(Reference(urlOfKey.value(key)));
+            if (!from.isEmpty())
+                o.insert(QStringLiteral("derivedFrom"), from);
         }
         if (!rowNotes.isEmpty())
             o.insert(QStringLiteral("note"), rowNotes);

@@ -216,9 +216,9 @@ private slots:
         QTest::newRow("negative") << Values("-1", "0,45", "1,25", "0,95") << Utf8("--ct : « -1 »");
         QTest::newRow("trailing comma") << Values("2,", "0,45", "1,25", "0,95") << Utf8("--ct : « 2, »");
         QTest::newRow("missing value")
-            << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"), QStringLiteral("--hdl"),
-                           QStringLiteral("0,45"), QStringLiteral("--tg"), QStringLiteral("1,25")}
-            << Utf8("l'option --apob est obligatoire.");
+            << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"),   QStringLiteral("--hdl"),
+                           QStringLiteral("0,45"), QStringLiteral("--apob"), QStringLiteral("0,95")}
+            << Utf8("l'option --tg est obligatoire.");
         QTest::newRow("no argument") << QStringList{QStringLiteral("--nom")}
                                      << Utf8("l'option --nom demande une valeur.");
         QTest::newRow("unknown option") << ok + QStringList{QStringLiteral("--poids"), QStringLiteral("70")}
@@ -326,7 +326,7 @@ private slots:
             QCOMPARE(r.Status, 0);
             QCOMPARE(r.Err, QString());
             for (const char* part :
-                 {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR",
+                 {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR [--apob VALEUR]",
                   "[--sexe Masculin|Féminin]", "de 0,09 à 9,99", "au plus deux décimales", "--resultats",
                   "VERDICT=", "BAR=CT;2,15;orange", "Codes de retour",
                   "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf",

@@ -138,6 +138,28 @@ TEST(FhirWriter, ThePanelAsResources)
     EXPECT_FALSE(ObservationOf(bundle, "SAMPSON").contains(QStringLiteral("note")));
 }
 
+// An ApoB not measured is no result: no Observation of it, nothing derived
+// from it, and a Planella LDL absent with its reason.
+TEST(FhirWriter, AnApoBNotMeasuredHasNoObservation)
+{
+    const TPanelResult result = EvaluatePanel({215, 45, 125, std::nullopt});
+    const QJsonObject bundle = QJsonDocument::fromJson(FhirResultBundle(Subject(), result, kIssued)).object();
+    EXPECT_TRUE(ObservationOf(bundle, "APOB").isEmpty());
+    EXPECT_EQ(Resource(bundle, 1)[QStringLiteral("result")].toArray().size(), 9);
+    const QJsonObject planella = ObservationOf(bundle, "PLANELLA");
+    EXPECT_FALSE(planella.contains(QStringLiteral("valueQuantity")));
+    EXPECT_TRUE(planella.contains(QStringLiteral("dataAbsentReason")));
+    // Derived from what its formula uses and was measured: CT and TG.
+    EXPECT_EQ(planella[QStringLiteral("derivedFrom")].toArray().size(), 2);
+    const QJsonArray notes = planella[QStringLiteral("note")].toArray();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].toObject()[QStringLiteral("text")].toString(),
+              QStringLiteral("Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable."));
+    EXPECT_EQ(
+        ObservationOf(bundle, "LDL")[QStringLiteral("valueQuantity")].toObject()[QStringLiteral("value")],
+        1.45);
+}
+
 TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
 {
     // No rule holds for CT 2,30 g/l with TG under 1,51: no conclusion rather
