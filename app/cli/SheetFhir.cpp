@@ -2,6 +2,7 @@
 // (SheetFhirBundle, declared in SheetCommand.h), and the moment such a
 // Bundle was issued at.
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -35,6 +36,9 @@ QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& f
     subject.BirthDate = QString::fromStdString(request.Identity.BirthDate);
     subject.Sex = QString::fromStdString(request.Identity.Sex);
     subject.ExamDate = QString::fromStdString(request.Identity.ExamDate);
+    subject.Identifiers = request.Identifiers;
+    // Without a laboratory or batch file, the Bundle's own file.
+    subject.Source = request.Source.isEmpty() ? QFile::decodeName(request.Fhir) : request.Source;
     return FhirResultBundle(subject, EvaluatePanel(*values), Instant(at));
 }
 
