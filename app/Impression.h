@@ -8,6 +8,7 @@
 // given in points, and everything is scaled to the resolution of the device
 // the page is painted on (a printer's PDF, a PDF file, a picture).
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
+#include "assessment/ResultTable.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 
@@ -207,10 +209,11 @@ public:
     static QPageLayout PageLayout();
     static constexpr int Copies() { return 1; }
 
-    // Fills the twelve value items from the main window's field texts
-    // (Windows-1252), in the order surname, first name, birth date, exam
-    // date, sex, CT, HDL, TG, VLDL, LDL, Planella, ApoB; and the remarks
-    // when an alert applies to the measured values.
+    // Fills the identity's five value items and the seven value rows
+    // (ValueRowTexts, assessment/ResultTable.h: an empty field prints
+    // "non dosée" or "non calculable" without a unit) from the main window's
+    // field texts (Windows-1252); and the remarks when an alert applies to
+    // the measured values.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
 
     // The data request, raised by the engine before the detail band (with
@@ -249,14 +252,9 @@ public:
     TQRLabel* QRLabel4;
     TQRLabel* QRLabel5;
     TQRLabel* QRLabel25;
-    // The lipid values: CT, HDL, TG, ApoB, VLDL, LDL, Planella.
-    TQRLabel* QRLabel6;
-    TQRLabel* QRLabel7;
-    TQRLabel* QRLabel8;
-    TQRLabel* QRLabel33;
-    TQRLabel* QRLabel10;
-    TQRLabel* QRLabel12;
-    TQRLabel* QRLabel18;
+    // The value rows' values and units, in the order of the value rows.
+    std::array<TQRLabel*, kValueRowCount> ValueLabels{};
+    std::array<TQRLabel*, kValueRowCount> UnitLabels{};
     // The remarks under "Remarques": the alerts' lines, empty without one.
     TQRLabel* QRLabel36;
 

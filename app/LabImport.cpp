@@ -28,6 +28,7 @@
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/MaskDateEdit.h"
 #include "app/widgets/StatusLine.h"
+#include "platform/DateTime.h"
 
 namespace {
 
@@ -136,8 +137,10 @@ void TLabImport::Refresh()
         notice_->SetLasting(QString());
         return;
     }
-    notice_->SetLasting(QStringLiteral("Pas dans le fichier, valeur gardée : %1")
-                            .arg(NotFromFile().join(QStringLiteral(", "))));
+    QStringList shown;
+    for (const TKept& k : kept_)
+        shown << QStringLiteral("%1 (%2)").arg(k.Caption, k.Why);
+    notice_->SetLasting(QStringLiteral("Pas dans le fichier : %1").arg(shown.join(QStringLiteral(", "))));
 }
 
 void TLabImport::OpenDialog()
@@ -187,6 +190,17 @@ void TLabImport::Open(const QString& path)
 
 void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
 {
+    // Without CT, HDL or TG there is nothing to calculate, and a value left
+    // from the patient before must never stand for this one's: the panel is
+    // refused before anything changes.
+    QStringList missing;
+    for (const TAnalyteFacts& facts : kAnalytes)
+        if (facts.Analyte != TAnalyte::ApoB && !panel.Value(facts.Analyte).Present)
+            missing << QString::fromUtf8(facts.Noun);
+    if (!missing.isEmpty())
+        throw ETextRefused(
+            QStringLiteral("Ce bilan ne peut pas être calculé : le fichier ne donne pas de valeur pour : %1.")
+                .arg(missing.join(QStringLiteral(", "))));
     applying_ = true;
     const auto done = qScopeGuard([this] { applying_ = false; });
     kept_.clear();
@@ -199,6 +213,8 @@ void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
     FieldOf<QLineEdit>(form_, "EditNAISSANCE")->setText(panel.BirthDate);
     auto* sex = FieldOf<TDropDownList>(form_, "EditSEXE");
     sex->SetItemIndex(sex->findText(panel.Sex));
+    // Without a collection date the examination is today's, as for a panel
+    // typed in; an ApoB the file lacks is one not measured.
     auto* exam = FieldOf<QLineEdit>(form_, "EditEXAMEN");
     if (!panel.CollectionDate.isEmpty()) {
         exam->setText(panel.CollectionDate);
@@ -207,16 +223,16 @@ void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
                        ? QStringLiteral("Date du prélèvement, lue dans le fichier de laboratoire")
                        : QStringLiteral("Date du prélèvement, lue dans le fichier %1").arg(fileName));
     } else {
-        kept_.append({exam, QStringLiteral("Date de l'examen"), exam->text()});
+        exam->setText(FromAnsi(DateToStr(Date(), fs_)));
+        kept_.append({exam, QStringLiteral("Date de l'examen"), QStringLiteral("date du jour"), {}});
     }
     const QChar separator = QChar::fromLatin1(fs_.DecimalSeparator);
     for (const TAnalyteFacts& facts : kAnalytes) {
         auto* field = FieldOf<TFloatSpinEdit>(form_, FieldName(facts));
         const TLabValue& value = panel.Value(facts.Analyte);
-        if (value.Present)
-            field->SetText(HundredthsText(value.Hundredths, separator));
-        else
-            kept_.append({field, QString::fromUtf8(facts.Caption), field->Text()});
+        field->SetText(value.Present ? HundredthsText(value.Hundredths, separator) : QString());
+        if (!value.Present)
+            kept_.append({field, QString::fromUtf8(facts.Caption), QStringLiteral("non dosée"), {}});
     }
     Refresh();
     calculate_();

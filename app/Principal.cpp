@@ -45,6 +45,7 @@
 #include "app/widgets/TextLabel.h"
 #include "app/widgets/WindowRegion.h"
 #include "assessment/Calculation.h"
+#include "assessment/ResultTable.h"
 
 namespace {
 
@@ -79,9 +80,6 @@ public:
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-// The Friedewald row's caption, with the blank before the formula's name.
-constexpr char kLdlBeforeFormula[] = "Cholestérol LDL ";
 
 // The pictures and texts of the window, in client pixels, in the order they
 // are made (a later one lies over an earlier one). A text of width 0 takes
@@ -118,33 +116,50 @@ constexpr TWindowItem kHeadItems[] = {
     Picture(":/images/sphere.svg", 598, 14, 70, 70),
 };
 
-// The captions, units and small pictures beside the fields.
+// The identity's captions and the small pictures beside the fields.
 constexpr TWindowItem kFieldItems[] = {
     Text(caption::kSurname, 26, 150, 0, 20),
     Text(caption::kFirstName, 26, 174, 0, 20),
     Text(caption::kBirthDate, 26, 198, 0, 20),
     Text(caption::kExamDate, 26, 223, 0, 20),
     Text(caption::kSex, 26, 247, 0, 20),
-    Text(caption::kTotal, 26, 277, 0, 20, true),
-    Text(caption::kHdl, 26, 301, 0, 20, true),
-    Text(caption::kTg, 26, 325, 0, 20, true),
-    Text(caption::kApoB, 26, 349, 0, 20, true),
-    Text(caption::kVldl, 26, 380, 0, 20),
-    Text(kLdlBeforeFormula, 26, 404, 0, 20),
-    Text(caption::kFriedewald, kFormulaColumn, 404, 0, 20, true),
-    Text(caption::kLdl, 26, 428, 0, 20),
-    Text(caption::kPlanella, kFormulaColumn, 428, 0, 20, true),
-    Text(caption::kUnit, 160, 277, 33, 20, false, kRight),
-    Text(caption::kUnit, 160, 301, 33, 20, false, kRight),
-    Text(caption::kUnit, 160, 325, 33, 20, false, kRight),
-    Text(caption::kUnit, 160, 349, 33, 20, false, kRight),
-    Text(caption::kUnit, 160, 380, 33, 20, false, kRight),
-    Text(caption::kUnit, 160, 404, 33, 20, false, kRight),
-    Text(caption::kUnit, 160, 428, 33, 20, false, kRight),
     Picture(":/images/calendar.svg", 176, 198, 18, 18),
     Picture(":/images/calendar.svg", 176, 222, 18, 18),
     Picture(":/images/persons.svg", 174, 245, 20, 20),
 };
+
+// The value rows' fields, in the order of ValueRows() (assessment/ResultTable.h):
+// at x 208, 106 pixels wide, the caption at x 26 (the measured values' in
+// bold; an LDL method's name in bold after the LDL caption), the unit at
+// x 160.
+struct TValueField {
+    const char* Name;
+    int Y, Height;
+};
+constexpr TValueField kValueFields[] = {
+    {"EditCT", 277, 20},   {"EditHDL", 301, 20}, {"EditTG", 325, 20},   {"EditAPOB", 349, 20},
+    {"EditVLDL", 380, 20}, {"EditLDL", 404, 20}, {"EditPLAN", 428, 19},
+};
+static_assert(std::size(kValueFields) == kValueRowCount);
+
+// What the ApoB and Planella fields show while empty.
+constexpr char kNotMeasured[] = "non dosée";
+constexpr char kNotCalculable[] = "non calculable";
+
+QString FieldText(const QWidget* field)
+{
+    if (const auto* spin = qobject_cast<const TFloatSpinEdit*>(field))
+        return spin->Text();
+    return static_cast<const QLineEdit*>(field)->text();
+}
+
+void SetFieldText(QWidget* field, const QString& text)
+{
+    if (auto* spin = qobject_cast<TFloatSpinEdit*>(field))
+        spin->SetText(text);
+    else
+        static_cast<QLineEdit*>(field)->setText(text);
+}
 
 // The commands: a picture with a hand pointer at y 88 and, centred under it,
 // a caption that does not react. The picture is a button for the keyboard
@@ -355,9 +370,11 @@ void TForm1::BuildLayout()
     background->AddShade(QRect(352 - creditWidth / 2, 467, creditWidth, 46), kPlateShade, 10);
     background->PaintAhead();
 
-    // The formulas' names come at x 105, or after the LDL caption when
-    // Liberation Sans draws it wider than the window's design font did.
-    const int ldlWidth = QFontMetrics(plain).horizontalAdvance(QString::fromUtf8(kLdlBeforeFormula)) + 1;
+    // The formulas' names come at x 105, or after the LDL caption and its
+    // blank when Liberation Sans draws it wider than the window's design
+    // font did.
+    const QByteArray ldlCaption = QByteArray::fromStdString(LabelWithoutMethod(ResultRow("LDL"))) + ' ';
+    const int ldlWidth = QFontMetrics(plain).horizontalAdvance(QString::fromUtf8(ldlCaption)) + 1;
     const int formulaX = std::max(105, 26 + ldlWidth);
     const auto make = [this, formulaX](const TWindowItem& item) -> QLabel* {
         if (item.Kind == wkPicture) {
@@ -401,6 +418,17 @@ void TForm1::BuildLayout()
     for (const TWindowItem& item : kFieldItems)
         if (QLabel* label = make(item); label && item.X == 26)
             captions.push_back(label);
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TResultRow& row = ValueRows()[i].Row();
+        const int y = kValueFields[i].Y;
+        if (*row.Method) {
+            captions.push_back(make(Text(ldlCaption.constData(), 26, y, 0, 20)));
+            make(Text(row.Method, kFormulaColumn, y, 0, 20, true));
+        } else {
+            captions.push_back(make(Text(row.Label, 26, y, 0, 20, row.Kind == rkMeasured)));
+        }
+        make(Text(row.Unit, 160, y, 33, 20, false, kRight));
+    }
 
     // The fields, in tab order, at x 208, 106 pixels wide.
     const auto place = [](auto* field, const char* name, int y, int height = 20) {
@@ -429,29 +457,37 @@ void TForm1::BuildLayout()
             if (services_.Beep)
                 services_.Beep();
         });
-        return spin;
-    };
-    EditCT = measured("EditCT", 277);
-    EditHDL = measured("EditHDL", 301);
-    EditTG = measured("EditTG", 325);
-    EditAPOB = measured("EditAPOB", 349);
-    // The results follow every change of a measured value at once, so that
-    // the window, the printed page and the sheet never show a stale result.
-    for (TFloatSpinEdit* field : {EditCT, EditHDL, EditTG, EditAPOB})
-        connect(field, &TFloatSpinEdit::TextChanged, this, [this] {
+        // The results follow every change of a measured value at once, so
+        // that the window, the printed page and the sheet never show a
+        // stale result.
+        connect(spin, &TFloatSpinEdit::TextChanged, this, [this] {
             if (!writingFields_)
                 RunCommand(&TForm1::Image1Click);
         });
-
-    const auto derived = [this, &place](const char* name, int y, int height = 20) {
+        return spin;
+    };
+    const auto derived = [this, &place](const char* name, int y, int height) {
         auto* edit = place(new TFlatEdit(this), name, y, height);
         edit->setReadOnly(true);
         edit->SetFace(ToQColor(clLightYellow));
         return edit;
     };
-    EditVLDL = derived("EditVLDL", 380);
-    EditLDL = derived("EditLDL", 404);
-    EditPLAN = derived("EditPLAN", 428, 19);
+    // The value fields in the order of their rows, which is their tab order.
+    static constexpr TFloatSpinEdit* TForm1::*kMeasuredFields[] = {&TForm1::EditCT, &TForm1::EditHDL,
+                                                                   &TForm1::EditTG, &TForm1::EditAPOB};
+    static constexpr TFlatEdit* TForm1::*kDerivedFields[] = {&TForm1::EditVLDL, &TForm1::EditLDL,
+                                                             &TForm1::EditPLAN};
+    std::size_t nextMeasured = 0, nextDerived = 0;
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TValueField& f = kValueFields[i];
+        if (ValueRows()[i].Row().Kind == rkMeasured)
+            valueFields_.push_back(this->*kMeasuredFields[nextMeasured++] = measured(f.Name, f.Y));
+        else
+            valueFields_.push_back(this->*kDerivedFields[nextDerived++] = derived(f.Name, f.Y, f.Height));
+    }
+    // An ApoB not measured is an empty field, which says so; a step gives it
+    // a value again.
+    EditAPOB->Editor()->setPlaceholderText(QString::fromUtf8(kNotMeasured));
 
     ChartPanel1 = new TChartPanel(32, 32, this);
     ChartPanel1->setObjectName(QStringLiteral("ChartPanel1"));
@@ -480,33 +516,32 @@ void TForm1::BuildLayout()
     StatusLine1->setObjectName(QStringLiteral("StatusLine1"));
     StatusLine1->setGeometry(22, 449, 660, 16);
 
-    // What assistive technology calls each field: its caption, with the unit.
-    const auto unit = [](const char* caption) {
-        return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(caption), QString::fromUtf8(caption::kUnit));
-    };
+    // What assistive technology calls each field: its caption, with the unit
+    // for a value.
     const std::pair<QWidget*, QString> names[] = {
         {EditNOM, QString::fromUtf8(caption::kSurname)},
         {EditPRENOM, QString::fromUtf8(caption::kFirstName)},
         {EditNAISSANCE, QString::fromUtf8(caption::kBirthDate)},
         {EditEXAMEN, QStringLiteral("Date de l'examen")},
         {EditSEXE, QString::fromUtf8(caption::kSex)},
-        {EditCT, unit(caption::kTotal)},
-        {EditHDL, unit(caption::kHdl)},
-        {EditTG, unit(caption::kTg)},
-        {EditAPOB, unit(caption::kApoB)},
-        {EditVLDL, unit(caption::kVldl)},
-        {EditLDL, unit(caption::kLdlFriedewald)},
-        {EditPLAN, unit(caption::kLdlPlanella)},
         {ldlAdvice_->Sign(), QStringLiteral("Avertissement sur le LDL Friedewald")},
     };
     for (const auto& [field, name] : names)
         field->setAccessibleName(name);
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TResultRow& row = ValueRows()[i].Row();
+        valueFields_[i]->setAccessibleName(
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(row.Label), QString::fromUtf8(row.Unit)));
+    }
+    // Each caption labels the field of its row (a spin field's text part).
+    std::vector<QWidget*> fields = {EditNOM, EditPRENOM, EditNAISSANCE, EditEXAMEN, EditSEXE};
+    fields.insert(fields.end(), valueFields_.begin(), valueFields_.end());
     for (QLabel* label : captions) {
-        const auto field = std::find_if(std::begin(names), std::end(names), [label](const auto& named) {
-            return std::abs(named.first->y() - label->y()) <= 1;
+        const auto field = std::find_if(fields.begin(), fields.end(), [label](const QWidget* f) {
+            return std::abs(f->y() - label->y()) <= 1;
         });
-        if (field != std::end(names))
-            label->setBuddy(field->first->focusProxy() ? field->first->focusProxy() : field->first);
+        if (field != fields.end())
+            label->setBuddy((*field)->focusProxy() ? (*field)->focusProxy() : *field);
     }
     CheckBirthDate();
 
@@ -562,13 +597,8 @@ PatientIdentity TForm1::Identity() const
 LipidFieldTexts TForm1::FieldTexts() const
 {
     LipidFieldTexts f;
-    f.CT = ToAnsi(EditCT->Text());
-    f.HDL = ToAnsi(EditHDL->Text());
-    f.TG = ToAnsi(EditTG->Text());
-    f.APOB = ToAnsi(EditAPOB->Text());
-    f.VLDL = ToAnsi(EditVLDL->text());
-    f.LDL = ToAnsi(EditLDL->text());
-    f.PLAN = ToAnsi(EditPLAN->text());
+    for (std::size_t i = 0; i < kValueRowCount; ++i)
+        f.*ValueRows()[i].Text = ToAnsi(FieldText(valueFields_[i]));
     return f;
 }
 
@@ -594,13 +624,8 @@ void TForm1::CheckBirthDate()
 
 void TForm1::ShowFieldTexts(const LipidFieldTexts& texts)
 {
-    EditCT->SetText(FromAnsi(texts.CT));
-    EditHDL->SetText(FromAnsi(texts.HDL));
-    EditTG->SetText(FromAnsi(texts.TG));
-    EditAPOB->SetText(FromAnsi(texts.APOB));
-    EditVLDL->setText(FromAnsi(texts.VLDL));
-    EditLDL->setText(FromAnsi(texts.LDL));
-    EditPLAN->setText(FromAnsi(texts.PLAN));
+    for (std::size_t i = 0; i < kValueRowCount; ++i)
+        SetFieldText(valueFields_[i], FromAnsi(texts.*ValueRows()[i].Text));
 }
 
 void TForm1::Image1Click()
@@ -611,6 +636,8 @@ void TForm1::Image1Click()
     const TPanelResult result = Calculate(texts, panel_, Chart1->Chart(), fs_);
     const TFieldWriting writing(writingFields_);
     ShowFieldTexts(texts);
+    // Without an ApoB the Planella field stays empty and says why.
+    EditPLAN->setPlaceholderText(result.Planella ? QString() : QString::fromUtf8(kNotCalculable));
     ShowChart();
     ldlAdvice_->Show(result);
 }
@@ -634,6 +661,7 @@ void TForm1::Image33Click()
     // examination of another day.
     ShowTodaysExamDate();
     ShowFieldTexts(texts);
+    EditPLAN->setPlaceholderText(QString());
     ShowChart();
     ldlAdvice_->Clear();
     EditNOM->setFocus();

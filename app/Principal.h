@@ -146,6 +146,7 @@ private:
     TFlatEdit* EditVLDL;
     TFlatEdit* EditLDL;
     TFlatEdit* EditPLAN;
+    std::vector<QWidget*> valueFields_;  // the seven above, in the order of the value rows
     TChartPanel* ChartPanel1;
     TChart* Chart1;
     TImage* Image33;

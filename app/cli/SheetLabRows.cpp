@@ -28,15 +28,18 @@ QByteArray LabPanelRows(const TLabFile& file)
         QByteArrayList cells{Cell(p.Family), Cell(p.Given), Cell(p.BirthDate), Cell(p.Sex),
                              Cell(p.CollectionDate)};
         // A value the file lacks is refused for its row, the message
-        // quoting this text.
+        // quoting this text; an ApoB it lacks is an empty cell, one not
+        // measured.
         for (const TLabValue& v : p.Values)
-            cells << (v.Present ? HundredthsText(v.Hundredths).toUtf8() : QByteArray("(absent du fichier)"));
+            cells << (v.Present                        ? HundredthsText(v.Hundredths).toUtf8()
+                      : &v == &p.Value(TAnalyte::ApoB) ? QByteArray()
+                                                       : QByteArray("(absent du fichier)"));
         rows += cells.join(';') + '\n';
     }
     return rows;
 }
 
-std::optional<QByteArray> LabInputRows(int fd)
+std::optional<TLabFile> LabInputFile(int fd)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -62,7 +65,7 @@ std::optional<QByteArray> LabInputRows(int fd)
         bytes.append(buffer, got);
         at += got;
     }
-    return LabPanelRows(ReadLabBytes(bytes));
+    return ReadLabBytes(bytes);
 }
 
 QByteArray FhirPathBeside(const QByteArray& pdf)

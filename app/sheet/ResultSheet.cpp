@@ -1,7 +1,6 @@
 #include "app/sheet/ResultSheet.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -14,9 +13,11 @@
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
 #include "app/sheet/NameFit.h"
+#include "app/sheet/SheetFonts.h"
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
@@ -70,8 +71,9 @@ constexpr TAlignment L = taLeftJustify;
 constexpr TAlignment R = taRightJustify;
 constexpr TAlignment C = taCenter;
 
-// The items of PRLayoutPanel1 in child order: they print in this order.
-const std::array<TSheetItem, 40> kSheetItems = {
+// The items of PRLayoutPanel1 in child order: they print in this order. The
+// value rows' captions and units are set from their rows (kSheetValueLabels).
+const TSheetItem kSheetItems[] = {
     Label("PRLabel1", 176, 998, 513, 19, 16, false, C, caption::kCredit),
     Label("PRLabel2", 176, 1020, 513, 19, 16, false, C,
           "Version 3.0 - © Camille Exemple, tous droits réservés"),
@@ -95,46 +97,45 @@ const std::array<TSheetItem, 40> kSheetItems = {
     Bar("PRRect3", 176, 82, 513, 3, clBlack),
     Label("PRLabel16", 184, 215, 201, 19, 16, false, L, caption::kSex),
     Label("PRLabel17", 476, 215, 201, 19, 16, true, R, "Sexe"),
-    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, caption::kTotal),
-    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, caption::kHdl),
-    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, caption::kTg),
-    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, caption::kApoB),
-    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, caption::kVldl),
-    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, caption::kLdlFriedewald),
-    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, ""),
+    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, ""),
+    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, ""),
+    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, ""),
+    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, ""),
+    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, ""),
+    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, ""),
+    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, ""),
+    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, ""),
+    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, ""),
+    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, ""),
+    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, ""),
     Bar("PRRect4", 176, 784, 513, 35, clOrange),
     Label("PRLabel26", 192, 786, 481, 32, 26, false, C, caption::kRemarks, clWhite),
-    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, caption::kLdlPlanella),
-    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, ""),
+    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, ""),
     Label("PRLabel29", 584, 736, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
 };
 
-}  // namespace
+// The labels of the identity's texts: surname, first name, birth date, exam
+// date, sex.
+constexpr const char* kIdentityLabels[] = {"PRLabel9", "PRLabel11", "PRLabel12", "PRLabel13", "PRLabel17"};
 
-std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
-                                                                    const LipidFieldTexts& texts)
-{
-    return {{
-        {"PRLabel9", identity.Surname},
-        {"PRLabel11", identity.FirstName},
-        {"PRLabel12", identity.BirthDate},
-        {"PRLabel13", identity.ExamDate},
-        {"PRLabel17", identity.Sex},
-        {"PRLabel7", texts.CT},
-        {"PRLabel59", texts.HDL},
-        {"PRLabel61", texts.TG},
-        {"PRLabel69", texts.APOB},
-        {"PRLabel72", texts.VLDL},
-        {"PRLabel65", texts.LDL},
-        {"PRLabel29", texts.PLAN},
-    }};
-}
+// The value rows' labels, in the order of ValueRows(): caption, value, unit.
+struct TSheetValueLabels {
+    const char* Caption;
+    const char* Value;
+    const char* Unit;
+};
+constexpr TSheetValueLabels kSheetValueLabels[] = {
+    {"PRLabel10", "PRLabel7", "PRLabel20"},  {"PRLabel8", "PRLabel59", "PRLabel21"},
+    {"PRLabel14", "PRLabel61", "PRLabel22"}, {"PRLabel15", "PRLabel69", "PRLabel23"},
+    {"PRLabel18", "PRLabel72", "PRLabel24"}, {"PRLabel19", "PRLabel65", "PRLabel25"},
+    {"PRLabel27", "PRLabel29", "PRLabel28"},
+};
+static_assert(std::size(kSheetValueLabels) == kValueRowCount);
+
+}  // namespace
 
 std::vector<std::uint8_t> SheetBannerBytes()
 {
@@ -148,6 +149,8 @@ std::vector<std::uint8_t> SheetBannerBytes()
 
 TResultSheet::TResultSheet()
 {
+    // Names outside Windows-1252 and the archival form print in embedded fonts.
+    RegisterEmbeddedFontClasses();
     PRPage1 = owner_.MakeComponent<TPRPage>("PRPage1");
     // The page lies outside the main window's visible area.
     PRPage1->SetBounds(800, 232, kSheetWidth, kSheetHeight);
@@ -192,6 +195,11 @@ TResultSheet::TResultSheet()
         item->SetParent(PRLayoutPanel1);
         item->SetBounds(row.Left, row.Top, row.Width, row.Height);
     }
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TResultRow& row = ValueRows()[i].Row();
+        Label(kSheetValueLabels[i].Caption).SetCaption(cp1252::FromUtf8(row.Label));
+        Label(kSheetValueLabels[i].Unit).SetCaption(cp1252::FromUtf8(row.Unit));
+    }
     PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
     // Joins the panel only while it holds a chart in vectors.
@@ -216,11 +224,10 @@ void TResultSheet::AssignRoles()
 
     // One row for each label that receives a field text: the label on its
     // left is its header, the one on its right its unit.
-    const auto fields = SheetFieldTexts({}, {});
-    const auto table = [&](std::size_t from, std::size_t to) {
+    const auto table = [&](const auto& names) {
         TPRStructNode& rows = document.Add("Table");
-        for (std::size_t i = from; i < to; ++i) {
-            TPRItem* value = item(fields[i].first);
+        for (const char* name : names) {
+            TPRItem* value = item(name);
             TPRItem* header = nullptr;
             TPRItem* unit = nullptr;
             for (TPRControl* control : PRLayoutPanel1->Controls())
@@ -243,11 +250,14 @@ void TResultSheet::AssignRoles()
             unit->SetStructNode(&data.Add("Span"));
         }
     };
-    table(0, kIdentityTexts);
+    table(kIdentityLabels);
     figure_ = &document.Add("Figure");
     PRJpegImage1->SetStructNode(figure_);
     PRChartDrawing->SetStructNode(figure_);
-    table(kIdentityTexts, fields.size());
+    std::vector<const char*> values;
+    for (const TSheetValueLabels& labels : kSheetValueLabels)
+        values.push_back(labels.Value);
+    table(values);
     Label("PRLabel26").SetStructNode(&document.Add("H2"));
 
     for (const char* name : {"PRLabel1", "PRLabel2"})
@@ -276,7 +286,7 @@ constexpr TNameRow kNameRows[] = {{"PRLabel9", "PRLabel95"}, {"PRLabel11", "PRLa
 
 const TSheetItem& ItemRow(std::string_view name)
 {
-    return *std::find_if(kSheetItems.begin(), kSheetItems.end(),
+    return *std::find_if(std::begin(kSheetItems), std::end(kSheetItems),
                          [name](const TSheetItem& row) { return row.Name == name; });
 }
 
@@ -340,22 +350,31 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
     name += identity.FirstName;
     if (!name.empty())
         title_ += " - " + name;
-    // The identity's texts choose their font here; the values are the
-    // calculation's Windows-1252 texts and print in Arial as they are.
-    std::size_t i = 0;
-    for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
-        const bool isName =
-            std::any_of(std::begin(kNameRows), std::end(kNameRows),
-                        [n = std::string_view(name)](const TNameRow& r) { return r.Name == n; });
-        if (isName) {
-            SetNameText(name, text);
-            ++i;
-        } else if (i++ < kIdentityTexts) {
-            SetLabelText(Label(name), text);
-        } else {
-            Label(name).SetFontName(fnArial);
-            Label(name).SetCaption(text);
-        }
+    // The identity's texts choose their font here; a name too long for its
+    // column is fitted.
+    const std::string* identityTexts[] = {&identity.Surname, &identity.FirstName, &identity.BirthDate,
+                                          &identity.ExamDate, &identity.Sex};
+    static_assert(std::size(identityTexts) == std::size(kIdentityLabels));
+    embedded_ = std::any_of(std::begin(identityTexts), std::end(identityTexts),
+                            [](const std::string* text) { return PrintsEmbedded(*text); });
+    // Before a name is measured in the embedded font.
+    if (embedded_)
+        CheckSheetFonts(true);
+    for (std::size_t i = 0; i < std::size(kIdentityLabels); ++i) {
+        const std::string_view name = kIdentityLabels[i];
+        if (std::any_of(std::begin(kNameRows), std::end(kNameRows),
+                        [name](const TNameRow& r) { return r.Name == name; }))
+            SetNameText(name, *identityTexts[i]);
+        else
+            SetLabelText(Label(name), *identityTexts[i]);
+    }
+    // The values are the calculation's Windows-1252 texts and print in
+    // Arial as they are; an empty one says why, without a unit.
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TValueRowTexts shown = ValueRowTexts(ValueRows()[i], texts);
+        Label(kSheetValueLabels[i].Value).SetFontName(fnArial);
+        Label(kSheetValueLabels[i].Value).SetCaption(shown.Value);
+        Label(kSheetValueLabels[i].Unit).SetCaption(shown.Unit);
     }
 }
 
@@ -379,7 +398,7 @@ std::string ChartAlternateText(const ResultChart& chart, const FormatSettings& f
     for (std::size_t i = 0; i < bars.Points.size(); ++i) {
         const ChartPoint& point = bars.Points[i];
         text += (i == 0 ? " " : " ; ") + point.Label + ' ' + FormatFloat(bars.MarksFormat, point.Value, fs) +
-                " " + caption::kUnit;
+                " " + ResultRow("CT").Unit;  // every bar is in g/l
         if (point.Color == clDarkRed)
             text += cp1252::FromUtf8(" (élevé)");
     }
@@ -500,6 +519,9 @@ auto Saving(const std::string& path, Step step)
 
 std::string TResultSheet::Compose(const std::string& path)
 {
+    // Before anything is written: missing or damaged fonts would print
+    // boxes or nothing.
+    CheckSheetFonts(archival_ || embedded_);
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();

@@ -164,27 +164,6 @@ private slots:
         QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kTriglyceridesPerMillimole)));
     }
 
-    // The captions the window and the pages print beside the values are the
-    // labels of the rows the values come from.
-    void theCaptionsAreTheRowsLabels()
-    {
-        const std::pair<const char*, const char*> rows[] = {
-            {"CT", caption::kTotal},
-            {"HDL", caption::kHdl},
-            {"TG", caption::kTg},
-            {"APOB", caption::kApoB},
-            {"VLDL", caption::kVldl},
-            {"LDL", caption::kLdlFriedewald},
-            {"PLANELLA", caption::kLdlPlanella},
-        };
-        for (const auto& [key, text] : rows) {
-            QCOMPARE(QString::fromUtf8(ResultRow(key).Label), QString::fromUtf8(text));
-            QCOMPARE(QString::fromUtf8(ResultRow(key).Unit), QString::fromUtf8(caption::kUnit));
-        }
-        QCOMPARE(QString::fromUtf8(ResultRow("LDL").Method), QString::fromUtf8(caption::kFriedewald));
-        QCOMPARE(QString::fromUtf8(ResultRow("PLANELLA").Method), QString::fromUtf8(caption::kPlanella));
-    }
-
     // The fields of a sheet go by one set of names: the batch's columns,
     // the options of a single sheet ("--" and the column's name), and the
     // options the batch refuses as single-sheet ones.
