@@ -135,15 +135,18 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         QJsonObject{{QStringLiteral("fullUrl"), patientUrl}, {QStringLiteral("resource"), patient}});
 
     // The alerts' sentences, by the row they are about; one that is about
-    // no row goes on every calculated value.
+    // no row (no rule of the table holds) is said in the report's
+    // conclusion.
     QHash<const TResultRow*, QJsonArray> notes;
-    QJsonArray looseNotes;
+    QStringList conclusion;
+    if (const QString verdict = FromAnsi(VerdictText(result.Verdict)); !verdict.isEmpty())
+        conclusion << verdict;
     for (const TAlertRow* alert : result.Alerts) {
-        const QJsonObject note{{QStringLiteral("text"), FromAnsi(AlertSentence(*alert))}};
+        const QString sentence = FromAnsi(AlertSentence(*alert));
         if (const TResultRow* row = AlertRow(*alert))
-            notes[row].append(note);
+            notes[row].append(QJsonObject{{QStringLiteral("text"), sentence}});
         else
-            looseNotes.append(note);
+            conclusion << sentence;
     }
 
     QJsonArray results, measured;
@@ -190,13 +193,8 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
             measured.append(Reference(url));
         } else {
             o.insert(QStringLiteral("derivedFrom"), measured);
-            QJsonArray rowNotes = notes.value(&row);
-            for (const QJsonValue v : looseNotes)
-                rowNotes.append(v);
-            if (!rowNotes.isEmpty())
-                o.insert(QStringLiteral("note"), rowNotes);
         }
-        if (row.Kind == rkMeasured && notes.contains(&row))
+        if (notes.contains(&row))
             o.insert(QStringLiteral("note"), notes.value(&row));
         results.append(Reference(url));
         entries.append(QJsonObject{{QStringLiteral("fullUrl"), url}, {QStringLiteral("resource"), o}});
@@ -220,10 +218,9 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         {QStringLiteral("result"), results}};
     if (!effective.isEmpty())
         report.insert(QStringLiteral("effectiveDateTime"), effective);
-    const QString verdict = FromAnsi(VerdictText(result.Verdict));
-    // FHIR allows no empty text: without a verdict there is no conclusion.
-    if (!verdict.isEmpty())
-        report.insert(QStringLiteral("conclusion"), verdict);
+    // FHIR allows no empty text: without anything to say, no conclusion.
+    if (!conclusion.isEmpty())
+        report.insert(QStringLiteral("conclusion"), conclusion.join(u'\n'));
     entries.insert(1,
                    QJsonObject{{QStringLiteral("fullUrl"), reportUrl}, {QStringLiteral("resource"), report}});
 
