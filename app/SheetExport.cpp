@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
@@ -85,9 +86,17 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     const QStringList filters = {SheetFileType(), AccessibleSheetFileType()};
     dialog->setNameFilters(filters);
     if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        types && types->count() == filters.size())
+        types && types->count() == filters.size()) {
         for (int i = 0; i < filters.size(); ++i)
             types->setItemText(i, filters[i]);
+        // Choosing a type makes Qt give the typed name the type's extension
+        // as written, ".PDF"; the name keeps the ".pdf" the dialog proposes.
+        QObject::connect(types, &QComboBox::activated, dialog.get(),
+                         [edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))] {
+                             if (edit && edit->text().endsWith(QLatin1String(".PDF")))
+                                 edit->setText(edit->text().chopped(4) + QStringLiteral(".pdf"));
+                         });
+    }
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     ShowFileColumnsInFrench(*dialog);
     // No places bar, and a size of its own that the user does not change.

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -191,9 +192,15 @@ private slots:
                                    QStringLiteral("ordinaire")};
         for (const QString& name : names) {
             user = [this, name](QFileDialog& d) {
-                if (name == QLatin1String("accessible"))
-                    d.selectNameFilter(AccessibleSheetFileType());
-                else if (name == QLatin1String("ordinaire"))
+                if (name == QLatin1String("accessible")) {
+                    // As the user picks it: the proposed name keeps its ".pdf".
+                    auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    QVERIFY(types);
+                    types->setCurrentIndex(1);
+                    emit types->activated(1);
+                    const QString proposed = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                    QVERIFY2(proposed.endsWith(QLatin1String(".pdf")), qPrintable(proposed));
+                } else if (name == QLatin1String("ordinaire"))
                     d.selectNameFilter(SheetFileType());
                 Save(d, Typed(name));
             };
