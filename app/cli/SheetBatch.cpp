@@ -31,6 +31,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
+#include "app/sheet/SheetFonts.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 
@@ -577,6 +578,13 @@ int TBatchRun::Run()
             return kSheetUsage;
         Say(QStringLiteral("interrompu avant la première ligne ; aucune fiche n'est écrite."));
         return kSheetSomeRowsFailed;
+    }
+    // Fonts that draw nothing would give every sheet boxes or blanks:
+    // nothing is written. A name that needs the embedded font finds it
+    // missing or damaged on its own row.
+    if (const QString problem = SheetFontProblem(request_.Archival); !problem.isEmpty()) {
+        Say(problem + QStringLiteral(" ; aucune fiche n'est écrite."));
+        return kSheetWriteFailed;
     }
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;
