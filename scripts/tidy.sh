@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs clang-tidy-14 with the repository's .clang-tidy over every layer
+# Runs the release's clang-tidy (14 on Debian 12, 19 on Debian 13; the
+# baseline holds for both) with the repository's .clang-tidy over every layer
 # (platform, assessment, pdf, report, app with its sub-folders) and fails on
 # any finding that is not in scripts/tidy-baseline.txt, the findings accepted
 # for now. A finding is compared without its line and column, so edits
@@ -20,7 +21,7 @@ build=${VALORIX_BUILD_DIR:-build}
 baseline=scripts/tidy-baseline.txt
 jobs=${VALORIX_TIDY_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
-scripts/apt-install.sh clang-tidy-14
+scripts/apt-install.sh clang-tidy
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
@@ -30,7 +31,7 @@ trap 'rm -f "$out"' EXIT
 # run-clang-tidy keeps each file's output together (in colour, taken off
 # here); its own exit status only says that some file had findings.
 # The headers of the layers too, not those the build writes (moc, resources).
-run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p "$build" -j "$jobs" -quiet \
+run-clang-tidy -clang-tidy-binary clang-tidy -p "$build" -j "$jobs" -quiet \
   -header-filter "^$root/(platform|assessment|pdf|report|app)/.+\.h$" \
   "^$root/(platform|assessment|pdf|report|app)/.+\.cpp$" 2>/dev/null \
   | sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true

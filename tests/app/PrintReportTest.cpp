@@ -254,8 +254,8 @@ private slots:
 
     void aMissingPrintingModuleIsShown_data()
     {
-        QTest::addColumn<QString>("module");  // "" for no file at all
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("module");   // "" for no file at all
+        QTest::addColumn<QString>("message");  // how it starts; %1 stands for the module's path
         QTest::newRow("no module") << QString()
                                    << Utf8(
                                           "L'impression est impossible : le module d'impression « "
@@ -283,7 +283,7 @@ private slots:
         services->Answer = mrYes;
         ClickPrint();
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QVERIFY2(services->Errors[0].second.startsWith(message.arg(path)),
+        QVERIFY2(services->Errors[0].second.startsWith(QString(message).replace(QStringLiteral("%1"), path)),
                  qPrintable(services->Errors[0].second));
         QVERIFY(services->Errors[0].second.endsWith(Utf8(" Réinstallez Valorix.")));
         QVERIFY(!report->Printing());
