@@ -11,6 +11,8 @@
 #
 #   scripts/tidy.sh                 check
 #   scripts/tidy.sh --update        write today's findings as the baseline
+#                                   (this version's: keep by hand an entry
+#                                   only the other version finds)
 #
 # Uses $VALORIX_BUILD_DIR (default build) for compile_commands.json and
 # configures it when the file is missing. The tests are not looked at.
@@ -22,6 +24,7 @@ baseline=scripts/tidy-baseline.txt
 jobs=${VALORIX_TIDY_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
 scripts/apt-install.sh clang-tidy
+version=$(clang-tidy --version | sed -n 's/.*LLVM version \([0-9][0-9.]*\).*/clang-tidy \1/p' | head -n 1)
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
@@ -60,8 +63,10 @@ fi
 
 new=$(LC_ALL=C comm -23 <(printf '%s\n' "$findings" | sed '/^$/d') <(printf '%s\n' "$accepted" | sed '/^$/d'))
 gone=$(LC_ALL=C comm -13 <(printf '%s\n' "$findings" | sed '/^$/d') <(printf '%s\n' "$accepted" | sed '/^$/d'))
+# The baseline holds for clang-tidy 14 and 19: an entry this version does
+# not find may be found by the other, and leaves only when neither does.
 if [ -n "$gone" ]; then
-  echo "tidy: fixed, can leave $baseline:"
+  echo "tidy: not found by $version; can leave $baseline if the other version does not find it either:"
   printf '%s\n' "$gone" | sed 's/^/  /'
 fi
 if [ -n "$new" ]; then
@@ -74,4 +79,4 @@ if [ -n "$new" ]; then
   done | LC_ALL=C sort -u
   exit 1
 fi
-echo "tidy: no new findings ($(printf '%s\n' "$accepted" | grep -c . || true) accepted in $baseline)"
+echo "tidy: no new findings by $version ($(printf '%s\n' "$accepted" | grep -c . || true) accepted in $baseline)"
