@@ -436,9 +436,13 @@ private slots:
         QCOMPARE(report->QRImage1->PictureBounds(), QRectF(1, 17.5, 140, 1044));
 
         // At 96 dots per inch a layout pixel is a page pixel; the band starts
-        // at the 10 mm margins (37.8 pixels).
+        // at the 10 mm margins (37.8 pixels). A4 is 793.7 x 1122.5 pixels,
+        // which Qt rounds to whole pixels either way (1123 rows with Qt 6.4,
+        // 1122 with Qt 6.8): that row lies below everything printed, and
+        // nothing printed moves with it.
         const QImage page = report->RenderPage(96);
-        QCOMPARE(page.size(), QSize(793, 1123));  // Qt's A4: 595 x 842 points
+        QVERIFY2(qAbs(page.width() - 210 / 25.4 * 96) < 1 && qAbs(page.height() - 297 / 25.4 * 96) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
         auto at = [&](double x, double y) { return page.pixel(qRound(37.8 + x), qRound(37.8 + y)); };
         QVERIFY(NearColor(at(71, 8), Qt::white));               // the frame above the picture
         QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));   // the orange middle of the strip
