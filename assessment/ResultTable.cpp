@@ -1,9 +1,10 @@
 #include "assessment/ResultTable.h"
 
-#include <array>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
+#include "assessment/Analytes.h"
 #include "assessment/Decimal.h"
 #include "assessment/Verdict.h"
 #include "platform/Cp1252.h"
@@ -39,19 +40,25 @@ TTexts One(std::string text)
 
 constexpr unsigned kNone = 0;
 
-const std::array<TResultRow, 13> kResultRows = {{
-    {"CT", "Cholestérol total", "", "g/l", 2, "2093-3", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.CT)},
-    {"HDL", "Cholestérol HDL", "", "g/l", 2, "2085-9", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.HDL)},
-    {"TG", "Triglycérides", "", "g/l", 2, "2571-8", rkMeasured, kNone, VALORIX_HUNDREDTHS(Measured.TG)},
-    {"APOB", "Apolipoprotéines B", "", "g/l", 2, "1884-6", rkMeasured, kNone,
-     VALORIX_HUNDREDTHS(Measured.ApoB)},
-    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, "13458-5", rkDerived, kNone, VALORIX_HUNDREDTHS(VLDL)},
-    {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, "13457-7", rkDerived, rsLdlTable,
-     VALORIX_HUNDREDTHS(Friedewald)},
+// A measured value's key, label, unit, decimals and LOINC code, from its
+// facts (assessment/Analytes.h).
+#define VALORIX_MEASURED(analyte)                                                               \
+    AnalyteFacts(TAnalyte::analyte).Key, AnalyteFacts(TAnalyte::analyte).Caption, "", "g/l", 2, \
+        LoincCode(LoincMeaningOf(TAnalyte::analyte)), rkMeasured, kNone
+
+const TResultRow kResultRows[] = {
+    {VALORIX_MEASURED(CT), VALORIX_HUNDREDTHS(Measured.CT)},
+    {VALORIX_MEASURED(HDL), VALORIX_HUNDREDTHS(Measured.HDL)},
+    {VALORIX_MEASURED(TG), VALORIX_HUNDREDTHS(Measured.TG)},
+    {VALORIX_MEASURED(ApoB), VALORIX_HUNDREDTHS(Measured.ApoB)},
+    {"VLDL", "Cholestérol VLDL", "", "g/l", 2, LoincCode(TLoincMeaning::Vldl), rkDerived, kNone,
+     VALORIX_HUNDREDTHS(VLDL)},
+    {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, LoincCode(TLoincMeaning::LdlFriedewald),
+     rkDerived, rsLdlTable, VALORIX_HUNDREDTHS(Friedewald)},
     {"PLANELLA", "Cholestérol LDL Planella", "Planella", "g/l", 2, "", rkDerived, rsLdlTable,
-     [](const TPanelResult& r) { return std::optional<double>(r.Planella); },
+     [](const TPanelResult& r) { return r.Planella; },
      [](const TPanelResult& r, const FormatSettings& fs) {
-         return One(FormatFloat("0.00", r.Planella, fs));
+         return One(r.Planella ? FormatFloat("0.00", *r.Planella, fs) : std::string());
      }},
     {"VERDICT", "Verdict", "", "", 0, "", rkVerdict, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) { return One(VerdictText(r.Verdict)); }},
@@ -65,8 +72,8 @@ const std::array<TResultRow, 13> kResultRows = {{
                              ColourName(bar.Color));
          return texts;
      }},
-    {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, "43396-1", rkDerived, rsHeadline | rsRemarks,
-     VALORIX_HUNDREDTHS(NonHDL)},
+    {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, LoincCode(TLoincMeaning::NonHdl), rkDerived,
+     rsHeadline | rsRemarks, VALORIX_HUNDREDTHS(NonHDL)},
     {"MARTIN", "Cholestérol LDL Martin/Hopkins", "Martin/Hopkins", "g/l", 2, "", rkDerived,
      rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin)},
     {"SAMPSON", "Cholestérol LDL Sampson", "Sampson", "g/l", 2, "", rkDerived, rsLdlTable | rsRemarks,
@@ -79,9 +86,18 @@ const std::array<TResultRow, 13> kResultRows = {{
              texts.push_back(std::string(alert->Code) + ";" + AlertSentence(*alert));
          return texts;
      }},
-}};
+};
 
 #undef VALORIX_HUNDREDTHS
+#undef VALORIX_MEASURED
+
+// The value rows of the window, the printed page and the sheet.
+constexpr TValueRow kValueRows[] = {
+    {"CT", &LipidFieldTexts::CT},         {"HDL", &LipidFieldTexts::HDL},   {"TG", &LipidFieldTexts::TG},
+    {"APOB", &LipidFieldTexts::APOB},     {"VLDL", &LipidFieldTexts::VLDL}, {"LDL", &LipidFieldTexts::LDL},
+    {"PLANELLA", &LipidFieldTexts::PLAN},
+};
+static_assert(std::size(kValueRows) == kValueRowCount);
 
 }  // namespace
 
@@ -98,11 +114,43 @@ const TResultRow& ResultRow(std::string_view key)
     throw std::out_of_range("no result row " + std::string(key));
 }
 
+std::string MissingValueText(const TResultRow& row)
+{
+    return cp1252::FromUtf8(row.Kind == rkMeasured ? "non dosée" : "non calculable");
+}
+
 std::string ResultValueText(const TResultRow& row, const TPanelResult& result, const FormatSettings& fs)
 {
     if (!row.Value(result))
-        return "non calculable";
+        return MissingValueText(row);
     return row.Texts(result, fs).front() + " " + row.Unit;
+}
+
+std::string LabelWithoutMethod(const TResultRow& row)
+{
+    std::string label = row.Label;
+    const std::string method = std::string(" ") + row.Method;
+    if (*row.Method && label.ends_with(method))
+        label.resize(label.size() - method.size());
+    return label;
+}
+
+std::span<const TValueRow> ValueRows()
+{
+    return kValueRows;
+}
+
+const TResultRow& TValueRow::Row() const
+{
+    return ResultRow(Key);
+}
+
+TValueRowTexts ValueRowTexts(const TValueRow& row, const LipidFieldTexts& texts)
+{
+    const std::string& text = texts.*row.Text;
+    if (NotMeasured(text))
+        return {MissingValueText(row.Row()), std::string()};
+    return {text, row.Row().Unit};
 }
 
 std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSettings& fs)

@@ -75,7 +75,7 @@ std::int64_t ToHundredthsOfGramsPerLitre(TDecimal value, TAnalyte analyte, TUnit
     if (unit == TUnit::MilligramsPerDecilitre) {
         factor = 1;  // 1 mg/dl = 0,01 g/l
     } else if (unit == TUnit::MillimolesPerLitre && analyte != TAnalyte::ApoB) {
-        factor = analyte == TAnalyte::Triglycerides ? kTriglyceridesPerMillimole : kCholesterolPerMillimole;
+        factor = analyte == TAnalyte::TG ? kTriglyceridesPerMillimole : kCholesterolPerMillimole;
         denominator = 100;
     }
     return RoundHalfAway(value.Digits * factor, denominator * PowerOfTen(value.Scale));

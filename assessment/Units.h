@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "assessment/Analytes.h"
 #include "assessment/LipidPanel.h"
 #include "platform/FormatSettings.h"
 
@@ -18,10 +19,10 @@ enum class TUnit { GramsPerLitre, MillimolesPerLitre, MilligramsPerDecilitre };
 std::optional<TUnit> UnitFromName(std::string_view name);
 const char* UnitName(TUnit unit);
 
-// What is measured decides the mmol/l factor: cholesterol (CT, HDL) 1 mmol/l
-// = 0,3867 g/l, triglycerides 1 mmol/l = 0,8857 g/l; ApoB has no molar unit
-// here and is read in g/l when the others are in mmol/l.
-enum class TAnalyte { Cholesterol, Triglycerides, ApoB };
+// What is measured (assessment/Analytes.h) decides the mmol/l factor:
+// cholesterol (CT, HDL) 1 mmol/l = 0,3867 g/l, triglycerides 1 mmol/l =
+// 0,8857 g/l; ApoB has no molar unit here and is read in g/l when the others
+// are in mmol/l.
 
 // The mmol/l factors, in ten-thousandths of g/l per mmol/l.
 inline constexpr std::int64_t kCholesterolPerMillimole = 3867;    // 0,3867 g/l

@@ -1,13 +1,10 @@
 #include "fuzz/LabFileCheck.h"
 
 #include <exception>
-#include <functional>
 
 #include <QDate>
 
-#include "app/lab/FhirReader.h"
-#include "app/lab/Hl7Reader.h"
-#include "app/lab/HprimReader.h"
+#include "app/lab/LabFormats.h"
 #include "assessment/Units.h"
 
 namespace fuzzcheck {
@@ -18,11 +15,11 @@ bool IsDate(const QString& text)
     return text.isEmpty() || QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).isValid();
 }
 
-std::string Check(std::string_view input, const std::function<TLabFile(const QByteArray&)>& read)
+std::string Check(std::string_view input, const TLabFormat& format)
 {
     TLabFile file;
     try {
-        file = read(QByteArray(input.data(), static_cast<qsizetype>(input.size())));
+        file = ReadLabAs(format, QByteArray(input.data(), static_cast<qsizetype>(input.size())));
     } catch (const ELabFileError&) {
         return {};
     } catch (const std::exception& e) {
@@ -52,17 +49,12 @@ std::string Check(std::string_view input, const std::function<TLabFile(const QBy
 
 }  // namespace
 
-std::string CheckFhirReader(std::string_view input)
+std::string CheckLabReader(std::string_view id, std::string_view input)
 {
-    return Check(input, ReadFhir);
-}
-std::string CheckHl7Reader(std::string_view input)
-{
-    return Check(input, ReadHl7);
-}
-std::string CheckHprimReader(std::string_view input)
-{
-    return Check(input, [](const QByteArray& bytes) { return ReadHprim(bytes); });
+    for (const TLabFormat& format : LabFormats())
+        if (id == format.Id)
+            return Check(input, format);
+    return "no laboratory format " + std::string(id);
 }
 
 }  // namespace fuzzcheck

@@ -19,8 +19,13 @@
 
 namespace {
 
-constexpr const char* kColumnNames[kColumnCount] = {"ct",     "hdl",       "tg",   "apob",  "nom",
-                                                    "prenom", "naissance", "sexe", "examen"};
+constexpr const char* kIdentityColumns[kColumnCount - ctNom] = {"nom", "prenom", "naissance", "sexe",
+                                                                "examen"};
+
+QLatin1String ColumnName(int column)
+{
+    return QLatin1String(column < ctNom ? kAnalytes[column].Column : kIdentityColumns[column - ctNom]);
+}
 
 // A header's name as compared: no blanks around it, small letters, no accents.
 QString ColumnKey(const QString& name)
@@ -48,11 +53,11 @@ QString TBatchColumns::Read(const TCsvRecord& header, const QString& inputName)
         const QString name = QString::fromUtf8(header.Fields[i]);
         const QString key = ColumnKey(name);
         for (int c = 0; c < kColumnCount; ++c) {
-            if (key != QLatin1String(kColumnNames[c]))
+            if (key != ColumnName(c))
                 continue;
             if (at_[c] >= 0)
                 return QStringLiteral("la colonne « %1 » apparaît deux fois dans l'en-tête du fichier %2.")
-                    .arg(QLatin1String(kColumnNames[c]), inputName);
+                    .arg(ColumnName(c), inputName);
             at_[c] = static_cast<int>(i);
             names_[c] = name.trimmed();
         }
@@ -60,15 +65,15 @@ QString TBatchColumns::Read(const TCsvRecord& header, const QString& inputName)
     for (int c = 0; c < kRequiredColumns; ++c)
         if (at_[c] < 0)
             return QStringLiteral("la colonne obligatoire « %1 » manque dans l'en-tête du fichier %2.")
-                .arg(QLatin1String(kColumnNames[c]), inputName);
+                .arg(ColumnName(c), inputName);
     return {};
 }
 
 QString TBatchColumns::Fields(const TCsvRecord& record, TSheetFields& given) const
 {
     TSheetFieldText* fields[kColumnCount];
-    fields[ctCT] = &given.CT, fields[ctHDL] = &given.HDL, fields[ctTG] = &given.TG,
-    fields[ctAPOB] = &given.APOB;
+    for (const TAnalyteFacts& facts : kAnalytes)
+        fields[static_cast<int>(facts.Analyte)] = &given.Measured(facts.Analyte);
     fields[ctNom] = &given.Nom, fields[ctPrenom] = &given.Prenom, fields[ctNaissance] = &given.Naissance;
     fields[ctSexe] = &given.Sexe, fields[ctExamen] = &given.Examen;
     for (int c = 0; c < kColumnCount; ++c) {

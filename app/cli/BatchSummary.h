@@ -16,9 +16,12 @@
 
 // --- the columns ---
 
-// The columns the batch reads; the first four are required.
-enum TColumn { ctCT, ctHDL, ctTG, ctAPOB, ctNom, ctPrenom, ctNaissance, ctSexe, ctExamen, kColumnCount };
-inline constexpr int kRequiredColumns = 4;
+// The columns the batch reads: the measured values first, in the order of
+// TAnalyte and named by their Column (assessment/Analytes.h), then the
+// identity; the first three are required. Without an apob column, or in an
+// empty apob cell, the ApoB is one not measured.
+enum TColumn { ctNom = kAnalyteCount, ctPrenom, ctNaissance, ctSexe, ctExamen, kColumnCount };
+inline constexpr int kRequiredColumns = 3;
 
 // Where each column is in the input, found by its name in the header: no
 // blanks around it, small or capital letters, with or without accents.

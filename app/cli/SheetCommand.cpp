@@ -92,15 +92,36 @@ QString CheckedDate(const QString& option, const QString& text)
     return text;
 }
 
+TSheetFieldText& TSheetFields::Measured(TAnalyte analyte)
+{
+    switch (analyte) {
+    case TAnalyte::CT:
+        return CT;
+    case TAnalyte::HDL:
+        return HDL;
+    case TAnalyte::TG:
+        return TG;
+    case TAnalyte::ApoB:
+        break;
+    }
+    return APOB;
+}
+
+const TSheetFieldText& TSheetFields::Measured(TAnalyte analyte) const
+{
+    return const_cast<TSheetFields&>(*this).Measured(analyte);
+}
+
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs)
 {
     const auto measured = [&](const TSheetFieldText& field, TAnalyte analyte) {
         return ToAnsi(MeasuredValueText(field.Name, field.Text, analyte, request.Unit, fs));
     };
-    request.Texts.CT = measured(fields.CT, TAnalyte::Cholesterol);
-    request.Texts.HDL = measured(fields.HDL, TAnalyte::Cholesterol);
-    request.Texts.TG = measured(fields.TG, TAnalyte::Triglycerides);
-    request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
+    request.Texts.CT = measured(fields.CT, TAnalyte::CT);
+    request.Texts.HDL = measured(fields.HDL, TAnalyte::HDL);
+    request.Texts.TG = measured(fields.TG, TAnalyte::TG);
+    // Without an ApoB the sheet says "non dosée".
+    request.Texts.APOB = fields.APOB.Given ? measured(fields.APOB, TAnalyte::ApoB) : std::string();
 
     PatientIdentity& id = request.Identity;
     // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
@@ -229,7 +250,7 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
                 QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     // The values are checked once every argument is read, so that help
     // needs none of them.
-    for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
+    for (const TOptionValue* v : {&ct, &hdl, &tg})
         if (!v->Given && !import.Given)
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->Option)));
 
@@ -345,7 +366,7 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
 QString SheetHelp()
 {
     return QStringLiteral(
-        "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR\n"
+        "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR [--apob VALEUR]\n"
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
@@ -356,11 +377,14 @@ QString SheetHelp()
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
         "\n"
-        "Valeurs mesurées (obligatoires sans --import), en g/l ou selon --unite :\n"
+        "Valeurs mesurées (les trois premières obligatoires sans --import), en g/l ou\n"
+        "selon --unite :\n"
         "  --ct VALEUR         cholestérol total\n"
         "  --hdl VALEUR        cholestérol HDL\n"
         "  --tg VALEUR         triglycérides\n"
-        "  --apob VALEUR       apolipoprotéines B\n"
+        "  --apob VALEUR       apolipoprotéines B ; sans elle, la fiche dit « non dosée »\n"
+        "                      et le LDL de Planella, qui en a besoin, « non\n"
+        "                      calculable » (alerte planella-apob)\n"
         "  Chaque valeur va de 0,09 à 9,99, avec au plus deux décimales après une\n"
         "  virgule ou un point (2,15 ou 2.15). La fiche montre la valeur telle qu'elle\n"
         "  est donnée, le point devenant une virgule.\n"
@@ -381,15 +405,17 @@ QString SheetHelp()
         "                      patient, la date du prélèvement (date de l'examen) et\n"
         "                      les valeurs mesurées qu'il contient ; une option donnée\n"
         "                      en plus remplace ce que dit le fichier ou le complète\n"
-        "                      (souvent --apob). Le LDL et les rapports du laboratoire\n"
+        "                      (une ApoB qu'il n'a pas est « non dosée », sauf avec\n"
+        "                      --apob). Le LDL et les rapports du laboratoire\n"
         "                      ne servent à aucun calcul. Sont refusés (code 2, rien\n"
         "                      n'est écrit) : un fichier d'un autre genre, de plus de\n"
         "                      16 Mo, sans résultat lipidique ou de plusieurs bilans\n"
         "                      (ils sont listés ; --lot en fait une fiche chacun), deux\n"
         "                      valeurs différentes d'une même analyse, une valeur\n"
         "                      censurée (<0,10), non numérique, d'unité inconnue ou\n"
-        "                      hors de 0,09 à 9,99 g/l une fois convertie ; une valeur\n"
-        "                      qui manque au fichier et à la ligne de commande.\n"
+        "                      hors de 0,09 à 9,99 g/l une fois convertie ; un CT, un\n"
+        "                      HDL ou des TG qui manquent au fichier et à la ligne de\n"
+        "                      commande.\n"
         "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
@@ -423,13 +449,15 @@ QString SheetHelp()
         "                        CT=2,15\n"
         "                        HDL=0,45\n"
         "                        TG=1,25\n"
-        "                        APOB=0,95\n"
+        "                        APOB=0,95   (vide si elle n'est pas dosée)\n"
         "                      puis les valeurs déduites et le verdict :\n"
         "                        VLDL=0,25\n"
         "                        LDL=1,45\n"
-        "                        PLANELLA=1,23\n"
+        "                        PLANELLA=1,23   (vide sans ApoB)\n"
         "                        VERDICT=Bilan lipidique normal   (vide si aucune règle)\n"
-        "                      puis une ligne par barre du graphique, de CT à LDL :\n"
+        "                      puis une ligne par barre du graphique, de CT à LDL\n"
+        "                      (aucune barre LDL au-dessus de 3,50 g/l de TG sans\n"
+        "                      ApoB : elle montrerait le LDL de Planella) :\n"
         "                        BAR=CT;2,15;orange   (libellé ; valeur ; orange ou rouge)\n"
         "                      puis le cholestérol non-HDL et le LDL selon\n"
         "                      Martin/Hopkins et selon Sampson (vide après « = »\n"
@@ -442,11 +470,14 @@ QString SheetHelp()
         "                      et une ligne par alerte (code ; message) :\n"
         "                        ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : ...\n"
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
-        "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
-        "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
-        "  --pdfa              écrit la fiche en PDF/A-2b, la forme d'archivage :\n"
-        "                      toutes les polices incorporées, métadonnées XMP,\n"
-        "                      profil de couleur sRGB (aussi avec --lot)\n"
+        "                      ldl-negatif (LDL de Friedewald négatif), planella-apob\n"
+        "                      (ApoB non dosée), martin-tg, sampson-tg, hdl-superieur\n"
+        "                      (HDL égal ou supérieur au CT).\n"
+        "  --pdfa              écrit la fiche en PDF/A-2a et PDF/UA-1, la forme\n"
+        "                      d'archivage accessible : toutes les polices\n"
+        "                      incorporées, métadonnées XMP, profil de couleur sRGB,\n"
+        "                      structure balisée pour les lecteurs d'écran\n"
+        "                      (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
         "\n"

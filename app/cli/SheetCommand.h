@@ -31,7 +31,7 @@ struct TSheetRequest {
     bool Help = false;
     bool Version = false;               // --version, -V
     bool Results = false;               // --resultats
-    bool Archival = false;              // --pdfa: the sheet as PDF/A-2b
+    bool Archival = false;              // --pdfa: the sheet as PDF/A-2a and PDF/UA-1
     PatientIdentity Identity;           // Windows-1252, as the fields would show it
     QString Surname, FirstName;         // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;              // the four measured texts with a decimal comma, in g/l
@@ -52,10 +52,14 @@ struct TSheetFieldText {
 };
 struct TSheetFields {
     TSheetFieldText CT, HDL, TG, APOB, Nom, Prenom, Naissance, Sexe, Examen;
+    // The field of a measured value.
+    TSheetFieldText& Measured(TAnalyte analyte);
+    const TSheetFieldText& Measured(TAnalyte analyte) const;
 };
 
-// Checks the fields as the command line's options are checked (the four
-// values always, in request.Unit, the others when given) and fills the
+// Checks the fields as the command line's options are checked (CT, HDL and
+// TG always, in request.Unit, the others when given: an ApoB not given is
+// one not measured, an empty text) and fills the
 // request's identity, names and texts. The first refused field throws
 // EConvertError, its French message beginning with the field's name.
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);

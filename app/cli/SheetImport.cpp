@@ -15,20 +15,6 @@ namespace {
     throw ETextRefused(message);
 }
 
-// The option that gives a missing value.
-struct TMeasured {
-    TSheetFieldText TSheetFields::*Field;
-    TLabAnalyte Analyte;
-    TAnalyte Kind;
-    const char* Named;  // with its article, as a sentence names it
-};
-constexpr TMeasured kMeasured[] = {
-    {&TSheetFields::CT, TLabAnalyte::CT, TAnalyte::Cholesterol, "le cholestérol total"},
-    {&TSheetFields::HDL, TLabAnalyte::HDL, TAnalyte::Cholesterol, "le cholestérol HDL"},
-    {&TSheetFields::TG, TLabAnalyte::TG, TAnalyte::Triglycerides, "les triglycérides"},
-    {&TSheetFields::APOB, TLabAnalyte::ApoB, TAnalyte::ApoB, "l'apolipoprotéine B"},
-};
-
 }  // namespace
 
 const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
@@ -50,15 +36,16 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
 {
     TSheetFields fields = given;
     QStringList missing, options;
-    for (const TMeasured& m : kMeasured) {
-        TSheetFieldText& field = fields.*(m.Field);
-        const TLabValue& value = panel.Value(m.Analyte);
+    for (const TAnalyteFacts& facts : kAnalytes) {
+        TSheetFieldText& field = fields.Measured(facts.Analyte);
+        const TLabValue& value = panel.Value(facts.Analyte);
         if (field.Given) {
-            field.Text = MeasuredValueText(field.Name, field.Text, m.Kind, unit, fs);
+            field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else {
-            missing << QString::fromUtf8(m.Named);
+        } else if (facts.Analyte != TAnalyte::ApoB) {
+            // Only an ApoB may be missing: the sheet then says "non dosée".
+            missing << QString::fromUtf8(facts.Named);
             options << field.Name;
         }
         field.Given = field.Given || value.Present;

@@ -5,10 +5,8 @@
 
 #include <cerrno>
 
-#include "app/lab/FhirReader.h"
-#include "app/lab/Hl7Reader.h"
-#include "app/lab/HprimReader.h"
 #include "app/lab/LabFile.h"
+#include "app/lab/LabFormats.h"
 
 namespace {
 
@@ -30,9 +28,12 @@ QByteArray LabPanelRows(const TLabFile& file)
         QByteArrayList cells{Cell(p.Family), Cell(p.Given), Cell(p.BirthDate), Cell(p.Sex),
                              Cell(p.CollectionDate)};
         // A value the file lacks is refused for its row, the message
-        // quoting this text.
+        // quoting this text; an ApoB it lacks is an empty cell, one not
+        // measured.
         for (const TLabValue& v : p.Values)
-            cells << (v.Present ? HundredthsText(v.Hundredths).toUtf8() : QByteArray("(absent du fichier)"));
+            cells << (v.Present                        ? HundredthsText(v.Hundredths).toUtf8()
+                      : &v == &p.Value(TAnalyte::ApoB) ? QByteArray()
+                                                       : QByteArray("(absent du fichier)"));
         rows += cells.join(';') + '\n';
     }
     return rows;
@@ -43,14 +44,12 @@ std::optional<QByteArray> LabInputRows(int fd)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    char start[8] = {};
-    const ssize_t n = ::pread(fd, start, sizeof start, 0);
-    QByteArray head(start, n > 0 ? n : 0);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
-    head = head.trimmed();
-    // A CSV file of panels begins with its header's names, never like these.
-    if (!LooksLikeFhir(head) && !LooksLikeHl7(head) && !LooksLikeHprim(head))
+    // A CSV file of panels begins with its header's names, never as a
+    // laboratory file does.
+    QByteArray head(kLabStartBytes, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, head.data(), static_cast<std::size_t>(head.size()), 0);
+    head.truncate(n > 0 ? n : 0);
+    if (!LabFormatOf(head))
         return std::nullopt;
     QByteArray bytes;
     char buffer[65536];

@@ -11,7 +11,8 @@
 
 // The rows of a file's panels: a header of the batch's column names, then
 // one row per panel, its values in g/l (a value the file lacks is the text
-// "(absent du fichier)", which the batch refuses for that row).
+// "(absent du fichier)", which the batch refuses for that row; an ApoB it
+// lacks is an empty cell, an ApoB not measured).
 QByteArray LabPanelRows(const TLabFile& file);
 
 // When the open file `fd` (read from its start) is a laboratory file, its

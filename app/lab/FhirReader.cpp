@@ -188,5 +188,5 @@ TLabFile ReadFhir(const QByteArray& text)
     TLabCollector collector;
     for (const TFhirReading::TObservation& o : reading.Observations)
         AddObservation(o.Resource, ReportOf(o, reading), reading, collector);
-    return collector.Finish(QStringLiteral("FHIR R4"));
+    return collector.Finish();
 }

@@ -40,11 +40,15 @@ public:
     TEntryIds(const TFhirSubject& subject, const TPanelResult& result)
     {
         const TLipidValues& v = result.Measured;
-        about_ = QStringList{subject.Family,         subject.Given,
-                             subject.BirthDate,      subject.Sex,
-                             subject.ExamDate,       QString::number(v.CT),
-                             QString::number(v.HDL), QString::number(v.TG),
-                             QString::number(v.ApoB)}
+        about_ = QStringList{subject.Family,
+                             subject.Given,
+                             subject.BirthDate,
+                             subject.Sex,
+                             subject.ExamDate,
+                             QString::number(v.CT),
+                             QString::number(v.HDL),
+                             QString::number(v.TG),
+                             v.ApoB ? QString::number(*v.ApoB) : QString()}
                      .join(u'\x1f')
                      .toUtf8();
     }
@@ -147,6 +151,9 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
     for (const TResultRow& row : ResultRows()) {
         if (row.Kind != rkMeasured && row.Kind != rkDerived)
             continue;
+        // A value not measured (an ApoB "non dosée") is no result.
+        if (row.Kind == rkMeasured && !row.Value(result))
+            continue;
         const QString url = ids.Url(n++);
         QJsonArray codings;
         if (*row.Loinc)
@@ -170,7 +177,8 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
                                  {QStringLiteral("system"), kUcum},
                                  {QStringLiteral("code"), QStringLiteral("g/L")}});
         } else {
-            // Not calculable for this panel (the triglycerides are too high).
+            // Not calculable for this panel (the triglycerides are too high,
+            // or the ApoB it needs was not measured).
             o.insert(
                 QStringLiteral("dataAbsentReason"),
                 QJsonObject{{QStringLiteral("coding"),

@@ -1,7 +1,8 @@
 #pragma once
 // Valorix's results as a FHIR R4 Bundle (type "collection"): the Patient, a
 // DiagnosticReport whose conclusion is the verdict, and one Observation per
-// quantity of the output rows (assessment/ResultTable.h), coded by LOINC
+// quantity of the output rows (assessment/ResultTable.h; none for a value not
+// measured), coded by LOINC
 // where the row has a code, in UCUM g/L. The calculated Observations point
 // at the measured ones (derivedFrom); each alert's sentence is a note of
 // the Observation it is about.

@@ -133,5 +133,5 @@ TLabFile ReadHl7(const QByteArray& text)
             collector.Add(s, entry);
         }
     }
-    return collector.Finish(QStringLiteral("HL7 v2"));
+    return collector.Finish();
 }

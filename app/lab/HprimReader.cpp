@@ -100,5 +100,5 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
             collector.Add(s, entry);
         }
     }
-    return collector.Finish(QStringLiteral("HPRIM Santé"));
+    return collector.Finish();
 }

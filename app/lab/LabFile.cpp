@@ -3,10 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/lab/FhirReader.h"
-#include "app/lab/Hl7Reader.h"
-#include "app/lab/HprimReader.h"
-#include "platform/Cp1252.h"
+#include "app/lab/LabFormats.h"
 
 TLabFile ReadLabBytes(const QByteArray& bytes)
 {
@@ -14,24 +11,10 @@ TLabFile ReadLabBytes(const QByteArray& bytes)
         RefuseLabFile(
             QStringLiteral("le fichier dépasse 16 Mo ; un fichier de résultats de laboratoire est bien "
                            "plus petit."));
-    QByteArray text = bytes;
-    const bool mark = text.startsWith("\xEF\xBB\xBF");
-    if (mark)
-        text.remove(0, 3);
-    qsizetype start = 0;
-    while (start < text.size() &&
-           (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' || text[start] == '\n'))
-        ++start;
-    text.remove(0, start);
-    if (LooksLikeFhir(text))
-        return ReadFhir(text);
-    if (LooksLikeHl7(text))
-        return ReadHl7(text);
-    if (LooksLikeHprim(text))
-        return ReadHprim(text, mark);
-    RefuseLabFile(
-        QStringLiteral("ce fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 v2, ni un "
-                       "fichier HPRIM Santé."));
+    const TLabFormat* format = LabFormatOf(bytes);
+    if (!format)
+        RefuseLabFile(NoLabFormatText());
+    return ReadLabAs(*format, bytes);
 }
 
 TLabFile ReadLabFile(const QString& path)

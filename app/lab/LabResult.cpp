@@ -10,21 +10,6 @@
 
 namespace {
 
-struct TLoincRow {
-    const char* Code;
-    int Analyte;  // TLabAnalyte, or -1: a value Valorix computes itself
-};
-
-// The codes laboratories use for the panel, in mass, molar and "mass or
-// moles" forms: the unit decides the conversion, never the code. The file's
-// own LDL, VLDL, non-HDL and ratio are known so that their label cannot
-// make them taken for another value.
-constexpr TLoincRow kLoinc[] = {
-    {"2093-3", 0},  {"14647-2", 0},  {"35200-5", 0},  {"2085-9", 1},   {"14646-4", 1},  {"2571-8", 2},
-    {"14927-8", 2}, {"35217-9", 2},  {"1884-6", 3},   {"13457-7", -1}, {"22748-8", -1}, {"18262-6", -1},
-    {"2089-1", -1}, {"13458-5", -1}, {"43396-1", -1}, {"9830-1", -1},
-};
-
 // Lower case, no accents, words separated by single blanks.
 QStringList Words(const QString& label)
 {
@@ -39,11 +24,11 @@ QStringList Words(const QString& label)
     return plain.split(u' ', Qt::SkipEmptyParts);
 }
 
-int AnalyteOfLabel(const QString& label)
+std::optional<TAnalyte> AnalyteOfLabel(const QString& label)
 {
     const QStringList w = Words(label);
     if (w.isEmpty())
-        return -1;
+        return std::nullopt;
     const auto has = [&](const char* word) { return w.contains(QLatin1String(word)); };
     const auto starts = [&](const char* prefix) {
         for (const QString& x : w)
@@ -54,24 +39,24 @@ int AnalyteOfLabel(const QString& label)
     // What Valorix computes, or another test: never one of the four.
     if (has("ratio") || has("rapport") || has("indice") || has("index") || has("non") || has("nonhdl") ||
         starts("ldl") || starts("vldl") || has("lp") || starts("lpa"))
-        return -1;
+        return std::nullopt;
     for (qsizetype i = 0; i < w.size(); ++i) {
         const QString& x = w[i];
         if (x == QLatin1String("apob") || x == QLatin1String("apob100"))
-            return 3;
+            return TAnalyte::ApoB;
         if (x.startsWith(QLatin1String("apo")) && i + 1 < w.size() &&
             (w[i + 1] == QLatin1String("b") || w[i + 1] == QLatin1String("b100")))
-            return 3;
+            return TAnalyte::ApoB;
         if (x.startsWith(QLatin1String("apo")))
-            return -1;  // A1, C3, E...
+            return std::nullopt;  // A1, C3, E...
     }
     if (starts("hdl"))
-        return 1;
+        return TAnalyte::HDL;
     if (starts("triglycerid") || has("tg") || has("trig") || starts("triacylglycerol"))
-        return 2;
+        return TAnalyte::TG;
     if (starts("cholesterol") || has("ct") || has("tc") || has("chol"))
-        return 0;
-    return -1;
+        return TAnalyte::CT;
+    return std::nullopt;
 }
 
 struct TUnitName {
@@ -101,10 +86,14 @@ std::optional<TUnit> UnitOf(const QString& unit)
     return std::nullopt;
 }
 
-QString Prefix(const TLabEntry& entry, TLabAnalyte analyte)
+QString Noun(TAnalyte analyte)
 {
-    return (entry.Where.isEmpty() ? QString() : entry.Where + QStringLiteral(" : ")) +
-           LabAnalyteName(analyte);
+    return QString::fromUtf8(AnalyteFacts(analyte).Noun);
+}
+
+QString Prefix(const TLabEntry& entry, TAnalyte analyte)
+{
+    return (entry.Where.isEmpty() ? QString() : entry.Where + QStringLiteral(" : ")) + Noun(analyte);
 }
 
 }  // namespace
@@ -117,21 +106,6 @@ ELabFileError::ELabFileError(const QString& text)
 void RefuseLabFile(const QString& message)
 {
     throw ELabFileError(message);
-}
-
-QString LabAnalyteName(TLabAnalyte analyte)
-{
-    switch (analyte) {
-    case TLabAnalyte::CT:
-        return QStringLiteral("cholestérol total");
-    case TLabAnalyte::HDL:
-        return QStringLiteral("cholestérol HDL");
-    case TLabAnalyte::TG:
-        return QStringLiteral("triglycérides");
-    case TLabAnalyte::ApoB:
-        break;
-    }
-    return QStringLiteral("apolipoprotéine B");
 }
 
 QString TLabPanel::Caption() const
@@ -151,31 +125,25 @@ QString HundredthsText(std::int64_t hundredths, QChar separator)
            QStringLiteral("%1").arg(static_cast<qlonglong>(hundredths % 100), 2, 10, QChar(u'0'));
 }
 
-int LabAnalyteOf(const TLabEntry& entry)
+std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry)
 {
-    for (const TLoincRow& row : kLoinc)
-        if (entry.Loinc == QLatin1String(row.Code))
-            return row.Analyte;
+    if (const TLoincCode* code = FindLoinc(entry.Loinc.toStdString()))
+        return MeasuredBy(code->Meaning);
     for (const QString& label : entry.Labels) {
         if (label.trimmed().isEmpty())
             continue;
         return AnalyteOfLabel(label);
     }
-    return -1;
-}
-
-int LabUnitOf(const QString& unit)
-{
-    const std::optional<TUnit> u = UnitOf(unit);
-    return u ? static_cast<int>(*u) : -1;
+    return std::nullopt;
 }
 
 void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
 {
-    const int index = LabAnalyteOf(entry);
-    if (index < 0)
+    const std::optional<TAnalyte> found = LabAnalyteOf(entry);
+    if (!found)
         return;
-    const auto analyte = static_cast<TLabAnalyte>(index);
+    const TAnalyte analyte = *found;
+    const auto index = static_cast<std::size_t>(analyte);
     const QString value = entry.Value.trimmed();
     const QString written = (entry.Comparator + value + u' ' + entry.Units.value(0)).trimmed();
     static const QRegularExpression censored(QStringLiteral("\\A\\s*(<|>|≤|≥|<=|>=)"));
@@ -202,17 +170,14 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
     if (entry.Units.join(QString()).trimmed().isEmpty())
         RefuseLabFile(QStringLiteral("%1 : « %2 » est donné sans unité (g/l, mg/dl ou mmol/l).")
                           .arg(Prefix(entry, analyte), written));
-    if (!unit || (analyte == TLabAnalyte::ApoB && *unit == TUnit::MillimolesPerLitre))
+    if (!unit || (analyte == TAnalyte::ApoB && *unit == TUnit::MillimolesPerLitre))
         RefuseLabFile(QStringLiteral("%1 : l'unité « %2 » n'est pas reconnue (g/l, mg/dl ou mmol/l).")
                           .arg(Prefix(entry, analyte), entry.Units.value(0)));
-    const TAnalyte kind = analyte == TLabAnalyte::TG     ? TAnalyte::Triglycerides
-                          : analyte == TLabAnalyte::ApoB ? TAnalyte::ApoB
-                                                         : TAnalyte::Cholesterol;
-    const std::int64_t hundredths = ToHundredthsOfGramsPerLitre(*number, kind, *unit);
+    const std::int64_t hundredths = ToHundredthsOfGramsPerLitre(*number, analyte, *unit);
     if (hundredths < kMinHundredths || hundredths > kMaxHundredths)
-        RefuseLabFile(
-            QStringLiteral("%1 : « %2 » donne %3 g/l, en dehors des valeurs acceptées (0,09 à 9,99 g/l).")
-                .arg(Prefix(entry, analyte), written, HundredthsText(hundredths)));
+        RefuseLabFile(QStringLiteral("%1 : « %2 » donne %3 g/l, en dehors des valeurs acceptées (%4 g/l).")
+                          .arg(Prefix(entry, analyte), written, HundredthsText(hundredths),
+                               QString::fromStdString(cp1252::ToUtf8(MeasuredRangeText()))));
 
     // Found by a key of the subject: a batch of thousands of panels is read
     // in one pass.
@@ -242,7 +207,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
     if (kept.Present && rank == entry.Rank && kept.Hundredths != hundredths)
         RefuseLabFile(
             QStringLiteral("%1 : deux valeurs différentes dans le même bilan, « %2 »%3 et « %4 »%5.")
-                .arg(LabAnalyteName(analyte), kept.Written,
+                .arg(Noun(analyte), kept.Written,
                      kept.Where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(kept.Where), written,
                      entry.Where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(entry.Where)));
     if (kept.Present && rank >= entry.Rank)
@@ -254,17 +219,11 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
     rank = entry.Rank;
 }
 
-TLabFile TLabCollector::Finish(const QString& kind)
+TLabFile TLabCollector::Finish()
 {
     TLabFile file;
-    file.Kind = kind;
     for (const TDraft& d : drafts_)
         file.Panels.append(d.Panel);
-    if (file.Panels.isEmpty())
-        RefuseLabFile(
-            QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (cholestérol "
-                           "total, cholestérol HDL, triglycérides, apolipoprotéine B).")
-                .arg(kind));
     return file;
 }
 

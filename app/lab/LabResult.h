@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "assessment/Analytes.h"
 #include "platform/Exception.h"
 
 // A laboratory file that cannot be used: the message names the analyte and,
@@ -30,12 +32,6 @@ private:
 // Throws ELabFileError.
 [[noreturn]] void RefuseLabFile(const QString& message);
 
-// The four values a panel feeds, in the order of the window's fields.
-enum class TLabAnalyte { CT, HDL, TG, ApoB };
-inline constexpr int kLabAnalytes = 4;
-// "cholestérol total", "cholestérol HDL", "triglycérides", "apolipoprotéine B".
-QString LabAnalyteName(TLabAnalyte analyte);
-
 struct TLabValue {
     bool Present = false;
     std::int64_t Hundredths = 0;  // g/l, in hundredths
@@ -44,13 +40,13 @@ struct TLabValue {
 };
 
 struct TLabPanel {
-    QString Family, Given;   // as written (the surname is not put in capitals here)
-    QString BirthDate;       // JJ/MM/AAAA, empty when the file has none
-    QString Sex;             // "Masculin", "Féminin", or empty
-    QString CollectionDate;  // JJ/MM/AAAA in the file's own time zone, or empty
-    std::array<TLabValue, kLabAnalytes> Values;
+    QString Family, Given;                        // as written (the surname is not put in capitals here)
+    QString BirthDate;                            // JJ/MM/AAAA, empty when the file has none
+    QString Sex;                                  // "Masculin", "Féminin", or empty
+    QString CollectionDate;                       // JJ/MM/AAAA in the file's own time zone, or empty
+    std::array<TLabValue, kAnalyteCount> Values;  // in the order of TAnalyte
 
-    const TLabValue& Value(TLabAnalyte a) const { return Values[static_cast<int>(a)]; }
+    const TLabValue& Value(TAnalyte a) const { return Values[static_cast<int>(a)]; }
     // "DUPONT Marie, prélèvement du 04/03/2011": how a list of panels names it.
     QString Caption() const;
 };
@@ -82,11 +78,9 @@ struct TLabSubject {
 };
 
 // Which lipid value a LOINC code or a label stands for: the code first, the
-// label when there is no code this table knows. Returns -1 for anything else
+// label when there is no code this table knows. Nothing for anything else
 // (the file's own LDL, ratio, non-HDL, other tests).
-int LabAnalyteOf(const TLabEntry& entry);
-// "g/l" 0, "mmol/l" 1, "mg/dl" 2 in UCUM or laboratory spelling; -1 otherwise.
-int LabUnitOf(const QString& unit);
+std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry);
 
 // Gathers the results of a file into panels, one per subject.
 class TLabCollector {
@@ -94,15 +88,15 @@ public:
     // A lipid result is checked (value, unit, range) and kept; any other
     // result is passed over. Throws ELabFileError.
     void Add(const TLabSubject& subject, const TLabEntry& entry);
-    // The panels in the order the file gives them; a file without any
-    // lipid result is refused.
-    TLabFile Finish(const QString& kind);
+    // The panels in the order the file gives them (none when the file held
+    // no lipid result); Kind is left to the caller (LabFormats.h).
+    TLabFile Finish();
 
 private:
     struct TDraft {
         TLabSubject Subject;
         TLabPanel Panel;
-        std::array<int, kLabAnalytes> Ranks{};
+        std::array<int, kAnalyteCount> Ranks{};
     };
     QList<TDraft> drafts_;
     QHash<QString, qsizetype> draftOf_;  // by the subject's key

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QAccessible>
 #include <QPainter>
 #include <QValidator>
 
@@ -44,6 +45,8 @@ void TFlatEdit::SetWarned(bool warned)
         return;
     warned_ = warned;
     SetFace(face_);
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TFlatEdit::SetFace(const QColor& face)

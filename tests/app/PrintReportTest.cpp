@@ -494,6 +494,30 @@ private slots:
         QCOMPARE(report->QRLabel36->Caption(), QString());
     }
 
+    // An ApoB not measured: its row and Planella's say why, whole and
+    // right-aligned where the values end, without a unit.
+    void anEmptyValuePrintsWhyWithoutAUnit()
+    {
+        Start();
+        const LipidFieldTexts texts{"2,15", "0,45", "1,25", "", "0,25", "1,45", ""};
+        report->SetFieldTexts(StartIdentity("21/12/2026"), texts);
+        QTemporaryDir folder;
+        const std::vector<Word> words = PrintToPdf(folder.filePath(QStringLiteral("page.pdf")));
+        for (const auto& [top, text] : {std::pair{663, "non dosée"}, std::pair{735, "non calculable"}}) {
+            const std::vector<Word> found = Within(words, top, 393, 651);
+            QCOMPARE(Joined(found), Utf8(text));
+            QVERIFY(qAbs(found.back().Box.right() - Pt(651)) <= kTolerancePt);
+            QCOMPARE(Joined(Within(words, top, 652, 689)), QString());
+        }
+        QCOMPARE(Joined(Within(words, 711, 652, 689)), QStringLiteral("g/l"));
+        QVERIFY(report->QRLabel36->Caption().contains(
+            Utf8("Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable.")));
+        // The next page with an ApoB has its unit back.
+        report->SetFieldTexts(StartIdentity("21/12/2026"), StartFieldTexts(FormatSettings{}));
+        QCOMPARE(Joined(Within(PrintToPdf(folder.filePath(QStringLiteral("again.pdf"))), 663, 652, 689)),
+                 QStringLiteral("g/l"));
+    }
+
     void twoPrintsGiveTheSamePage()
     {
         Start();

@@ -18,7 +18,7 @@ TEST(UnitFactors, ValuesOnARoundingEdge)
         TUnit unit;
         const char* shown;
     };
-    constexpr TAnalyte kChol = TAnalyte::Cholesterol, kTG = TAnalyte::Triglycerides;
+    constexpr TAnalyte kChol = TAnalyte::CT, kTG = TAnalyte::TG;
     constexpr TUnit kMmol = TUnit::MillimolesPerLitre, kMgdl = TUnit::MilligramsPerDecilitre;
     const Case cases[] = {
         {"12,94", kChol, kMmol, "5,00"},       // 5,003898 g/l; 0,3868 gives 5,005192

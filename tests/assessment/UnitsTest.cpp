@@ -9,8 +9,8 @@ namespace {
 
 const FormatSettings kFrench;
 
-constexpr TAnalyte kChol = TAnalyte::Cholesterol;
-constexpr TAnalyte kTG = TAnalyte::Triglycerides;
+constexpr TAnalyte kChol = TAnalyte::CT;
+constexpr TAnalyte kTG = TAnalyte::TG;
 constexpr TAnalyte kApoB = TAnalyte::ApoB;
 constexpr TUnit kGl = TUnit::GramsPerLitre;
 constexpr TUnit kMmol = TUnit::MillimolesPerLitre;

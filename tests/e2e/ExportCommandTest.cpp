@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -183,6 +184,43 @@ private slots:
         work.reset();
     }
 
+    void theAccessibleTypeWritesTheTaggedArchivalSheet()
+    {
+        Start();
+        // The type chosen stays chosen for the next export of the run.
+        const QStringList names = {QStringLiteral("accessible"), QStringLiteral("encore"),
+                                   QStringLiteral("ordinaire")};
+        for (const QString& name : names) {
+            user = [this, name](QFileDialog& d) {
+                if (name == QLatin1String("accessible")) {
+                    // As the user picks it: the proposed name keeps its ".pdf".
+                    auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    QVERIFY(types);
+                    types->setCurrentIndex(1);
+                    emit types->activated(1);
+                    const QString proposed = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                    QVERIFY2(proposed.endsWith(QLatin1String(".pdf")), qPrintable(proposed));
+                } else if (name == QLatin1String("ordinaire"))
+                    d.selectNameFilter(SheetFileType());
+                Save(d, Typed(name));
+            };
+            Export();
+            QVERIFY(services->Errors.empty());
+        }
+        // Qt keeps the filters trimmed; the list shows them as written.
+        QCOMPARE(seen.Filters,
+                 (QStringList{Utf8("Fichiers Acrobat Format (*.PDF)"), Utf8("PDF/A accessible (*.PDF)")}));
+        for (const QString& name : names) {
+            const QString pdf = Typed(name + QStringLiteral(".pdf"));
+            const QString info = Run(QStringLiteral("pdfinfo"), {pdf}).Out;
+            const bool accessible = name != QLatin1String("ordinaire");
+            QVERIFY2(info.contains(QRegularExpression(accessible ? QStringLiteral("\nTagged: +yes\n")
+                                                                 : QStringLiteral("\nTagged: +no\n"))),
+                     qPrintable(name + info));
+            QCOMPARE(ReadAll(pdf).startsWith("%PDF-1.7\n"), accessible);
+        }
+    }
+
     void exportWritesTheSheetAndLeavesTheClipboard()
     {
         Start();
@@ -197,7 +235,7 @@ private slots:
         QVERIFY(services->Errors.empty());
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Title, Utf8(" Créer un document PDF"));
-        QCOMPARE(seen.Filters.size(), 1);
+        QCOMPARE(seen.Filters.size(), 2);
         QCOMPARE(seen.ShownFilter, Utf8(" Fichiers Acrobat Format (*.PDF)"));
         QCOMPARE(seen.DefaultSuffix, QStringLiteral("pdf"));
         QVERIFY(seen.ConfirmsOverwrite);

@@ -102,8 +102,9 @@ private slots:
             // Separators, quotes and a line break inside cells.
             {Utf8("15/12/2025"), Utf8("1"), Utf8("2"), Utf8("0,5"), Utf8("3"), Utf8("Masculin"), QString(),
              Utf8("Jean; Paul, dit \"Jo\""), Utf8("Le Grand\r\nfils"), QString()},
-            // Nothing but the values: the exam date is today.
-            {QString(), Utf8("1"), Utf8("1"), Utf8("0,50"), Utf8("2,30"), QString(), QString(), QString(),
+            // Nothing but CT, HDL and TG: the exam date is today, the ApoB
+            // one not measured.
+            {QString(), QString(), Utf8("1"), Utf8("0,50"), Utf8("2,30"), QString(), QString(), QString(),
              QString(), QString()},
             {Utf8("15/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), QString(), QString(),
              QString(), Utf8("Lefèvre"), QString()},
@@ -169,15 +170,12 @@ private slots:
         QCOMPARE(firstSummary.startsWith("\xEF\xBB\xBF"), !start.isEmpty());
         const QList<QStringList> summary = ParseCsv(firstSummary, separator);
         QCOMPARE(summary.size(), 6);
-        const QStringList keys{
-            QStringLiteral("CT"),       QStringLiteral("HDL"),     QStringLiteral("TG"),
-            QStringLiteral("APOB"),     QStringLiteral("VLDL"),    QStringLiteral("LDL"),
-            QStringLiteral("PLANELLA"), QStringLiteral("VERDICT"), QStringLiteral("BAR"),
-            QStringLiteral("NONHDL"),   QStringLiteral("MARTIN"),  QStringLiteral("SAMPSON"),
-            QStringLiteral("ALERTE")};
-        QCOMPARE(summary[0], QStringList({QStringLiteral("ligne"), QStringLiteral("fichier"),
-                                          QStringLiteral("etat"), QStringLiteral("message")}) +
-                                 keys + QStringList{QStringLiteral("autres")});
+        // Its columns: ligne, fichier, etat, message, then one per result
+        // key, one a line in tests/e2e/data/lot/summary-columns.txt.
+        VERIFY_EXPECTED_FILE("tests/e2e/data/lot/summary-columns.txt", summary[0].join(u'\n') + u'\n');
+        QCOMPARE(summary[0].mid(0, 4), (QStringList{QStringLiteral("ligne"), QStringLiteral("fichier"),
+                                                    QStringLiteral("etat"), QStringLiteral("message")}));
+        const QStringList keys = summary[0].mid(4);
         const QStringList lines{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
                                 QStringLiteral("7"), QStringLiteral("8")};
         for (int i = 0; i < 5; ++i) {
@@ -196,12 +194,31 @@ private slots:
                 cells[at] += (cells[at].isEmpty() ? QString() : QStringLiteral("\n")) +
                              line.mid(line.indexOf(u'=') + 1);
             }
-            QCOMPARE(summary[i + 1].mid(4), cells + QStringList{QString()});
+            QCOMPARE(summary[i + 1].mid(4), cells);
         }
-        // The second row's alert reaches its cell.
+        // The second row's alert reaches its cell; the fourth has no ApoB.
         const qsizetype alerts = summary[0].indexOf(QStringLiteral("ALERTE"));
         QVERIFY2(summary[2][alerts].startsWith(QStringLiteral("friedewald-tg;")),
                  qPrintable(summary[2][alerts]));
+        QCOMPARE(summary[4][summary[0].indexOf(QStringLiteral("APOB"))], QString());
+        QVERIFY2(summary[4][alerts].startsWith(QStringLiteral("planella-apob;")),
+                 qPrintable(summary[4][alerts]));
+    }
+
+    void withoutAnApobColumnTheApoBIsNotMeasured()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), "ct;hdl;tg;nom\n2,15;0,45;1,25;Roux\n"));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                                    QStringLiteral("--dossier"), QStringLiteral("out")},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
+        QCOMPARE(summary.size(), 2);
+        for (const char* key : {"APOB", "PLANELLA"})
+            QCOMPARE(summary[1][summary[0].indexOf(QLatin1String(key))], QString());
+        QCOMPARE(summary[1][summary[0].indexOf(QStringLiteral("LDL"))], QStringLiteral("1,45"));
     }
 
     void aBadRowNeverStopsTheOthers()
@@ -288,7 +305,7 @@ private slots:
                 e.Message;
             QCOMPARE(summary[e.Line - 1],
                      QStringList({QString::number(e.Line), QString(), QStringLiteral("erreur"), message}) +
-                         QStringList(14));
+                         QStringList(summary[0].size() - 4));
         }
     }
 
@@ -385,8 +402,8 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << lot
                                << Utf8("le fichier bilans.csv est vide : il lui faut une ligne d'en-tête.");
         QTest::newRow("a required column missing")
-            << QByteArray("ct;hdl;tg;apo b\n2;0,5;1;1\n") << lot
-            << Utf8("la colonne obligatoire « apob » manque dans l'en-tête du fichier bilans.csv.");
+            << QByteArray("ct;h dl;tg;apob\n2;0,5;1;1\n") << lot
+            << Utf8("la colonne obligatoire « hdl » manque dans l'en-tête du fichier bilans.csv.");
         QTest::newRow("a column twice")
             << QByteArray("ct;hdl;tg;apob;HDL\n2;0,5;1;1;1\n") << lot
             << Utf8(

@@ -15,6 +15,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -25,8 +28,29 @@
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
+#include "tests/support/Golden.h"
+
+// Fails the test unless `actual` (text or bytes) is what the expected file
+// `relative` (from the source tree) holds; VALORIX_UPDATE_GOLDEN=1 writes
+// the file from `actual` instead.
+#define VERIFY_EXPECTED_FILE(relative, actual)                                                        \
+    do {                                                                                              \
+        const QByteArray bytes_ = sheettest::BytesOf(actual);                                         \
+        const std::string difference_ = testsupport::GoldenDifference(                                \
+            relative, std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))); \
+        QVERIFY2(difference_.empty(), difference_.c_str());                                           \
+    } while (false)
 
 namespace sheettest {
+
+inline QByteArray BytesOf(const QByteArray& bytes)
+{
+    return bytes;
+}
+inline QByteArray BytesOf(const QString& text)
+{
+    return text.toUtf8();
+}
 
 inline QString Utf8(const char* text)
 {
@@ -417,6 +441,41 @@ inline void CheckSheet(const QString& pdf, const QStringList& values, const QStr
                           static_cast<std::size_t>(chart.size()));
     QCOMPARE(picture.Width(), 457);
     QCOMPARE(picture.Height(), 337);
+}
+
+// The file as qpdf's JSON sees it: "obj:N 0 R" and "trailer" entries.
+inline QJsonObject Objects(const QString& pdf)
+{
+    const ToolResult r =
+        Run(QStringLiteral("qpdf"),
+            {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"),
+             QStringLiteral("--json-stream-data=inline"), QStringLiteral("--decode-level=none"), pdf});
+    return QJsonDocument::fromJson(r.Out.toUtf8()).object()[QStringLiteral("qpdf")].toArray()[1].toObject();
+}
+
+inline QJsonObject Value(const QJsonObject& objects, const QString& reference)
+{
+    return objects[QStringLiteral("obj:") + reference].toObject()[QStringLiteral("value")].toObject();
+}
+
+inline QJsonObject Stream(const QJsonObject& objects, const QString& reference)
+{
+    return objects[QStringLiteral("obj:") + reference].toObject()[QStringLiteral("stream")].toObject();
+}
+
+inline QByteArray StreamBytes(const QJsonObject& stream)
+{
+    return QByteArray::fromBase64(stream[QStringLiteral("data")].toString().toLatin1());
+}
+
+// The text between the first `open` and the `close` after it.
+inline QString Between(const QString& text, const QString& open, const QString& close)
+{
+    const qsizetype from = text.indexOf(open);
+    if (from < 0)
+        return {};
+    const qsizetype start = from + open.size();
+    return text.mid(start, text.indexOf(close, start) - start);
 }
 
 }  // namespace sheettest

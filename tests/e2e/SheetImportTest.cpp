@@ -47,6 +47,12 @@ private slots:
             << Fixture("mueller.hl7") << Args({"--apob", "0,95", "--unite", "mmol/l", "--tg", "1,50"})
             << QStringLiteral("CT=2,15 HDL=0,45 TG=1,33 APOB=0,95")
             << Args({"MÜLLER-D&JOËL", "Hélène", "07/11/2023"});
+        // No ApoB in the file: the sheet says "non dosée", and why Planella
+        // is missing.
+        QTest::newRow("HL7 v2 without ApoB")
+            << Fixture("mueller.hl7") << QStringList() << QStringLiteral("CT=2,15 HDL=0,45 TG=1,25 APOB=")
+            << Args({"MÜLLER-D&JOËL", "non dosée", "non calculable",
+                     "Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable."});
         QTest::newRow("FHIR, name and date replaced")
             << Fixture("dupont-bundle.json") << Args({"--nom", "Durand", "--examen", "05/03/2011"})
             << QStringLiteral("CT=2,44 HDL=0,50 TG=1,15 APOB=1,31")
@@ -120,11 +126,15 @@ private slots:
                    "--lot en fait une fiche chacun :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
                    "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
-        QTest::newRow("no ApoB")
-            << ReadAll(Fixture("mueller.hl7")) << QStringList()
+        QTest::newRow("no HDL")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||BLANC^Lucie||19800202|F\r"
+                   "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+                   "OBX|2|NM|2571-8^TG^LN||1.10|g/L|||||F\r")
+            << QStringList()
             << Utf8(
-                   "valorix-sheet : --import : le fichier ne donne pas l'apolipoprotéine B ; "
-                   "donnez sa valeur avec --apob.\n");
+                   "valorix-sheet : --import : le fichier ne donne pas le cholestérol HDL ; "
+                   "donnez sa valeur avec --hdl.\n");
         QTest::newRow("censored")
             << QByteArray(
                    "H|~^\\&|F||L|ORU\rP|1|||||X~Y\rOBR|1|||B|||20240101\r"
@@ -192,19 +202,24 @@ private slots:
                          "OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r"
                          "OBX|4|NM|1884-6^ApoB^LN||90|mg/dL|||||F\r"
                          "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|2|P|2.3\rPID|1||12||NOIR^Marc||19750303|M\r"
-                         "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r"));
+                         "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r"
+                         "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|3|P|2.3\rPID|1||13||ROUX^Emma||19700404|F\r"
+                         "OBR|1|||L|||20240107\rOBX|1|NM|2093-3^CT^LN||2.20|g/L|||||F\r"
+                         "OBX|2|NM|2085-9^HDL^LN||0.55|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.00|g/L|||||F\r"));
         const ToolResult r =
             Run(kTool,
                 {QStringLiteral("--lot"), QStringLiteral("lot.hl7"), QStringLiteral("--dossier"),
                  QStringLiteral("fiches"), QStringLiteral("--fhir")},
                 dir.path());
-        // The second panel lacks three values: its row only is refused.
+        // The second panel lacks three values: its row only is refused. The
+        // third has no ApoB, which makes a sheet with an ApoB "non dosée".
         QCOMPARE(r.Status, 3);
         QVERIFY2(r.Err.contains(
                      Utf8("ligne 3, colonne hdl : « (absent du fichier) » n'est pas une valeur acceptée")),
                  qPrintable(r.Err));
         const QStringList files = Entries(dir.filePath(QStringLiteral("fiches")));
-        QCOMPARE(files.size(), 3);
+        QCOMPARE(files.size(), 5);
+        QVERIFY2(files.contains(QStringLiteral("ROUX Emma_07 01 2024.pdf")), qPrintable(files.join(u' ')));
         const QString json =
             dir.filePath(QStringLiteral("fiches/") + files.filter(QStringLiteral(".json")).value(0));
         // The name carries the panel's own examination date (its collection day).

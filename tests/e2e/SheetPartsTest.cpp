@@ -83,23 +83,7 @@ private slots:
         const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(pdf, 5));
         QVERIFY(sheettest::PdfObject(pdf, 4).contains("/Contents 5 0 R"));
 
-        const QString golden = QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream");
-        if (qEnvironmentVariableIsSet("VALORIX_UPDATE_GOLDEN")) {
-            QVERIFY(sheettest::WriteAll(golden, content));
-            QSKIP("golden stream written");
-        }
-        const QByteArray expected = sheettest::ReadAll(golden);
-        QVERIFY(!expected.isEmpty());
-        if (content != expected) {
-            qsizetype at = 0;
-            while (at < content.size() && at < expected.size() && content[at] == expected[at])
-                ++at;
-            QFAIL(
-                qPrintable(QStringLiteral("the page differs from %1 at byte %2: ...%3")
-                               .arg(golden)
-                               .arg(at)
-                               .arg(QString::fromLatin1(content.mid(std::max<qsizetype>(0, at - 40), 80)))));
-        }
+        VERIFY_EXPECTED_FILE("tests/e2e/data/sheet-page.stream", content);
     }
 
     // TG 4,10: the remarks under the band, one label a line, in the space
@@ -178,27 +162,6 @@ private slots:
         QVERIFY(help.contains(FromAnsi(MeasuredRangeText())));
         QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kCholesterolPerMillimole)));
         QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kTriglyceridesPerMillimole)));
-    }
-
-    // The captions the window and the pages print beside the values are the
-    // labels of the rows the values come from.
-    void theCaptionsAreTheRowsLabels()
-    {
-        const std::pair<const char*, const char*> rows[] = {
-            {"CT", caption::kTotal},
-            {"HDL", caption::kHdl},
-            {"TG", caption::kTg},
-            {"APOB", caption::kApoB},
-            {"VLDL", caption::kVldl},
-            {"LDL", caption::kLdlFriedewald},
-            {"PLANELLA", caption::kLdlPlanella},
-        };
-        for (const auto& [key, text] : rows) {
-            QCOMPARE(QString::fromUtf8(ResultRow(key).Label), QString::fromUtf8(text));
-            QCOMPARE(QString::fromUtf8(ResultRow(key).Unit), QString::fromUtf8(caption::kUnit));
-        }
-        QCOMPARE(QString::fromUtf8(ResultRow("LDL").Method), QString::fromUtf8(caption::kFriedewald));
-        QCOMPARE(QString::fromUtf8(ResultRow("PLANELLA").Method), QString::fromUtf8(caption::kPlanella));
     }
 
     // The fields of a sheet go by one set of names: the batch's columns,

@@ -56,23 +56,9 @@ private slots:
                   dir.path());
         QCOMPARE(r.Status, 0);
         QCOMPARE(r.Err, QString());
-        QCOMPARE(r.Out, pdf + Utf8("\n"
-                                   "CT=2,15\n"
-                                   "HDL=0,45\n"
-                                   "TG=1,25\n"
-                                   "APOB=0,95\n"
-                                   "VLDL=0,25\n"
-                                   "LDL=1,45\n"
-                                   "PLANELLA=1,23\n"
-                                   "VERDICT=Bilan lipidique normal\n"
-                                   "BAR=CT;2,15;orange\n"
-                                   "BAR=HDL;0,45;orange\n"
-                                   "BAR=TG;1,25;orange\n"
-                                   "BAR=VLDL;0,25;orange\n"
-                                   "BAR=LDL;1,45;orange\n"
-                                   "NONHDL=1,70\n"
-                                   "MARTIN=1,45\n"
-                                   "SAMPSON=1,47\n"));
+        // The path, then the results (tests/e2e/data/resultats/, DEVELOPING.md).
+        QVERIFY(r.Out.startsWith(pdf + u'\n'));
+        VERIFY_EXPECTED_FILE("tests/e2e/data/resultats/normal.txt", r.Out.mid(pdf.size() + 1));
         // The surname in capitals, the period turned into the decimal comma.
         CheckSheet(pdf,
                    {Utf8("LEFÈVRE"), Utf8("Anaïs"), Utf8("03/05/2001"), Utf8("15/12/2025"), Utf8("Féminin"),
@@ -82,70 +68,25 @@ private slots:
         QCOMPARE(Entries(dir.path()), QStringList{Utf8("fiche é.pdf")});
     }
 
+    // The lines of --resultats for panels that show each kind of result,
+    // kept in tests/e2e/data/resultats/ (DEVELOPING.md, Tests).
     void resultsOfOtherPanels_data()
     {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("expected");
         const QStringList mgdl{QStringLiteral("--unite"), QStringLiteral("mg/dl")};
         // No rule holds: an empty verdict.
-        QTest::newRow("no verdict") << Values("2,30", "0,50", "1", "1")
-                                    << Utf8(
-                                           "CT=2,30\nHDL=0,50\nTG=1,00\nAPOB=1,00\n"
-                                           "VLDL=0,20\nLDL=1,60\nPLANELLA=1,36\nVERDICT=\n"
-                                           "BAR=CT;2,3;orange\nBAR=HDL;0,5;orange\nBAR=TG;1;orange\n"
-                                           "BAR=VLDL;0,2;orange\nBAR=LDL;1,6;orange\n"
-                                           "NONHDL=1,80\nMARTIN=1,59\nSAMPSON=1,62\n");
+        QTest::newRow("no verdict") << Values("2,30", "0,50", "1", "1") << QStringLiteral("no-verdict");
         // High triglycerides: the LDL bar carries Planella, TG in red; no
         // Martin/Hopkins from 4,00 g/l.
-        QTest::newRow("high TG")
-            << Values("2", "0,40", "4", "1")
-            << Utf8(
-                   "CT=2,00\nHDL=0,40\nTG=4,00\nAPOB=1,00\n"
-                   "VLDL=0,80\nLDL=0,80\nPLANELLA=0,81\n"
-                   "VERDICT=Hypertriglycéridémie majeure\n"
-                   "BAR=CT;2;orange\nBAR=HDL;0,4;orange\nBAR=TG;4;rouge\n"
-                   "BAR=VLDL;0,8;orange\nBAR=LDL;0,81;orange\n"
-                   "NONHDL=1,60\nMARTIN=\nSAMPSON=0,94\n"
-                   "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de "
-                   "Friedewald n'est pas fiable.\n"
-                   "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de "
-                   "Martin/Hopkins n'est pas calculable.\n");
-        QTest::newRow("high LDL") << Values("2,50", "0,65", "1,23", "1")
-                                  << Utf8(
-                                         "CT=2,50\nHDL=0,65\nTG=1,23\nAPOB=1,00\n"
-                                         "VLDL=0,25\nLDL=1,60\nPLANELLA=1,41\n"
-                                         "VERDICT=Hypercholestérolémie limite\n"
-                                         "BAR=CT;2,5;orange\nBAR=HDL;0,65;orange\nBAR=TG;1,23;orange\n"
-                                         "BAR=VLDL;0,25;orange\nBAR=LDL;1,6;orange\n"
-                                         "NONHDL=1,85\nMARTIN=1,60\nSAMPSON=1,63\n");
+        QTest::newRow("high TG") << Values("2", "0,40", "4", "1") << QStringLiteral("high-tg");
+        QTest::newRow("high LDL") << Values("2,50", "0,65", "1,23", "1") << QStringLiteral("high-ldl");
         // In mg/dl, TG above 8,00 g/l: neither Martin/Hopkins nor Sampson.
         QTest::newRow("mg/dl, very high TG")
-            << Values("100", "90", "810", "95") + mgdl
-            << Utf8(
-                   "CT=1,00\nHDL=0,90\nTG=8,10\nAPOB=0,95\n"
-                   "VLDL=1,62\nLDL=-1,52\nPLANELLA=-0,21\nVERDICT=Hypertriglycéridémie majeure\n"
-                   "BAR=CT;1;orange\nBAR=HDL;0,9;orange\nBAR=TG;8,1;rouge\nBAR=VLDL;1,62;orange\n"
-                   "BAR=LDL;-0,21;orange\n"
-                   "NONHDL=0,10\nMARTIN=\nSAMPSON=\n"
-                   "ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est "
-                   "pas "
-                   "fiable.\n"
-                   "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
-                   "ALERTE=martin-tg;Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas "
-                   "calculable.\n"
-                   "ALERTE=sampson-tg;Triglycérides au-dessus de 8,00 g/l : le LDL de Sampson n'est pas "
-                   "calculable.\n");
+            << Values("100", "90", "810", "95") + mgdl << QStringLiteral("mgdl-very-high-tg");
+        // HDL equal to CT: a negative LDL and an implausible panel.
         QTest::newRow("mg/dl, HDL = CT")
-            << Values("45", "45", "90", "95") + mgdl
-            << Utf8(
-                   "CT=0,45\nHDL=0,45\nTG=0,90\nAPOB=0,95\n"
-                   "VLDL=0,18\nLDL=-0,18\nPLANELLA=0,58\nVERDICT=Bilan lipidique normal\n"
-                   "BAR=CT;0,45;orange\nBAR=HDL;0,45;orange\nBAR=TG;0,9;orange\nBAR=VLDL;0,18;orange\n"
-                   "BAR=LDL;-0,18;orange\n"
-                   "NONHDL=0,00\nMARTIN=-0,17\nSAMPSON=-0,18\n"
-                   "ALERTE=ldl-negatif;Le LDL de Friedewald est négatif.\n"
-                   "ALERTE=hdl-superieur;HDL égal ou supérieur au cholestérol total : le bilan est "
-                   "invraisemblable ; vérifiez les valeurs.\n");
+            << Values("45", "45", "90", "95") + mgdl << QStringLiteral("mgdl-hdl-equals-ct");
     }
 
     void resultsOfOtherPanels()
@@ -157,7 +98,9 @@ private slots:
                                                         QStringLiteral("--resultats")},
                                    dir.path());
         QCOMPARE(r.Status, 0);
-        QCOMPARE(r.Out, QStringLiteral("f.pdf\n") + expected);
+        QVERIFY(r.Out.startsWith(QStringLiteral("f.pdf\n")));
+        const QByteArray file = "tests/e2e/data/resultats/" + expected.toUtf8() + ".txt";
+        VERIFY_EXPECTED_FILE(file.toStdString(), r.Out.mid(6));
         QCOMPARE(
             Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), dir.filePath(QStringLiteral("f.pdf"))})
                 .Status,
@@ -273,9 +216,9 @@ private slots:
         QTest::newRow("negative") << Values("-1", "0,45", "1,25", "0,95") << Utf8("--ct : « -1 »");
         QTest::newRow("trailing comma") << Values("2,", "0,45", "1,25", "0,95") << Utf8("--ct : « 2, »");
         QTest::newRow("missing value")
-            << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"), QStringLiteral("--hdl"),
-                           QStringLiteral("0,45"), QStringLiteral("--tg"), QStringLiteral("1,25")}
-            << Utf8("l'option --apob est obligatoire.");
+            << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"),   QStringLiteral("--hdl"),
+                           QStringLiteral("0,45"), QStringLiteral("--apob"), QStringLiteral("0,95")}
+            << Utf8("l'option --tg est obligatoire.");
         QTest::newRow("no argument") << QStringList{QStringLiteral("--nom")}
                                      << Utf8("l'option --nom demande une valeur.");
         QTest::newRow("unknown option") << ok + QStringList{QStringLiteral("--poids"), QStringLiteral("70")}
@@ -383,7 +326,7 @@ private slots:
             QCOMPARE(r.Status, 0);
             QCOMPARE(r.Err, QString());
             for (const char* part :
-                 {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR",
+                 {"Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR [--apob VALEUR]",
                   "[--sexe Masculin|Féminin]", "de 0,09 à 9,99", "au plus deux décimales", "--resultats",
                   "VERDICT=", "BAR=CT;2,15;orange", "Codes de retour",
                   "2  ligne de commande refusée ; rien n'est écrit", "-o FICHIER.pdf",

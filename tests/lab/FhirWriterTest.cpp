@@ -10,6 +10,7 @@
 
 #include "app/lab/FhirReader.h"
 #include "app/lab/FhirWriter.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ QJsonObject ObservationOf(const QJsonObject& bundle, const char* key)
                 c.toObject()[QStringLiteral("code")].toString() == QLatin1String(key))
                 return r;
     }
-    return {};
-}
-
-QString LoincOf(const QJsonObject& observation)
-{
-    for (const QJsonValue c :
-         observation[QStringLiteral("code")].toObject()[QStringLiteral("coding")].toArray())
-        if (c.toObject()[QStringLiteral("system")].toString() == QLatin1String("http://loinc.org"))
-            return c.toObject()[QStringLiteral("code")].toString();
     return {};
 }
 
@@ -64,36 +56,15 @@ TEST(FhirWriter, ThePanelAsResources)
     EXPECT_EQ(report[QStringLiteral("resourceType")].toString(), QStringLiteral("DiagnosticReport"));
     EXPECT_EQ(report[QStringLiteral("conclusion")].toString(), QStringLiteral("Hyperlipidémie mixte"));
     EXPECT_EQ(report[QStringLiteral("effectiveDateTime")].toString(), QStringLiteral("2024-03-15"));
-    EXPECT_EQ(report[QStringLiteral("result")].toArray().size(), 10);
-
-    struct Row {
-        const char* key;
-        const char* loinc;
-        double value;  // -1: not calculable
-    };
-    const Row rows[] = {
-        {"CT", "2093-3", 2.5},      {"HDL", "2085-9", 0.4},    {"TG", "2571-8", 4.2},
-        {"APOB", "1884-6", 1.1},    {"VLDL", "13458-5", 0.84}, {"LDL", "13457-7", 1.26},
-        {"NONHDL", "43396-1", 2.1}, {"MARTIN", "", -1},
-    };
-    for (const Row& r : rows) {
-        const QJsonObject o = ObservationOf(bundle, r.key);
-        ASSERT_FALSE(o.isEmpty()) << r.key;
-        EXPECT_EQ(LoincOf(o).toStdString(), r.loinc) << r.key;
-        const QJsonObject q = o[QStringLiteral("valueQuantity")].toObject();
-        if (r.value < 0) {
-            EXPECT_TRUE(q.isEmpty()) << r.key;
-            EXPECT_EQ(o[QStringLiteral("dataAbsentReason")]
-                          .toObject()[QStringLiteral("coding")]
-                          .toArray()[0]
-                          .toObject()[QStringLiteral("code")]
-                          .toString(),
-                      QStringLiteral("not-applicable"));
-            continue;
-        }
-        EXPECT_EQ(q[QStringLiteral("value")].toDouble(), r.value) << r.key;
-        EXPECT_EQ(q[QStringLiteral("code")].toString(), QStringLiteral("g/L")) << r.key;
-    }
+    // Every Observation, its codes, value, unit or reason for no value, as
+    // tests/lab/data/expected/results-bundle.json holds them (DEVELOPING.md,
+    // Tests): Martin/Hopkins is not calculable here.
+    const QByteArray bytes = FhirResultBundle(Subject(), result, kIssued);
+    EXPECT_EQ(testsupport::GoldenDifference(
+                  "tests/lab/data/expected/results-bundle.json",
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+              "");
+    EXPECT_TRUE(ObservationOf(bundle, "MARTIN")[QStringLiteral("valueQuantity")].toObject().isEmpty());
     // Each calculated value points at the four measured ones.
     const QJsonArray from = ObservationOf(bundle, "NONHDL")[QStringLiteral("derivedFrom")].toArray();
     ASSERT_EQ(from.size(), 4);
@@ -107,6 +78,27 @@ TEST(FhirWriter, ThePanelAsResources)
         QStringLiteral("Triglycérides au-dessus de 3,40 g/l")));
     EXPECT_EQ(ObservationOf(bundle, "MARTIN")[QStringLiteral("note")].toArray().size(), 1);
     EXPECT_FALSE(ObservationOf(bundle, "SAMPSON").contains(QStringLiteral("note")));
+}
+
+// An ApoB not measured is no result: no Observation of it, nothing derived
+// from it, and a Planella LDL absent with its reason.
+TEST(FhirWriter, AnApoBNotMeasuredHasNoObservation)
+{
+    const TPanelResult result = EvaluatePanel({215, 45, 125, std::nullopt});
+    const QJsonObject bundle = QJsonDocument::fromJson(FhirResultBundle(Subject(), result, kIssued)).object();
+    EXPECT_TRUE(ObservationOf(bundle, "APOB").isEmpty());
+    EXPECT_EQ(Resource(bundle, 1)[QStringLiteral("result")].toArray().size(), 9);
+    const QJsonObject planella = ObservationOf(bundle, "PLANELLA");
+    EXPECT_FALSE(planella.contains(QStringLiteral("valueQuantity")));
+    EXPECT_TRUE(planella.contains(QStringLiteral("dataAbsentReason")));
+    EXPECT_EQ(planella[QStringLiteral("derivedFrom")].toArray().size(), 3);
+    const QJsonArray notes = planella[QStringLiteral("note")].toArray();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].toObject()[QStringLiteral("text")].toString(),
+              QStringLiteral("Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable."));
+    EXPECT_EQ(
+        ObservationOf(bundle, "LDL")[QStringLiteral("valueQuantity")].toObject()[QStringLiteral("value")],
+        1.45);
 }
 
 TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
@@ -159,7 +151,7 @@ TEST(FhirWriter, ABundleValorixWritesReadsBackToTheSamePanel)
     // Only the four measured values come back: none of Valorix's own
     // estimates is taken for one.
     const long expected[] = {231, 48, 162, 108};
-    for (int i = 0; i < kLabAnalytes; ++i) {
+    for (int i = 0; i < kAnalyteCount; ++i) {
         EXPECT_TRUE(p.Values[i].Present) << i;
         EXPECT_EQ(p.Values[i].Hundredths, expected[i]) << i;
     }

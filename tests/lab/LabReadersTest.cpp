@@ -2,6 +2,9 @@
 // faults that must refuse a file rather than fill a panel wrongly.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,7 +37,7 @@ std::string Refusal(const QByteArray& bytes)
 }
 
 // A value as the field would show it, or "-" when the file has none.
-std::string Shown(const TLabPanel& p, TLabAnalyte a)
+std::string Shown(const TLabPanel& p, TAnalyte a)
 {
     return p.Value(a).Present ? HundredthsText(p.Value(a).Hundredths).toStdString() : "-";
 }
@@ -43,8 +46,8 @@ std::string Summary(const TLabPanel& p)
 {
     return (p.Family + u'|' + p.Given + u'|' + p.BirthDate + u'|' + p.Sex + u'|' + p.CollectionDate)
                .toStdString() +
-           "|" + Shown(p, TLabAnalyte::CT) + " " + Shown(p, TLabAnalyte::HDL) + " " +
-           Shown(p, TLabAnalyte::TG) + " " + Shown(p, TLabAnalyte::ApoB);
+           "|" + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) + " " +
+           Shown(p, TAnalyte::ApoB);
 }
 
 TEST(LabReaders, ReadTheFilesLaboratoriesSend)
@@ -80,11 +83,11 @@ TEST(LabReaders, ReadTheFilesLaboratoriesSend)
 TEST(LabReaders, TheLineWhereAValueWasRead)
 {
     const TLabFile hprim = ReadLabBytes(Fixture("lefevre.hpr"));
-    EXPECT_EQ(hprim.Panels[0].Value(TLabAnalyte::TG).Where.toStdString(), "ligne 6");
-    EXPECT_EQ(hprim.Panels[0].Value(TLabAnalyte::ApoB).Where.toStdString(), "ligne 9");
-    EXPECT_EQ(hprim.Panels[0].Value(TLabAnalyte::ApoB).Written.toStdString(), "1,08 g/l");
+    EXPECT_EQ(hprim.Panels[0].Value(TAnalyte::TG).Where.toStdString(), "ligne 6");
+    EXPECT_EQ(hprim.Panels[0].Value(TAnalyte::ApoB).Where.toStdString(), "ligne 9");
+    EXPECT_EQ(hprim.Panels[0].Value(TAnalyte::ApoB).Written.toStdString(), "1,08 g/l");
     const TLabFile fhir = ReadLabBytes(Fixture("dupont-bundle.json"));
-    EXPECT_EQ(fhir.Panels[0].Value(TLabAnalyte::CT).Written.toStdString(), "6.3 mmol/L");
+    EXPECT_EQ(fhir.Panels[0].Value(TAnalyte::CT).Written.toStdString(), "6.3 mmol/L");
 }
 
 // An HL7 message with one OBX line replaced.
@@ -204,7 +207,7 @@ TEST(LabReaders, CorrectedResultsReplaceFinalOnesAndWithdrawnOnesDoNotCount)
     for (const Case& c : cases) {
         const TLabFile file = ReadLabBytes(c.bytes);
         ASSERT_EQ(file.Panels.size(), 1) << c.what;
-        EXPECT_EQ(Shown(file.Panels[0], TLabAnalyte::TG), c.tg) << c.what;
+        EXPECT_EQ(Shown(file.Panels[0], TAnalyte::TG), c.tg) << c.what;
     }
 }
 
@@ -213,55 +216,77 @@ TEST(LabReaders, WhichResultIsWhich)
     struct Case {
         const char* loinc;
         const char* label;
-        int analyte;
+        const char* key;  // the analyte's, or "" for none
     };
     const Case cases[] = {
-        {"", "CHOLESTEROL TOTAL", 0},
-        {"", "Cholestérol total", 0},
-        {"", "Total cholesterol", 0},
-        {"", "Cholestérolémie", 0},
-        {"", "HDL-Cholestérol", 1},
-        {"", "cholestérol des HDL", 1},
-        {"", "Triglycérides", 2},
-        {"", "TRIGLYCERIDES", 2},
-        {"", "Triglyceride", 2},
-        {"", "Apolipoprotéine B", 3},
-        {"", "Apo B", 3},
-        {"", "ApoB100", 3},
-        {"", "Apolipoprotein B-100", 3},
-        {"", "LDL-cholestérol", -1},
-        {"", "Cholestérol LDL calculé", -1},
-        {"", "Cholestérol non-HDL", -1},
-        {"", "Rapport CT/HDL", -1},
-        {"", "Apolipoprotéine A1", -1},
-        {"", "Glycémie à jeun", -1},
-        {"", "Lp(a)", -1},
-        {"", "VLDL", -1},
+        {"", "CHOLESTEROL TOTAL", "CT"},
+        {"", "Cholestérol total", "CT"},
+        {"", "Total cholesterol", "CT"},
+        {"", "Cholestérolémie", "CT"},
+        {"", "HDL-Cholestérol", "HDL"},
+        {"", "cholestérol des HDL", "HDL"},
+        {"", "Triglycérides", "TG"},
+        {"", "TRIGLYCERIDES", "TG"},
+        {"", "Triglyceride", "TG"},
+        {"", "Apolipoprotéine B", "APOB"},
+        {"", "Apo B", "APOB"},
+        {"", "ApoB100", "APOB"},
+        {"", "Apolipoprotein B-100", "APOB"},
+        {"", "LDL-cholestérol", ""},
+        {"", "Cholestérol LDL calculé", ""},
+        {"", "Cholestérol non-HDL", ""},
+        {"", "Rapport CT/HDL", ""},
+        {"", "Apolipoprotéine A1", ""},
+        {"", "Glycémie à jeun", ""},
+        {"", "Lp(a)", ""},
+        {"", "VLDL", ""},
         // The code decides, whatever the label says.
-        {"2085-9", "Cholestérol", 1},
-        {"13457-7", "Cholestérol", -1},
-        {"14647-2", "", 0},
-        {"35217-9", "", 2},
-        {"1884-6", "", 3},
-        {"9830-1", "Cholestérol total", -1},
+        {"2085-9", "Cholestérol", "HDL"},
+        {"13457-7", "Cholestérol", ""},
+        {"14647-2", "", "CT"},
+        {"35217-9", "", "TG"},
+        {"1884-6", "", "APOB"},
+        {"9830-1", "Cholestérol total", ""},
         // An unknown code leaves the label to decide.
-        {"2345-7", "Triglycérides", 2},
+        {"2345-7", "Triglycérides", "TG"},
     };
     for (const Case& c : cases) {
         TLabEntry entry;
         entry.Loinc = QString::fromUtf8(c.loinc);
         entry.Labels = {QString::fromUtf8(c.label)};
-        EXPECT_EQ(LabAnalyteOf(entry), c.analyte) << c.loinc << " " << c.label;
+        const std::optional<TAnalyte> found = LabAnalyteOf(entry);
+        EXPECT_STREQ(found ? AnalyteFacts(*found).Key : "", c.key) << c.loinc << " " << c.label;
     }
+    // Every spelling of the three units, read from an HDL line.
     struct Unit {
-        const char* text;
-        int unit;
+        const char* value;
+        const char* unit;
+        const char* hdl;  // the value read, or the refusal's beginning
     };
-    const Unit units[] = {{"g/L", 0},    {"G/l", 0},     {"g/l", 0},       {"mmol/L", 1},
-                          {"mmol/l", 1}, {"mg/dL", 2},   {"mg/100 ml", 2}, {"mg/l", -1},
-                          {"g/dL", -1},  {"µmol/l", -1}, {"", -1}};
-    for (const Unit& u : units)
-        EXPECT_EQ(LabUnitOf(QString::fromUtf8(u.text)), u.unit) << u.text;
+    const Unit units[] = {
+        {"0,45", "g/L", "0,45"},
+        {"0,45", "G/l", "0,45"},
+        {"0,45", "gr/l", "0,45"},
+        {"0,45", "g.l-1", "0,45"},
+        {"1,2", "mmol/L", "0,46"},
+        {"1,2", "mmol/l", "0,46"},
+        {"1,2", "mmol.l-1", "0,46"},
+        {"1,2", "MMOL/L", "0,46"},
+        {"45", "mg/dL", "0,45"},
+        {"45", "mg/100 ml", "0,45"},
+        {"45", "mg.dl-1", "0,45"},
+        {"45", "mg/l", "ligne 5 : cholestérol HDL : l'unité « mg/l »"},
+        {"0,45", "g/dL", "ligne 5 : cholestérol HDL : l'unité « g/dL »"},
+        {"1,2", "µmol/l", "ligne 5 : cholestérol HDL : l'unité « µmol/l »"},
+    };
+    for (const Unit& u : units) {
+        const QByteArray file =
+            HprimWith((std::string("OBX|2|NM|HDL~HDL~L||") + u.value + "|" + u.unit + "|||||F").c_str());
+        const std::string refusal = Refusal(file);
+        const std::string got = refusal == "read" ? Shown(ReadLabBytes(file).Panels[0], TAnalyte::HDL)
+                                                  : refusal.substr(0, std::strlen(u.hdl));
+        EXPECT_EQ(got, u.hdl) << u.unit;
+    }
 }
 
 TEST(LabReaders, SeveralPanelsInOneFile)

@@ -1,21 +1,19 @@
-// The inputs kept for the laboratory file readers' fuzz targets, replayed.
+// The inputs kept for the laboratory file readers' fuzz targets, replayed:
+// every format of the table has its seeds, fuzz/corpus/lab_ID.
 
 #include "../Replay.h"
+#include "app/lab/LabFormats.h"
 #include "fuzz/LabFileCheck.h"
 
 namespace {
 
-TEST(FuzzRegressions, LabFhir)
+TEST(FuzzRegressions, LabReaders)
 {
-    fuzztest::Replay("lab_fhir", fuzzcheck::CheckFhirReader);
-}
-TEST(FuzzRegressions, LabHl7)
-{
-    fuzztest::Replay("lab_hl7", fuzzcheck::CheckHl7Reader);
-}
-TEST(FuzzRegressions, LabHprim)
-{
-    fuzztest::Replay("lab_hprim", fuzzcheck::CheckHprimReader);
+    for (const TLabFormat& format : LabFormats()) {
+        SCOPED_TRACE(format.Id);
+        fuzztest::Replay(std::string("lab_") + format.Id,
+                         [&](std::string_view input) { return fuzzcheck::CheckLabReader(format.Id, input); });
+    }
 }
 
 }  // namespace

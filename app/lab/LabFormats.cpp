@@ -1,0 +1,79 @@
+#include "app/lab/LabFormats.h"
+
+#include "app/lab/FhirReader.h"
+#include "app/lab/Hl7Reader.h"
+#include "app/lab/HprimReader.h"
+
+namespace {
+
+const TLabFormat kLabFormats[] = {
+    {"fhir", "FHIR R4", "une ressource FHIR R4 (JSON)", "application/fhir+json", "*.fhir.json", LooksLikeFhir,
+     [](const QByteArray& text, bool) { return ReadFhir(text); }},
+    {"hl7", "HL7 v2", "un message HL7 v2", "application/x-hl7v2", "*.hl7", LooksLikeHl7,
+     [](const QByteArray& text, bool) { return ReadHl7(text); }},
+    {"hprim", "HPRIM Santé", "un fichier HPRIM Santé", "application/x-hprim-sante", "*.hpr *.hpm *.hpm1",
+     LooksLikeHprim, ReadHprim},
+};
+
+// Where the text begins: after a UTF-8 byte order mark and blanks.
+qsizetype TextStart(const QByteArray& bytes, bool& utf8Mark)
+{
+    utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
+    qsizetype start = utf8Mark ? 3 : 0;
+    while (start < bytes.size() &&
+           (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n'))
+        ++start;
+    return start;
+}
+
+}  // namespace
+
+std::span<const TLabFormat> LabFormats()
+{
+    return kLabFormats;
+}
+
+const TLabFormat* LabFormatOf(const QByteArray& bytes)
+{
+    bool mark = false;
+    const qsizetype start = TextStart(bytes, mark);
+    const QByteArray head = bytes.mid(start, kLabStartBytes);
+    for (const TLabFormat& format : kLabFormats)
+        if (format.Recognises(head))
+            return &format;
+    return nullptr;
+}
+
+TLabFile ReadLabAs(const TLabFormat& format, const QByteArray& bytes)
+{
+    bool mark = false;
+    const qsizetype start = TextStart(bytes, mark);
+    TLabFile file = format.Read(start == 0 ? bytes : bytes.mid(start), mark);
+    file.Kind = QString::fromUtf8(format.Name);
+    if (file.Panels.isEmpty())
+        RefuseLabFile(
+            QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (cholestérol "
+                           "total, cholestérol HDL, triglycérides, apolipoprotéine B).")
+                .arg(file.Kind));
+    return file;
+}
+
+QString NoLabFormatText()
+{
+    QStringList formats;
+    for (const TLabFormat& format : kLabFormats)
+        formats << QStringLiteral("ni ") + QString::fromUtf8(format.Described);
+    return QStringLiteral("ce fichier n'est %1.").arg(formats.join(QStringLiteral(", ")));
+}
+
+QStringList LabOpenPatterns()
+{
+    QStringList patterns;
+    for (const TLabFormat& format : kLabFormats)
+        for (const QString& glob : QString::fromUtf8(format.Globs).split(u' ', Qt::SkipEmptyParts)) {
+            const QString pattern = u'*' + glob.mid(glob.lastIndexOf(u'.'));
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
+    return patterns;
+}
