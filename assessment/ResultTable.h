@@ -45,6 +45,9 @@ struct TResultRow {
     // The row's texts (Windows-1252): one for a value (empty when not
     // calculable) and for the verdict; one per bar or alert.
     std::vector<std::string> (*Texts)(const TPanelResult& result, const FormatSettings& fs);
+    // A derived row's formula uses these measured rows, by key, separated
+    // by blanks ("CT HDL TG"); "" for any other row.
+    const char* From = "";
 };
 
 // Every row, in the order of the result lines.

@@ -1,7 +1,6 @@
 #include "pdf/PdfDoc.h"
 
 #include "pdf/PdfArchive.h"
-#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "pdf/PdfStructure.h"
 
-#include "pdf/PdfFontFace.h"
+#include "pdf/PdfUtf8.h"
 #include "pdf/PdfXref.h"
 #include "platform/Cp1252.h"
 

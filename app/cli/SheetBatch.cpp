@@ -25,12 +25,14 @@
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
+#include "app/cli/SheetImport.h"
 #include "app/cli/SheetLabRows.h"
 #include "app/cli/ValueOptions.h"
 #include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
+#include "app/sheet/SheetFonts.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 
@@ -271,6 +273,11 @@ private:
     TSummaryFile summary_;
     TNames names_;
 
+    // A laboratory file given as the input: its panels, and the number of
+    // the next one a row stands for (its rows are LabPanelRows's).
+    std::optional<TLabFile> lab_;
+    long labPanel_ = 0;
+
     // One writer per worker, made at its first sheet, so that its failure
     // is that row's.
     std::unique_ptr<std::optional<TSheetWriter>[]> writers_;
@@ -419,6 +426,20 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         job.Error = QStringLiteral("la ligne dépasse %1 octets.").arg(TCsvReader::kMaxRecordBytes);
         return job;
     }
+    if (lab_) {
+        // A laboratory file's panel is named by its number in the list
+        // --import --panneau shows, and the message names what it lacks.
+        const TLabPanel& panel = lab_->Panels[labPanel_++];
+        job.Line = labPanel_;
+        job.Request.Identifiers = panel.Identifiers;
+        job.Request.Source = QStringLiteral("%1, bilan %2").arg(inputName_).arg(labPanel_);
+        if (const QString lacking = LackingValues(panel); !lacking.isEmpty()) {
+            job.Error = panel.Caption() + QStringLiteral(" : ") + lacking;
+            return job;
+        }
+    } else {
+        job.Request.Source = QStringLiteral("%1, ligne %2").arg(inputName_).arg(record.Line);
+    }
     TSheetFields given;
     if (const QString refused = columns_.Fields(record, given); !refused.isEmpty()) {
         job.Error = refused;
@@ -518,7 +539,8 @@ void TBatchRun::Emit(const TResult& result)
         ++sheets_;
     } else {
         ++failures_;
-        Say(QStringLiteral("ligne %1%2%3")
+        Say(QStringLiteral("%1 %2%3%4")
+                .arg(lab_ ? QStringLiteral("bilan") : QStringLiteral("ligne"))
                 .arg(result.Line)
                 .arg(result.ColumnError ? QStringLiteral(", ") : QStringLiteral(" : "), result.Message));
     }
@@ -535,7 +557,9 @@ int TBatchRun::Run()
     std::optional<QByteArray> labRows;
     qsizetype labAt = 0;
     try {
-        labRows = LabInputRows(input_);
+        lab_ = LabInputFile(input_);
+        if (lab_)
+            labRows = LabPanelRows(*lab_);
     } catch (const ELabFileError& e) {
         Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
         return kSheetUsage;
@@ -578,6 +602,13 @@ int TBatchRun::Run()
             return kSheetUsage;
         Say(QStringLiteral("interrompu avant la première ligne ; aucune fiche n'est écrite."));
         return kSheetSomeRowsFailed;
+    }
+    // Fonts that draw nothing would give every sheet boxes or blanks:
+    // nothing is written. A name that needs the embedded font finds it
+    // missing or damaged on its own row.
+    if (const QString problem = SheetFontProblem(request_.Archival); !problem.isEmpty()) {
+        Say(problem + QStringLiteral(" ; aucune fiche n'est écrite."));
+        return kSheetWriteFailed;
     }
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/lab/LabResult.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
@@ -40,6 +41,10 @@ struct TSheetRequest {
                                         // UTF-8), empty for the proposed name
     TSheetChart Chart = TSheetChart::Picture;  // --graphique
     QByteArray Fhir;                           // --fhir: the FHIR Bundle's path as given, empty for none
+    // The patient's identifiers in the laboratory file of --import or --lot,
+    // and what the panel is ("lot.csv, ligne 3"): the FHIR Bundle's.
+    QList<TLabIdentifier> Identifiers;
+    QString Source;
 };
 
 // The panel of one sheet as given, option by option or column by column:
@@ -65,9 +70,10 @@ struct TSheetFields {
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
 
 // --import: the same from the one panel of the laboratory file at `path`
-// (file-system bytes), the given fields filling what it lacks or replacing
+// (file-system bytes), or its panel of number `number` (--panneau, from 1;
+// 0 when not given), the given fields filling what it lacks or replacing
 // it; written in app/cli/SheetImport.cpp.
-void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs);
 
 // --fhir: the request's results as a FHIR R4 Bundle (UTF-8 JSON), calculated

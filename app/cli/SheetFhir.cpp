@@ -1,6 +1,7 @@
 // valorix-sheet --fhir: the results of the sheet as a FHIR R4 Bundle
 // (SheetFhirBundle, declared in SheetCommand.h).
 #include <QDateTime>
+#include <QFile>
 
 #include "app/cli/SheetCommand.h"
 #include "app/lab/FhirWriter.h"
@@ -20,5 +21,8 @@ QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& f
     subject.BirthDate = QString::fromStdString(request.Identity.BirthDate);
     subject.Sex = QString::fromStdString(request.Identity.Sex);
     subject.ExamDate = QString::fromStdString(request.Identity.ExamDate);
+    subject.Identifiers = request.Identifiers;
+    // Without a laboratory or batch file, the Bundle's own file.
+    subject.Source = request.Source.isEmpty() ? QFile::decodeName(request.Fhir) : request.Source;
     return FhirResultBundle(subject, EvaluatePanel(*values), QDateTime::currentDateTime());
 }

@@ -15,20 +15,45 @@ namespace {
     throw ETextRefused(message);
 }
 
+// Whether a sheet needs the value: only an ApoB may be missing, the sheet
+// then says "non dosée".
+bool Needed(TAnalyte analyte)
+{
+    return analyte != TAnalyte::ApoB;
+}
+
 }  // namespace
 
-const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
+const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int number)
 {
-    if (file.Panels.size() == 1)
+    if (number == 0 && file.Panels.size() == 1)
         return file.Panels[0];
+    if (number >= 1 && number <= file.Panels.size())
+        return file.Panels[number - 1];
     QString list;
     for (qsizetype i = 0; i < file.Panels.size(); ++i)
         list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(file.Panels[i].Caption());
-    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --import n'en lit qu'un, "
-                          "--lot en fait une fiche chacun :%3")
+    if (number != 0)
+        Refuse(QStringLiteral("--panneau : le fichier « %1 » n'a pas de bilan %2 ; ses bilans :%3")
+                   .arg(name)
+                   .arg(number)
+                   .arg(list));
+    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --panneau N choisit celui de "
+                          "numéro N, --lot en fait une fiche chacun :%3")
                .arg(name)
                .arg(file.Panels.size())
                .arg(list));
+}
+
+QString LackingValues(const TLabPanel& panel)
+{
+    QStringList missing;
+    for (const TAnalyteFacts& facts : kAnalytes)
+        if (Needed(facts.Analyte) && !panel.Value(facts.Analyte).Present)
+            missing << QString::fromUtf8(facts.Named);
+    return missing.isEmpty()
+               ? QString()
+               : QStringLiteral("le fichier ne donne pas %1.").arg(missing.join(QStringLiteral(", ")));
 }
 
 TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
@@ -43,8 +68,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
             field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else if (facts.Analyte != TAnalyte::ApoB) {
-            // Only an ApoB may be missing: the sheet then says "non dosée".
+        } else if (Needed(facts.Analyte)) {
             missing << QString::fromUtf8(facts.Named);
             options << field.Name;
         }
@@ -72,7 +96,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
     return fields;
 }
 
-void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs)
 {
     const QString name = QFile::decodeName(path);
@@ -82,8 +106,11 @@ void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRe
     } catch (const ELabFileError& e) {
         Refuse(QStringLiteral("--import : ") + e.Text());
     }
-    const TSheetFields all =
-        PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);
+    const QString shortName = QFileInfo(name).fileName();
+    const TLabPanel& panel = ChosenPanel(file, shortName, number);
+    const TSheetFields all = PanelFields(panel, fields, request.Unit, fs);
+    request.Identifiers = panel.Identifiers;
+    request.Source = QStringLiteral("%1, bilan %2").arg(shortName).arg(&panel - file.Panels.constData() + 1);
     // Every measured text is in g/l now, whichever unit the command line's
     // were given in.
     const TUnit unit = request.Unit;

@@ -39,7 +39,7 @@ QByteArray LabPanelRows(const TLabFile& file)
     return rows;
 }
 
-std::optional<QByteArray> LabInputRows(int fd)
+std::optional<TLabFile> LabInputFile(int fd)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -65,7 +65,7 @@ std::optional<QByteArray> LabInputRows(int fd)
         bytes.append(buffer, got);
         at += got;
     }
-    return LabPanelRows(ReadLabBytes(bytes));
+    return ReadLabBytes(bytes);
 }
 
 QByteArray FhirPathBeside(const QByteArray& pdf)

@@ -16,9 +16,9 @@
 QByteArray LabPanelRows(const TLabFile& file);
 
 // When the open file `fd` (read from its start) is a laboratory file, its
-// panels as rows; nothing for any other file or a pipe, which the batch
-// reads as CSV. A laboratory file that cannot be used throws ELabFileError.
-std::optional<QByteArray> LabInputRows(int fd);
+// panels; nothing for any other file or a pipe, which the batch reads as
+// CSV. A laboratory file that cannot be used throws ELabFileError.
+std::optional<TLabFile> LabInputFile(int fd);
 
 // The FHIR file beside a sheet: its path with ".json" for ".pdf".
 QByteArray FhirPathBeside(const QByteArray& pdf);

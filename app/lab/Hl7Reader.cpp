@@ -97,6 +97,7 @@ TLabFile ReadHl7(const QByteArray& text)
         if (type == "PID") {
             subject = {};
             subject.Key = item(3, 0);
+            subject.Identifiers = Identifiers(Field(parts, false, 3), d, decoder);
             subject.Family = item(5, 0);
             subject.Given = item(5, 1);
             subject.BirthDate = LabDate(item(7, 0));

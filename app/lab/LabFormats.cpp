@@ -2,6 +2,7 @@
 
 #include "app/lab/FhirReader.h"
 #include "app/lab/Hl7Reader.h"
+#include "app/lab/HprimMedecinReader.h"
 #include "app/lab/HprimReader.h"
 
 namespace {
@@ -13,6 +14,10 @@ const TLabFormat kLabFormats[] = {
      [](const QByteArray& text, bool) { return ReadHl7(text); }},
     {"hprim", "HPRIM Santé", "un fichier HPRIM Santé", "application/x-hprim-sante", "*.hpr *.hpm *.hpm1",
      LooksLikeHprim, ReadHprim},
+    // Known by its content only: its names are HPRIM Santé's (above) or
+    // ".txt"; its signature, a header of dates, comes after the others'.
+    {"hprim_medecin", "HPRIM Médecin", "un fichier HPRIM Médecin", "application/x-hprim-medecin", "",
+     LooksLikeHprimMedecin, ReadHprimMedecin},
 };
 
 // Where the text begins: after a UTF-8 byte order mark and blanks.

@@ -125,6 +125,28 @@ QString HundredthsText(std::int64_t hundredths, QChar separator)
            QStringLiteral("%1").arg(static_cast<qlonglong>(hundredths % 100), 2, 10, QChar(u'0'));
 }
 
+TLabIdentifier LabIdentifier(const QString& value, const QString& system, const QString& assigner,
+                             const QString& type)
+{
+    static const QRegularExpression oid(QStringLiteral("\\A[0-2](\\.[0-9]+)+\\z"));
+    TLabIdentifier id;
+    id.Value = value.trimmed();
+    const QString s = system.trimmed();
+    if (oid.match(s).hasMatch())
+        id.System = QStringLiteral("urn:oid:") + s;
+    else if (s.contains(u':'))
+        id.System = s;
+    id.Assigner = assigner.trimmed();
+    // INS-NIR, INS-NIA, and the NIR of tests and demonstrations.
+    static const QStringList kInsSystems{
+        QStringLiteral("urn:oid:1.2.250.1.213.1.4.8"), QStringLiteral("urn:oid:1.2.250.1.213.1.4.9"),
+        QStringLiteral("urn:oid:1.2.250.1.213.1.4.10"), QStringLiteral("urn:oid:1.2.250.1.213.1.4.11")};
+    const QString t = type.trimmed().toUpper();
+    id.Ins =
+        kInsSystems.contains(id.System) || t == QLatin1String("INS") || t.startsWith(QLatin1String("INS-"));
+    return id;
+}
+
 std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry)
 {
     if (const TLoincCode* code = FindLoinc(entry.Loinc.toStdString()))
@@ -192,6 +214,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
         draft.Subject = subject;
         draft.Panel.Family = subject.Family;
         draft.Panel.Given = subject.Given;
+        draft.Panel.Identifiers = subject.Identifiers;
         draft.Panel.BirthDate = subject.BirthDate;
         draft.Panel.Sex = subject.Sex;
         draft.Panel.CollectionDate = subject.CollectionDate;

@@ -39,8 +39,25 @@ struct TLabValue {
     QString Where;                // "ligne 12", or the FHIR resource
 };
 
+// A patient identifier as the file gives it (HL7 PID-3, an HPRIM Médecin
+// header's patient code, a FHIR Patient's identifier).
+struct TLabIdentifier {
+    QString Value;
+    QString System;    // a URI ("urn:oid:1.2.250.1.213.1.4.8"); empty when the file gives none
+    QString Assigner;  // the assigning authority's name ("LAB042 LABORATOIRE DU CENTRE"), or empty
+    bool Ins = false;  // the French national health identifier (INS)
+};
+
+// An identifier from what a file writes of it: its value, the URI or OID of
+// its system or assigning authority (an OID becomes "urn:oid:..."), the
+// authority's name, the file's type code ("INS", "PI"). The INS is known by
+// the OIDs of the INS-NIR and INS-NIA (and their test values) or its type.
+TLabIdentifier LabIdentifier(const QString& value, const QString& system, const QString& assigner,
+                             const QString& type = QString());
+
 struct TLabPanel {
-    QString Family, Given;                        // as written (the surname is not put in capitals here)
+    QString Family, Given;  // as written (the surname is not put in capitals here)
+    QList<TLabIdentifier> Identifiers;
     QString BirthDate;                            // JJ/MM/AAAA, empty when the file has none
     QString Sex;                                  // "Masculin", "Féminin", or empty
     QString CollectionDate;                       // JJ/MM/AAAA in the file's own time zone, or empty
@@ -74,6 +91,7 @@ struct TLabEntry {
 // one panel.
 struct TLabSubject {
     QString Family, Given, BirthDate, Sex, CollectionDate;
+    QList<TLabIdentifier> Identifiers;
     QString Key;  // the file's patient number or reference, which tells apart patients without names
 };
 

@@ -53,7 +53,7 @@ QByteArray Unescape(const QByteArray& value, const TLabDelimiters& d)
 }
 
 QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d,
-                  QStringDecoder& decoder)
+                  QStringDecoder& decoder, int sub)
 {
     const QList<QByteArray> reps = field.split(d.Repetition);
     if (rep >= reps.size())
@@ -61,6 +61,21 @@ QString Component(const QByteArray& field, int rep, int comp, const TLabDelimite
     const QList<QByteArray> comps = reps[rep].split(d.Component);
     if (comp >= comps.size())
         return {};
-    const QByteArray sub = comps[comp].split(d.SubComponent).value(0);
-    return decoder.decode(Unescape(sub, d));
+    return decoder.decode(Unescape(comps[comp].split(d.SubComponent).value(sub), d));
+}
+
+QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters& d, QStringDecoder& decoder)
+{
+    QList<TLabIdentifier> ids;
+    const int reps = static_cast<int>(field.count(d.Repetition)) + 1;
+    for (int rep = 0; rep < reps; ++rep) {
+        const QString value = Component(field, rep, 0, d, decoder).trimmed();
+        if (value.isEmpty())
+            continue;
+        // The universal ID names the authority better than its namespace.
+        const QString universal = Component(field, rep, 3, d, decoder, 1);
+        ids << LabIdentifier(value, universal, Component(field, rep, 3, d, decoder, 0),
+                             Component(field, rep, 4, d, decoder));
+    }
+    return ids;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include "app/lab/LabResult.h"
+
 struct TLabDelimiters {
     char Field = '|';
     char Component = '^';
@@ -30,7 +32,12 @@ QList<TLabRecord> SplitRecords(const QByteArray& text);
 // \N\, \.br\ ...) are dropped.
 QByteArray Unescape(const QByteArray& value, const TLabDelimiters& d);
 
-// A field's repetition `rep`, component `comp` (both from 0), first
-// sub-component, unescaped and decoded.
+// A field's repetition `rep`, component `comp`, sub-component `sub` (all
+// from 0), unescaped and decoded.
 QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d,
-                  QStringDecoder& decoder);
+                  QStringDecoder& decoder, int sub = 0);
+
+// The patient identifiers of a field of CX values (HL7 PID-3), one per
+// repetition: ID ^ check digit ^ scheme ^ authority (namespace & universal
+// ID & its type) ^ identifier type.
+QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters& d, QStringDecoder& decoder);

@@ -13,9 +13,11 @@
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
 #include "app/sheet/NameFit.h"
+#include "app/sheet/SheetFonts.h"
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
@@ -147,6 +149,8 @@ std::vector<std::uint8_t> SheetBannerBytes()
 
 TResultSheet::TResultSheet()
 {
+    // Names outside Windows-1252 and the archival form print in embedded fonts.
+    RegisterEmbeddedFontClasses();
     PRPage1 = owner_.MakeComponent<TPRPage>("PRPage1");
     // The page lies outside the main window's visible area.
     PRPage1->SetBounds(800, 232, kSheetWidth, kSheetHeight);
@@ -351,6 +355,11 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
     const std::string* identityTexts[] = {&identity.Surname, &identity.FirstName, &identity.BirthDate,
                                           &identity.ExamDate, &identity.Sex};
     static_assert(std::size(identityTexts) == std::size(kIdentityLabels));
+    embedded_ = std::any_of(std::begin(identityTexts), std::end(identityTexts),
+                            [](const std::string* text) { return PrintsEmbedded(*text); });
+    // Before a name is measured in the embedded font.
+    if (embedded_)
+        CheckSheetFonts(true);
     for (std::size_t i = 0; i < std::size(kIdentityLabels); ++i) {
         const std::string_view name = kIdentityLabels[i];
         if (std::any_of(std::begin(kNameRows), std::end(kNameRows),
@@ -510,6 +519,9 @@ auto Saving(const std::string& path, Step step)
 
 std::string TResultSheet::Compose(const std::string& path)
 {
+    // Before anything is written: missing or damaged fonts would print
+    // boxes or nothing.
+    CheckSheetFonts(archival_ || embedded_);
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();

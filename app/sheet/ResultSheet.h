@@ -71,7 +71,8 @@ public:
     // thread than the one that prints it: Compose prints the template into a
     // document held in memory and returns the file's bytes (`path` names the
     // file in a message); Save writes such bytes to `path` as Write does.
-    // Each fails as Write does.
+    // Each fails as Write does; Compose first checks the fonts the sheet
+    // needs (CheckSheetFonts, app/sheet/SheetFonts.h).
     std::string Compose(const std::string& path);
     static void Save(const std::string& path, std::string_view bytes);
 
@@ -96,6 +97,7 @@ private:
     TComponent owner_;
     std::vector<TPRLabel*> remarks_;  // owned by owner_
     bool archival_ = false;
+    bool embedded_ = false;                 // an identity text prints in the embedded font
     std::string title_;                     // UTF-8, for a tagged sheet
     TPRStructNode* figure_ = nullptr;       // owned by PRPage1's structure
     TPRStructNode* remarksList_ = nullptr;  // as figure_

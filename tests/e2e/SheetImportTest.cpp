@@ -47,6 +47,16 @@ private slots:
             << Fixture("mueller.hl7") << Args({"--apob", "0,95", "--unite", "mmol/l", "--tg", "1,50"})
             << QStringLiteral("CT=2,15 HDL=0,45 TG=1,33 APOB=0,95")
             << Args({"MÜLLER-D&JOËL", "Hélène", "07/11/2023"});
+        // The header gives no sex: --sexe does. Every value given again in
+        // mmol/L on a "(B)" line is read once.
+        QTest::newRow("HPRIM Médecin")
+            << Fixture("martin.hpm") << Args({"--sexe", "Féminin"})
+            << QStringLiteral("CT=2,31 HDL=0,48 TG=1,30 APOB=1,08")
+            << Args({"MARTIN", "Françoise", "14/09/1958", "15/03/2024", "Féminin"});
+        QTest::newRow("HPRIM Médecin, the first of two reports")
+            << Fixture("deux-bilans.hpm") << Args({"--panneau", "1"})
+            << QStringLiteral("CT=1,88 HDL=0,61 TG=0,92 APOB=0,84")
+            << Args({"BERTHELOT", "Anne", "03/03/1972", "16/03/2024"});
         // No ApoB in the file: the sheet says "non dosée", and why Planella
         // is missing.
         QTest::newRow("HL7 v2 without ApoB")
@@ -121,9 +131,20 @@ private slots:
         QTest::newRow("several panels")
             << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --import n'en lit "
-                   "qu'un, "
-                   "--lot en fait une fiche chacun :\n"
+                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --panneau N "
+                   "choisit celui de numéro N, --lot en fait une fiche chacun :\n"
+                   "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
+                   "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
+        QTest::newRow("HPRIM Médecin of text alone")
+            << ReadAll(Fixture("leroux-texte.hpr")) << QStringList()
+            << Utf8(
+                   "valorix-sheet : --import : fichier de laboratoire « lab » : ce fichier HPRIM Médecin ne "
+                   "contient que le compte rendu en texte, sans partie structurée (****LAB****) : ses "
+                   "résultats ne peuvent pas être lus ; saisissez les valeurs.\n");
+        QTest::newRow("no such panel")
+            << twoPatients << Args({"--panneau", "3"})
+            << Utf8(
+                   "valorix-sheet : --panneau : le fichier « lab » n'a pas de bilan 3 ; ses bilans :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
                    "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
         QTest::newRow("no HDL")
@@ -149,7 +170,7 @@ private slots:
             << Utf8(
                    "valorix-sheet : --import : fichier de laboratoire « lab » : ce "
                    "fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 "
-                   "v2, ni un fichier HPRIM Santé.\n");
+                   "v2, ni un fichier HPRIM Santé, ni un fichier HPRIM Médecin.\n");
         // What the file gives is named as the file's, not as an option the
         // command line never had.
         QTest::newRow("a name no font shows")
@@ -211,11 +232,14 @@ private slots:
                 {QStringLiteral("--lot"), QStringLiteral("lot.hl7"), QStringLiteral("--dossier"),
                  QStringLiteral("fiches"), QStringLiteral("--fhir")},
                 dir.path());
-        // The second panel lacks three values: its row only is refused. The
-        // third has no ApoB, which makes a sheet with an ApoB "non dosée".
+        // The second panel lacks three values: its row only is refused,
+        // named by its number in the file and its patient, with what it
+        // lacks. The third has no ApoB, which makes a sheet with an ApoB
+        // "non dosée".
         QCOMPARE(r.Status, 3);
         QVERIFY2(r.Err.contains(
-                     Utf8("ligne 3, colonne hdl : « (absent du fichier) » n'est pas une valeur acceptée")),
+                     Utf8("valorix-sheet : bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du "
+                          "06/01/2024 : le fichier ne donne pas le cholestérol HDL, les triglycérides")),
                  qPrintable(r.Err));
         const QStringList files = Entries(dir.filePath(QStringLiteral("fiches")));
         QCOMPARE(files.size(), 5);
