@@ -309,9 +309,11 @@ int ReportUsageError(QTextStream& err, const QString& message)
 }
 
 TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path,
-                                   const FormatSettings& fs, std::string& bytes)
+                                   const FormatSettings& fs, std::string& bytes, const TWritingTime* at)
 {
-    // The moment a new template would take as the document's creation.
+    // One moment for the whole document: its creation, as a new template
+    // would take it, and its modification when it is written.
+    const TWritingTimeScope moment(at ? *at : WritingTime());
     sheet_.PReport1->SetCreationDate(Now());
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
