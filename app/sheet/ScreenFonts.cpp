@@ -19,15 +19,20 @@ void RegisterFontSubstitutes()
 
 namespace {
 
-// Where Debian's fonts-liberation2 puts the family.
-constexpr const char* kLiberationFolder = "/usr/share/fonts/truetype/liberation2";
+// Where Debian puts Liberation 2: fonts-liberation2 on Debian 12 (whose
+// fonts-liberation folder holds the older 1.x family), fonts-liberation on
+// Debian 13.
+constexpr const char* kLiberationFolders[] = {"/usr/share/fonts/truetype/liberation2",
+                                              "/usr/share/fonts/truetype/liberation"};
 
-// The folder, the caches the system configuration uses, and the rules of
-// Debian's 10-yes-antialias, 10-hinting-slight and 11-lcdfilter-default.
-constexpr const char* kSmallConfiguration = R"(<?xml version="1.0"?>
+// The configuration: its start, the folder found, then the caches the
+// system configuration uses and the rules of Debian's 10-yes-antialias,
+// 10-hinting-slight and 11-lcdfilter-default.
+constexpr const char* kConfigurationStart = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <dir>/usr/share/fonts/truetype/liberation2</dir>
+)";
+constexpr const char* kSmallConfiguration = R"(
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <match target="pattern">
@@ -147,15 +152,24 @@ bool UseLiberationSansOnly(TFontUse use)
 {
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH"))
         return false;
-    std::error_code error;
-    const std::filesystem::path folder(kLiberationFolder);
-    if (!std::filesystem::exists(folder / "LiberationSans-Regular.ttf", error) ||
-        !std::filesystem::exists(folder / "LiberationSans-Bold.ttf", error))
+    const char* folder = nullptr;
+    for (const char* candidate : kLiberationFolders) {
+        std::error_code error;
+        const std::filesystem::path path(candidate);
+        if (std::filesystem::exists(path / "LiberationSans-Regular.ttf", error) &&
+            std::filesystem::exists(path / "LiberationSans-Bold.ttf", error)) {
+            folder = candidate;
+            break;
+        }
+    }
+    if (!folder)
         return false;
     FcConfig* config = FcConfigCreate();
     if (!config)
         return false;
-    std::string text = kSmallConfiguration;
+    std::string text = kConfigurationStart;
+    text += std::string("  <dir>") + folder + "</dir>";
+    text += kSmallConfiguration;
     if (use == TFontUse::Windows)
         text += kWindowsAdditions;
     text += kConfigurationEnd;

@@ -254,8 +254,8 @@ private slots:
 
     void aMissingPrintingModuleIsShown_data()
     {
-        QTest::addColumn<QString>("module");  // "" for no file at all
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("module");   // "" for no file at all
+        QTest::addColumn<QString>("message");  // how it starts; %1 stands for the module's path
         QTest::newRow("no module") << QString()
                                    << Utf8(
                                           "L'impression est impossible : le module d'impression « "
@@ -283,7 +283,7 @@ private slots:
         services->Answer = mrYes;
         ClickPrint();
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QVERIFY2(services->Errors[0].second.startsWith(message.arg(path)),
+        QVERIFY2(services->Errors[0].second.startsWith(QString(message).replace(QStringLiteral("%1"), path)),
                  qPrintable(services->Errors[0].second));
         QVERIFY(services->Errors[0].second.endsWith(Utf8(" Réinstallez Valorix.")));
         QVERIFY(!report->Printing());
@@ -487,9 +487,13 @@ private slots:
         QCOMPARE(report->QRImage1->PictureBounds(), QRectF(1, 17.5, 140, 1044));
 
         // At 96 dots per inch a layout pixel is a page pixel; the band starts
-        // at the 10 mm margins (37.8 pixels).
+        // at the 10 mm margins (37.8 pixels). A4 is 793.7 x 1122.5 pixels,
+        // which Qt rounds to whole pixels either way (1123 rows with Qt 6.4,
+        // 1122 with Qt 6.8): that row lies below everything printed, and
+        // nothing printed moves with it.
         const QImage page = report->RenderPage(96);
-        QCOMPARE(page.size(), QSize(793, 1123));  // Qt's A4: 595 x 842 points
+        QVERIFY2(qAbs(page.width() - 210 / 25.4 * 96) < 1 && qAbs(page.height() - 297 / 25.4 * 96) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
         auto at = [&](double x, double y) { return page.pixel(qRound(37.8 + x), qRound(37.8 + y)); };
         QVERIFY(NearColor(at(71, 8), Qt::white));               // the frame above the picture
         QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));   // the orange middle of the strip
