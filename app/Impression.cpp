@@ -129,7 +129,8 @@ constexpr TQRItemRow kReportItems[] = {
     Unit("QRLabel30", 687),
     Unit("QRLabel31", 711),
     Unit("QRLabel35", 735),
-    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite, clOrange},
+    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite,
+     caption::kRemarksBand},
     // The alerts' remarks under the band, above the credit lines.
     {qkRemarks, "QRLabel36", 184, 824, 497, 170, 10},
     Label("QRLabel11", 176, 998, 513, 19, caption::kCredit, 12, C),

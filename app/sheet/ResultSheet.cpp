@@ -109,7 +109,7 @@ const TSheetItem kSheetItems[] = {
     Label("PRLabel23", 652, 664, 25, 19, 16, false, R, ""),
     Label("PRLabel24", 652, 688, 25, 19, 16, false, R, ""),
     Label("PRLabel25", 652, 712, 25, 19, 16, false, R, ""),
-    Bar("PRRect4", 176, 784, 513, 35, clOrange),
+    Bar("PRRect4", 176, 784, 513, 35, caption::kRemarksBand),
     Label("PRLabel26", 192, 786, 481, 32, 26, false, C, caption::kRemarks, clWhite),
     Label("PRLabel27", 184, 736, 201, 19, 16, false, L, ""),
     Label("PRLabel28", 652, 736, 25, 19, 16, false, R, ""),

@@ -495,12 +495,12 @@ private slots:
         QVERIFY2(qAbs(page.width() - 210 / 25.4 * 96) < 1 && qAbs(page.height() - 297 / 25.4 * 96) < 1,
                  qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
         auto at = [&](double x, double y) { return page.pixel(qRound(37.8 + x), qRound(37.8 + y)); };
-        QVERIFY(NearColor(at(71, 8), Qt::white));               // the frame above the picture
-        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));   // the orange middle of the strip
-        QVERIFY(NearColor(at(3, 300), Qt::white, 40));          // its white edge
-        QVERIFY(NearColor(at(300, 800), QColor(255, 128, 0)));  // "Remarques" on orange
-        QVERIFY(NearColor(at(300, 900), Qt::white));            // the empty space below it
-        QVERIFY(NearColor(at(400, 33), Qt::black, 60));         // the rule under the top
+        QVERIFY(NearColor(at(71, 8), Qt::white));              // the frame above the picture
+        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));  // the orange middle of the strip
+        QVERIFY(NearColor(at(3, 300), Qt::white, 40));         // its white edge
+        QVERIFY(NearColor(at(300, 800), QColor(190, 85, 0)));  // "Remarques" on a darker orange
+        QVERIFY(NearColor(at(300, 900), Qt::white));           // the empty space below it
+        QVERIFY(NearColor(at(400, 33), Qt::black, 60));        // the rule under the top
 
         // In the PDF the picture keeps its pixels: 140 x 1044 at 96 per inch.
         QTemporaryDir folder;
