@@ -489,6 +489,17 @@ void TForm1::BuildLayout()
     Chart1 = new TChart(fs_, ChartPanel1);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(8, 8, 329, 280);
+    // Where the verdict would stand, while no rule of the table holds: the
+    // chart's title itself stays empty, as the printed page and the sheet
+    // copy it (they say it under "Remarques").
+    LabelNoRule = MakeLabel(ChartPanel1, FromAnsi(AlertSentence(FindAlert("aucune-regle"))), ArialPixels(12),
+                            QColor(96, 96, 96), QRect(8, 12, 329, 18), kCentre);
+    LabelNoRule->setObjectName(QStringLiteral("LabelNoRule"));
+    QFont italic = LabelNoRule->font();
+    italic.setItalic(true);
+    LabelNoRule->setFont(italic);
+    LabelNoRule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelNoRule->hide();
 
     LabelCredit = MakeLabel(this, QString::fromUtf8(caption::kCredit), credit, kPaleText,
                             QRect(96, 466, 513, 25), kCentre);
@@ -637,6 +648,7 @@ void TForm1::Image1Click()
     ShowFieldTexts(texts);
     // Without an ApoB the Planella field stays empty and says why.
     EditPLAN->setPlaceholderText(result.Planella ? QString() : QString::fromUtf8(kNotCalculable));
+    LabelNoRule->setVisible(result.Alerted("aucune-regle"));
     ShowChart();
     ldlAdvice_->Show(result);
 }
@@ -661,6 +673,7 @@ void TForm1::Image33Click()
     ShowTodaysExamDate();
     ShowFieldTexts(texts);
     EditPLAN->setPlaceholderText(QString());
+    LabelNoRule->hide();
     ShowChart();
     ldlAdvice_->Clear();
     EditNOM->setFocus();

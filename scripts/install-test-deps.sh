@@ -25,6 +25,8 @@ packages=(
   desktop-file-utils appstream groff-base mandoc
   # the completion of valorix-sheet, with the library bash loads it with
   bash-completion
+  # a FUSE file system without hard links, to save into (tests/support/NoLinkFs.cpp)
+  libfuse3-dev fuse3
   # the laboratory file types: a MIME database built from ours, asked by gio
   shared-mime-info libglib2.0-bin
   # static checks: scripts/tidy.sh, and the style of .clang-format

@@ -309,9 +309,11 @@ int ReportUsageError(QTextStream& err, const QString& message)
 }
 
 TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path,
-                                   const FormatSettings& fs, std::string& bytes)
+                                   const FormatSettings& fs, std::string& bytes, const TWritingTime* at)
 {
-    // The moment a new template would take as the document's creation.
+    // One moment for the whole document: its creation, as a new template
+    // would take it, and its modification when it is written.
+    const TWritingTimeScope moment(at ? *at : WritingTime());
     sheet_.PReport1->SetCreationDate(Now());
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
@@ -493,7 +495,8 @@ QString SheetHelp()
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
         "                      ldl-negatif (LDL de Friedewald négatif), planella-apob\n"
         "                      (ApoB non dosée), martin-tg, sampson-tg, hdl-superieur\n"
-        "                      (HDL égal ou supérieur au CT).\n"
+        "                      (HDL égal ou supérieur au CT), aucune-regle (aucune\n"
+        "                      règle du tableau des verdicts ne s'applique).\n"
         "  --pdfa              écrit la fiche en PDF/A-2a et PDF/UA-1, la forme\n"
         "                      d'archivage accessible : toutes les polices\n"
         "                      incorporées, métadonnées XMP, profil de couleur sRGB,\n"

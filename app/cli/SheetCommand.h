@@ -17,6 +17,7 @@
 #include "assessment/LipidPanel.h"
 #include "assessment/PanelResult.h"
 #include "assessment/Units.h"
+#include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
 class QIODevice;
@@ -77,8 +78,12 @@ void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fiel
                     const FormatSettings& fs);
 
 // --fhir: the request's results as a FHIR R4 Bundle (UTF-8 JSON), calculated
-// from its texts; written in app/cli/SheetFhir.cpp.
-QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs);
+// from its texts, issued at `at`; written in app/cli/SheetFhir.cpp.
+QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs,
+                           const TWritingTime& at = WritingTime());
+// The moment a Bundle of SheetFhirBundle says it was issued at; false when
+// it is no such Bundle.
+bool FhirBundleWritingTime(std::string_view bundle, TWritingTime& at);
 
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.
@@ -136,8 +141,9 @@ int ReportUsageError(QTextStream& err, const QString& message);
 
 // Makes sheets one after another in one thread, keeping what is the same
 // for all of them: the page template with its side banner (read and checked
-// once). Each sheet is made as a new template would make it, its document
-// dated at the moment it is begun, so it is the same file byte for byte.
+// once). Each sheet is made as a new template would make it, every date of
+// its document the one moment it is begun at, so it is the same file byte
+// for byte.
 // Needs a Qt GUI application object; one writer per thread.
 class TSheetWriter {
 public:
@@ -148,10 +154,11 @@ public:
     // Calculates the panel and prints its sheet into `bytes` (the PDF file;
     // `path` names it in a message); returns the panel's record, which
     // --resultats and the batch summary write through the table of output
-    // rows. A failure throws the platform's exception with its French
-    // message.
+    // rows. `at`, when given, is the moment the sheet is written at instead
+    // of now (see WritingTime). A failure throws the platform's exception
+    // with its French message.
     TPanelResult Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
-                         std::string& bytes);
+                         std::string& bytes, const TWritingTime* at = nullptr);
 
 private:
     TResultSheet sheet_;

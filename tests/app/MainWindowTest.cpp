@@ -201,6 +201,26 @@ private slots:
         QVERIFY(services->Errors.empty());
     }
 
+    // A panel that no verdict rule fits: the chart's title stays empty and
+    // the window says why where it would stand, until a rule holds again
+    // or "Nouveau" begins another patient.
+    void noRuleIsSaidWhereTheVerdictWouldStand()
+    {
+        Start();
+        const QLabel* noRule = form->findChild<QLabel*>(QStringLiteral("LabelNoRule"));
+        QVERIFY(noRule && !noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        QCOMPARE(form->Chart().Verdict(), std::string());
+        QVERIFY(noRule->isVisible());
+        QCOMPARE(noRule->text(), Utf8("Aucune règle du tableau ne s'applique à ce bilan"));
+        QVERIFY(EditLDL(form)->toolTip().contains(noRule->text()));
+        EditCT(form)->SetText(Utf8("2,41"));
+        QVERIFY(!noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        Click(Image33(form));
+        QVERIFY(!noRule->isVisible());
+    }
+
     // A birth date that cannot be right is marked, the reason in the
     // tooltip; the text stays as typed and reaches the record unchanged.
     void birthDatesThatCannotBeRightAreMarked_data()

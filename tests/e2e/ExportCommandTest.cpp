@@ -469,13 +469,8 @@ private slots:
             {"--ct", "2,60", "--hdl", "0,40", "--tg", "3,80", "--apob", "1,10", "--nom", "DURAND", "--prenom",
              "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
         QCOMPARE(tool.Status, 0);
-        const auto withoutDates = [this](const char* name) {
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(QLatin1String(name))))
-                .replace(date, QStringLiteral("(D:00000000000000)"));
-        };
-        QVERIFY(withoutDates("fenetre.pdf").startsWith(QStringLiteral("%PDF-1.2 ")));
-        QCOMPARE(withoutDates("fenetre.pdf"), withoutDates("outil.pdf"));
+        QVERIFY(ReadAll(Typed(QStringLiteral("fenetre.pdf"))).startsWith("%PDF-1.2 "));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
     }
 
     // A value stepped after "Calculer", then "Exporter" at once: the sheet's
@@ -507,17 +502,12 @@ private slots:
         QVERIFY2(!text.Out.contains(QStringLiteral("0,82")) && !text.Out.contains(QStringLiteral("1,25")),
                  qPrintable(text.Out));
 
-        const auto withoutDates = [this](const QString& name) {
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(name)))
-                .replace(date, QStringLiteral("(D:00000000000000)"));
-        };
         const ToolResult stepped = Run(
             QStringLiteral(VALORIX_SHEET),
             {"--ct", "2,45", "--hdl", "0,38", "--tg", "1", "--apob", "1,20", "--nom", "DURAND", "--prenom",
              "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("pas-outil.pdf")});
         QCOMPARE(stepped.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("pas.pdf")), withoutDates(QStringLiteral("pas-outil.pdf")));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("pas.pdf"))), ReadAll(Typed(QStringLiteral("pas-outil.pdf"))));
 
         QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
         QCOMPARE(EditVLDL(form)->text(), QString());
@@ -532,8 +522,8 @@ private slots:
             Run(QStringLiteral(VALORIX_SHEET), {"--ct", "2,00", "--hdl", "0,50", "--tg", "1,00", "--apob",
                                                 "1,00", "-o", Typed("nouveau-outil.pdf")});
         QCOMPARE(reset.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("nouveau.pdf")),
-                 withoutDates(QStringLiteral("nouveau-outil.pdf")));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("nouveau.pdf"))),
+                 ReadAll(Typed(QStringLiteral("nouveau-outil.pdf"))));
     }
 };
 
@@ -543,6 +533,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    // One moment of writing for the window's sheets and valorix-sheet's,
+    // which are then compared byte for byte.
+    qputenv("SOURCE_DATE_EPOCH", kSourceDateEpoch);
     TApplication app(argc, argv);
     ExportCommandTest test;
     return QTest::qExec(&test, argc, argv);

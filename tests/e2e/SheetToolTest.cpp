@@ -108,37 +108,36 @@ private slots:
     }
 
     // The same panel in any unit gives the same sheet, down to the byte
-    // (apart from the moment of writing), and the same results.
+    // (the moment of writing fixed), and the same results.
     void unitsGiveTheSameSheet()
     {
         QTemporaryDir dir;
         const QStringList common{QStringLiteral("--examen"), QStringLiteral("15/12/2025"),
                                  QStringLiteral("--resultats")};
-        const ToolResult gl = Sheet(Values("2,15", "0,45", "1,25", "0,95") + common +
-                                        QStringList{QStringLiteral("-o"), QStringLiteral("gl.pdf")},
-                                    dir.path());
-        const ToolResult mmol = Sheet(Values("5,56", "1.16", "1,41", "0,95") + common +
-                                          QStringList{QStringLiteral("--unite"), QStringLiteral("mmol/l"),
-                                                      QStringLiteral("-o"), QStringLiteral("mmol.pdf")},
-                                      dir.path());
-        const ToolResult mgdl = Sheet(Values("215", "45", "125,4", "95") + common +
-                                          QStringList{QStringLiteral("--unite"), QStringLiteral("mg/dl"),
-                                                      QStringLiteral("-o"), QStringLiteral("mgdl.pdf")},
-                                      dir.path());
+        const ToolResult gl = Run(kTool,
+                                  Values("2,15", "0,45", "1,25", "0,95") + common +
+                                      QStringList{QStringLiteral("-o"), QStringLiteral("gl.pdf")},
+                                  dir.path(), Reproducible());
+        const ToolResult mmol = Run(kTool,
+                                    Values("5,56", "1.16", "1,41", "0,95") + common +
+                                        QStringList{QStringLiteral("--unite"), QStringLiteral("mmol/l"),
+                                                    QStringLiteral("-o"), QStringLiteral("mmol.pdf")},
+                                    dir.path(), Reproducible());
+        const ToolResult mgdl = Run(kTool,
+                                    Values("215", "45", "125,4", "95") + common +
+                                        QStringList{QStringLiteral("--unite"), QStringLiteral("mg/dl"),
+                                                    QStringLiteral("-o"), QStringLiteral("mgdl.pdf")},
+                                    dir.path(), Reproducible());
         QCOMPARE(gl.Status, 0);
         QCOMPARE(mmol.Status, 0);
         QCOMPARE(mgdl.Status, 0);
         QVERIFY(gl.Out.startsWith(QStringLiteral("gl.pdf\nCT=2,15\nHDL=0,45\nTG=1,25\nAPOB=0,95\n")));
         QCOMPARE(mmol.Out.mid(mmol.Out.indexOf(u'\n')), gl.Out.mid(gl.Out.indexOf(u'\n')));
         QCOMPARE(mgdl.Out.mid(mgdl.Out.indexOf(u'\n')), gl.Out.mid(gl.Out.indexOf(u'\n')));
-        const auto withoutDates = [&](const char* name) {
-            QByteArray bytes = ReadAll(dir.filePath(QLatin1String(name)));
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(bytes).replace(date, QStringLiteral("(D:00000000000000)"));
-        };
-        QVERIFY(!withoutDates("gl.pdf").isEmpty());
-        QCOMPARE(withoutDates("mmol.pdf"), withoutDates("gl.pdf"));
-        QCOMPARE(withoutDates("mgdl.pdf"), withoutDates("gl.pdf"));
+        const QByteArray sheet = ReadAll(dir.filePath(QStringLiteral("gl.pdf")));
+        QVERIFY(!sheet.isEmpty());
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("mmol.pdf"))), sheet);
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("mgdl.pdf"))), sheet);
     }
 
     void withoutOutputTheProposedNameInTheCurrentFolder()
@@ -201,6 +200,43 @@ private slots:
             Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +") + shown + u'\n')),
                  qPrintable(text.Out));
+    }
+
+    // SOURCE_DATE_EPOCH fixes every mark of the moment of writing: the
+    // document's dates, the archival sheet's metadata and ID, the Bundle's
+    // instants; two runs write the same bytes. The examination day stays
+    // today's. A value that is no number of seconds is not used.
+    void sourceDateEpochFixesTheMomentOfWriting()
+    {
+        QTemporaryDir dir;
+        const QStringList sheet =
+            Values("2,15", "0,45", "1,25", "0,95") +
+            QStringList{QStringLiteral("--pdfa"), QStringLiteral("--fhir"), QStringLiteral("b.json"),
+                        QStringLiteral("-o"), QStringLiteral("a.pdf")};
+        QByteArray firstPdf, firstBundle;
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(Run(kTool, sheet, dir.path(), Reproducible()).Status, 0);
+            const QByteArray pdf = ReadAll(dir.filePath(QStringLiteral("a.pdf")));
+            const QByteArray bundle = ReadAll(dir.filePath(QStringLiteral("b.json")));
+            QVERIFY(pdf.contains("/CreationDate (D:20231114221320Z)"));
+            QVERIFY(pdf.contains("/ModDate (D:20231114221320Z)"));
+            QVERIFY(pdf.contains("<xmp:CreateDate>2023-11-14T22:13:20Z</xmp:CreateDate>"));
+            QVERIFY(bundle.contains("\"timestamp\": \"2023-11-14T22:13:20Z\""));
+            if (run == 0) {
+                firstPdf = pdf;
+                firstBundle = bundle;
+            }
+            QCOMPARE(pdf, firstPdf);
+            QCOMPARE(bundle, firstBundle);
+        }
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("a.pdf")), QStringLiteral("-")});
+        QVERIFY2(text.Out.contains(Today()), qPrintable(text.Out));
+
+        QProcessEnvironment malformed = Headless();
+        malformed.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("17e8"));
+        QCOMPARE(Run(kTool, sheet, dir.path(), malformed).Status, 0);
+        QVERIFY(!ReadAll(dir.filePath(QStringLiteral("a.pdf"))).contains("D:2023111422"));
     }
 
     void refusedCommandLines_data()
