@@ -279,6 +279,29 @@ private slots:
         }
     }
 
+    // One template for many sheets (a batch): after a name that took two
+    // lines, a short one prints as on a new template.
+    void aShortNameAfterALongOneIsAsOnANewTemplate()
+    {
+        TResultSheet sheet;
+        LipidFieldTexts texts{"2,15", "0,45", "1,25", "0,95", "0,25", "1,45", "1,23"};
+        sheet.SetFieldTexts({"WOLFESCHLEGELSTEINHAUSENBERGERDORFF", "F", "B", "E", "X"}, texts);
+        QCOMPARE(sheet.Label("PRLabel9").Caption() + sheet.Label("PRLabel95").Caption(),
+                 std::string("WOLFESCHLEGELSTEINHAUSENBERGERDORFF"));
+        QVERIFY(sheet.Label("PRLabel9").FontSize() < 16);
+        sheet.SetFieldTexts({"DUPONT", "F", "B", "E", "X"}, texts);
+        const TResultSheet fresh;
+        for (const char* name : {"PRLabel9", "PRLabel11"}) {
+            const TPRLabel& used = sheet.Label(name);
+            const TPRLabel& made = fresh.Label(name);
+            QCOMPARE(used.FontSize(), made.FontSize());
+            QCOMPARE(QRect(used.Left(), used.Top(), used.Width(), used.Height()),
+                     QRect(made.Left(), made.Top(), made.Width(), made.Height()));
+        }
+        QCOMPARE(sheet.Label("PRLabel9").Caption(), std::string("DUPONT"));
+        QCOMPARE(sheet.Label("PRLabel95").Caption(), std::string());
+    }
+
     void anItemErrorNamesTheFile()
     {
         QTemporaryDir dir;
