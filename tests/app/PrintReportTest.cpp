@@ -20,6 +20,7 @@
 #include "app/Principal.h"
 #include "app/PrintSpooler.h"
 #include "app/Program.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FlatEdit.h"
 #include "app/widgets/FloatSpinEdit.h"
@@ -567,6 +568,32 @@ private slots:
         report->SetFieldTexts(StartIdentity("21/12/2026"), StartFieldTexts(FormatSettings{}));
         QCOMPARE(Joined(Within(PrintToPdf(folder.filePath(QStringLiteral("again.pdf"))), 663, 652, 689)),
                  QStringLiteral("g/l"));
+    }
+
+    // The most remarks a panel raises print whole between the band and the
+    // credit lines, smaller when there are many, never cut off.
+    void theMostRemarksPrintWhole()
+    {
+        Start();
+        const FormatSettings fs;
+        // TG above 8,00 g/l, HDL above CT, no ApoB: every alert that can
+        // hold at once.
+        const LipidFieldTexts worst{"1,00", "2,50", "8,10", "", "", "", ""};
+        report->SetFieldTexts(StartIdentity("21/12/2026"), worst);
+        QVERIFY(report->QRLabel36->FontSize() < 10);
+        QTemporaryDir folder;
+        QStringList below;
+        for (const Word& w : PrintToPdf(folder.filePath(QStringLiteral("page.pdf"))))
+            if (w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998))
+                below << w.Text;
+        QStringList expected;
+        for (const std::string& line : RemarkLines(EvaluatePanel(*LipidValuesOf(worst, fs)), fs))
+            expected << FromAnsi(line).split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(below, expected);
+        // A panel of few remarks keeps the page's own size.
+        report->SetFieldTexts(StartIdentity("21/12/2026"),
+                              LipidFieldTexts{"2,45", "0,38", "4,10", "1,20", "", "", ""});
+        QCOMPARE(report->QRLabel36->FontSize(), 10.0);
     }
 
     void twoPrintsGiveTheSamePage()
