@@ -208,7 +208,7 @@ const TResultRow* AlertRow(const TAlertRow& alert)
             QString::fromUtf8(row.Method).startsWith(word, Qt::CaseInsensitive))
             return &row;
     }
-    return alert.Friedewald ? &ResultRow("LDL") : nullptr;
+    return alert.DoubtsFriedewald ? &ResultRow("LDL") : nullptr;
 }
 
 QString Escaped(const QString& text)
