@@ -55,6 +55,8 @@ struct TAlertRow {
 
 // The alerts in the order they are listed.
 std::span<const TAlertRow> AlertRows();
+// The alert of that code; std::out_of_range for an unknown code.
+const TAlertRow& FindAlert(std::string_view code);
 
 // The alert's sentence, the limit written in g/l with a decimal comma
 // (Windows-1252): "Triglycérides au-dessus de 3,40 g/l : ...".

@@ -608,7 +608,8 @@ void TBatchRun::Emit(const TResult& result)
                 .arg(result.ColumnError ? QStringLiteral(", ") : QStringLiteral(" : "), result.Message));
     }
     doneEnd_ = result.End;
-    progress_->Draw(sheets_, failures_, doneEnd_, false);
+    if (progress_)
+        progress_->Draw(sheets_, failures_, doneEnd_, false);
 }
 
 int TBatchRun::Run()

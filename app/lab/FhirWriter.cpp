@@ -56,7 +56,7 @@ QString UcumUnit(const char* unit)
     static const QHash<QString, QString> kCodes{{QStringLiteral("g/l"), QStringLiteral("g/L")},
                                                 {QStringLiteral("mg/dl"), QStringLiteral("mg/dL")},
                                                 {QStringLiteral("mmol/l"), QStringLiteral("mmol/L")}};
-    const QString code = kCodes.value(QString::fromLatin1(unit));
+    QString code = kCodes.value(QString::fromLatin1(unit));
     if (code.isEmpty())
         throw std::logic_error(std::string("no UCUM code for the unit ") + unit);
     return code;
@@ -258,15 +258,18 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
                                {QStringLiteral("resource"), PatientResource(subject)}});
 
     // The alerts' sentences, by the row they are about; one that is about
-    // no row goes on every calculated value.
+    // no row (no rule of the table holds) is said in the report's
+    // conclusion.
     QHash<const TResultRow*, QJsonArray> notes;
-    QJsonArray looseNotes;
+    QStringList conclusion;
+    if (const QString verdict = FromAnsi(VerdictText(result.Verdict)); !verdict.isEmpty())
+        conclusion << verdict;
     for (const TAlertRow* alert : result.Alerts) {
-        const QJsonObject note{{QStringLiteral("text"), FromAnsi(AlertSentence(*alert))}};
+        const QString sentence = FromAnsi(AlertSentence(*alert));
         if (const TResultRow* row = AlertRow(*alert))
-            notes[row].append(note);
+            notes[row].append(QJsonObject{{QStringLiteral("text"), sentence}});
         else
-            looseNotes.append(note);
+            conclusion << sentence;
     }
 
     const FormatSettings point = [] {
@@ -302,9 +305,6 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         if (!effective.isEmpty())
             o.insert(QStringLiteral("effectiveDateTime"), effective);
         QJsonArray rowNotes = notes.value(&row);
-        if (row.Kind == rkDerived)
-            for (const QJsonValue v : looseNotes)
-                rowNotes.append(v);
         const std::optional<double> value = row.Value(result);
         if (value && *value < 0) {
             // A concentration below zero is no result: the measured values
@@ -360,10 +360,9 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         {QStringLiteral("result"), results}};
     if (!effective.isEmpty())
         report.insert(QStringLiteral("effectiveDateTime"), effective);
-    const QString verdict = FromAnsi(VerdictText(result.Verdict));
-    // FHIR allows no empty text: without a verdict there is no conclusion.
-    if (!verdict.isEmpty())
-        report.insert(QStringLiteral("conclusion"), verdict);
+    // FHIR allows no empty text: without anything to say, no conclusion.
+    if (!conclusion.isEmpty())
+        report.insert(QStringLiteral("conclusion"), conclusion.join(u'\n'));
     entries.insert(1,
                    QJsonObject{{QStringLiteral("fullUrl"), reportUrl}, {QStringLiteral("resource"), report}});
 

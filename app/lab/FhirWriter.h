@@ -1,15 +1,15 @@
 #pragma once
 // Valorix's results as a FHIR R4 Bundle (type "collection"): the Patient
 // with the laboratory's identifiers, a DiagnosticReport whose conclusion is
-// the verdict and whose narrative sums the panel up, and one Observation per
-// quantity of the output rows (assessment/ResultTable.h; none for a value
-// not measured), coded by LOINC
-// (with its display) where the row has a code, in the row's unit as UCUM
-// writes it, with the row's decimal places. A calculated Observation points
-// at the measured ones its formula uses (derivedFrom); each alert's sentence
-// is a note of the Observation it is about; a calculated value that cannot
-// be (a negative LDL) is written as absent, with the reason, never as a
-// plain result.
+// the verdict (or the sentence saying that no rule of the table holds) and
+// whose narrative sums the panel up, and one Observation per quantity of the
+// output rows (assessment/ResultTable.h; none for a value not measured),
+// coded by LOINC (with its display) where the row has a code, in the row's
+// unit as UCUM writes it, with the row's decimal places. A calculated
+// Observation points at the measured ones its formula uses (derivedFrom);
+// each alert's sentence is a note of the Observation it is about; a
+// calculated value that cannot be (a negative LDL) is written as absent,
+// with the reason, never as a plain result.
 
 #include <QByteArray>
 #include <QDateTime>

@@ -182,9 +182,11 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
         RefuseLabFile(QStringLiteral("%1 : « %2 » n'est pas une valeur numérique.")
                           .arg(Prefix(entry, analyte), written));
     std::optional<TUnit> unit;
-    for (const QString& u : entry.Units)
-        if ((unit = UnitOf(u)))
+    for (const QString& u : entry.Units) {
+        unit = UnitOf(u);
+        if (unit)
             break;
+    }
     // ApoB has no molar form: an ApoB in mmol/l is a unit this program does
     // not know for it, not one to read as g/l.
     if (entry.Units.join(QString()).trimmed().isEmpty())

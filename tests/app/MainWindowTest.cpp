@@ -182,6 +182,26 @@ private slots:
         QVERIFY(services->Errors.empty());
     }
 
+    // A panel that no verdict rule fits: the chart's title stays empty and
+    // the window says why where it would stand, until a rule holds again
+    // or "Nouveau" begins another patient.
+    void noRuleIsSaidWhereTheVerdictWouldStand()
+    {
+        Start();
+        const QLabel* noRule = form->findChild<QLabel*>(QStringLiteral("LabelNoRule"));
+        QVERIFY(noRule && !noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        QCOMPARE(form->Chart().Verdict(), std::string());
+        QVERIFY(noRule->isVisible());
+        QCOMPARE(noRule->text(), Utf8("Aucune règle du tableau ne s'applique à ce bilan"));
+        QVERIFY(EditLDL(form)->toolTip().contains(noRule->text()));
+        EditCT(form)->SetText(Utf8("2,41"));
+        QVERIFY(!noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        Click(Image33(form));
+        QVERIFY(!noRule->isVisible());
+    }
+
     // A birth date that cannot be right is marked, the reason in the
     // tooltip; the text stays as typed and reaches the record unchanged.
     void birthDatesThatCannotBeRightAreMarked_data()
@@ -199,6 +219,9 @@ private slots:
         QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
         QTest::newRow("29 February of another year")
             << "29022023" << false << "29/02/2023" << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("before 1900") << "01011800" << false << "01/01/1800"
+                                     << Utf8("La date de naissance 01/01/1800 est antérieure à 1900.");
+        QTest::newRow("in 1900") << "01011900" << true << "01/01/1900" << QString();
         QTest::newRow("after the examination")
             << "01012999" << false << "01/01/2999"
             << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';

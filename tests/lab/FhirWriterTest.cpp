@@ -162,8 +162,8 @@ TEST(FhirWriter, AnApoBNotMeasuredHasNoObservation)
 
 TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
 {
-    // No rule holds for CT 2,30 g/l with TG under 1,51: no conclusion rather
-    // than an empty one.
+    // No rule holds for CT 2,30 g/l with TG under 1,51: the conclusion says
+    // so, and no value carries it as a note.
     const TPanelResult result = EvaluatePanel({230, 45, 125, 95});
     ASSERT_EQ(result.Verdict, 0) << "a panel without a verdict is needed here";
     TFhirSubject nobody;
@@ -172,7 +172,9 @@ TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
     const QJsonObject bundle = QJsonDocument::fromJson(FhirResultBundle(nobody, result, kIssued)).object();
     const QJsonObject patient = Resource(bundle, 0);
     EXPECT_EQ(patient.keys(), QStringList{QStringLiteral("resourceType")});
-    EXPECT_FALSE(Resource(bundle, 1).contains(QStringLiteral("conclusion")));
+    EXPECT_EQ(Resource(bundle, 1)[QStringLiteral("conclusion")].toString(),
+              QStringLiteral("Aucune règle du tableau ne s'applique à ce bilan"));
+    EXPECT_FALSE(ObservationOf(bundle, "LDL").contains(QStringLiteral("note")));
 }
 
 // The entries' identifiers: unique within a Bundle, the same for the same
