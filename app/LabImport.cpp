@@ -178,7 +178,15 @@ void TLabImport::Open(const QString& path)
         if (chosen < 0 || chosen >= file.Panels.size())
             return;
     }
-    Show(file.Panels[chosen]);
+    // A date of the file that is no day refuses the panel: no other date
+    // takes its place.
+    const TLabPanel& panel = file.Panels[chosen];
+    for (const auto& [what, refusal] : {std::pair{"Date de prélèvement", &panel.CollectionDateRefusal},
+                                        std::pair{"Date de naissance", &panel.BirthDateRefusal}})
+        if (!refusal->isEmpty())
+            throw ETextRefused(QStringLiteral("%1 du fichier : %2 ; la fiche demande une date complète.")
+                                   .arg(QString::fromUtf8(what), *refusal));
+    Show(panel);
 }
 
 void TLabImport::Show(const TLabPanel& panel)
@@ -207,7 +215,12 @@ void TLabImport::Show(const TLabPanel& panel)
         if (value.Present)
             field->SetText(HundredthsText(value.Hundredths, separator));
         else
-            kept_.append({field, QString::fromUtf8(facts.Caption), field->Text()});
+            kept_.append({field,
+                          QString::fromUtf8(facts.Caption) +
+                              (value.Absence == TLabAbsence::NotInFile
+                                   ? QString()
+                                   : QStringLiteral(" (%1)").arg(LabAbsenceText(value.Absence))),
+                          field->Text()});
     }
     Refresh();
     calculate_();

@@ -1,8 +1,11 @@
 #include "app/cli/SheetImport.h"
 
+#include <cstdio>
+
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/cli/SheetLabRows.h"
 #include "app/cli/ValueOptions.h"
 #include "app/lab/LabFile.h"
 #include "app/sheet/AnsiText.h"
@@ -21,9 +24,13 @@ const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
 {
     if (file.Panels.size() == 1)
         return file.Panels[0];
+    // A batch of thousands of panels is named by its first ones and a count.
+    constexpr qsizetype kListed = 50;
     QString list;
-    for (qsizetype i = 0; i < file.Panels.size(); ++i)
+    for (qsizetype i = 0; i < std::min(file.Panels.size(), kListed); ++i)
         list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(file.Panels[i].Caption());
+    if (file.Panels.size() > kListed)
+        list += QStringLiteral("\n  ... et %1 autres.").arg(file.Panels.size() - kListed);
     Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --import n'en lit qu'un, "
                           "--lot en fait une fiche chacun :%3")
                .arg(name)
@@ -44,7 +51,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
         } else {
-            missing << QString::fromUtf8(facts.Named);
+            missing << MissingValueText(facts.Analyte, value);
             options << field.Name;
         }
         field.Given = field.Given || value.Present;
@@ -54,6 +61,17 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
                    .arg(missing.join(QStringLiteral(", ")),
                         missing.size() > 1 ? QStringLiteral("leurs valeurs") : QStringLiteral("sa valeur"),
                         options.join(QStringLiteral(", "))));
+    // A date of the file that is no day is never replaced by today's.
+    const auto whole = [](const TSheetFieldText& field, const QString& refusal, const char* what,
+                          const char* option) {
+        if (!field.Given && !refusal.isEmpty())
+            Refuse(QStringLiteral(
+                       "--import : %1 du fichier : %2 ; la fiche demande une date complète, donnez-la "
+                       "avec %3.")
+                       .arg(QString::fromUtf8(what), refusal, QString::fromUtf8(option)));
+    };
+    whole(fields.Examen, panel.CollectionDateRefusal, "la date de prélèvement", "--examen");
+    whole(fields.Naissance, panel.BirthDateRefusal, "la date de naissance", "--naissance");
     // A text of the file is refused under the file's name, not under an
     // option the command line did not have.
     const auto fill = [](TSheetFieldText& field, const QString& text, const char* what) {
@@ -81,6 +99,8 @@ void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRe
     } catch (const ELabFileError& e) {
         Refuse(QStringLiteral("--import : ") + e.Text());
     }
+    for (const QString& warning : file.Warnings)
+        std::fprintf(stderr, "valorix-sheet : --import : %s\n", warning.toLocal8Bit().constData());
     const TSheetFields all =
         PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);
     // Every measured text is in g/l now, whichever unit the command line's

@@ -19,50 +19,84 @@ QByteArray Cell(const QString& text)
     return bytes;
 }
 
+// Reads `fd` from `at` (pread, a file) or where it stands (read, a pipe)
+// until `bytes` holds `limit` or the input ends; a signal ends it early.
+void ReadUpTo(int fd, bool file, QByteArray& bytes, qsizetype limit)
+{
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        const auto want = static_cast<std::size_t>(std::min<qsizetype>(sizeof buffer, limit - bytes.size()));
+        const ssize_t got = file ? ::pread(fd, buffer, want, bytes.size()) : ::read(fd, buffer, want);
+        if (got < 0 && errno == EINTR && file)
+            continue;
+        if (got < 0 && !(errno == EINTR))
+            RefuseLabFile(QStringLiteral("le fichier ne peut pas être lu."));
+        if (got <= 0)
+            return;
+        bytes.append(buffer, got);
+    }
+}
+
 }  // namespace
 
-QByteArray LabPanelRows(const TLabFile& file)
+QString MissingValueText(TAnalyte analyte, const TLabValue& value)
 {
-    QByteArray rows = "nom;prenom;naissance;sexe;examen;ct;hdl;tg;apob\n";
+    const QString named = QString::fromUtf8(AnalyteFacts(analyte).Named);
+    return value.Absence == TLabAbsence::NotInFile
+               ? named
+               : QStringLiteral("%1 (%2)").arg(named, LabAbsenceText(value.Absence));
+}
+
+TLabRows LabPanelRows(const TLabFile& file)
+{
+    TLabRows rows;
+    rows.Csv = "nom;prenom;naissance;sexe;examen";
+    for (const TAnalyteFacts& facts : kAnalytes)
+        rows.Csv += ';' + QByteArray(facts.Column);
+    rows.Csv += '\n';
     for (const TLabPanel& p : file.Panels) {
         QByteArrayList cells{Cell(p.Family), Cell(p.Given), Cell(p.BirthDate), Cell(p.Sex),
                              Cell(p.CollectionDate)};
-        // A value the file lacks is refused for its row, the message
-        // quoting this text.
-        for (const TLabValue& v : p.Values)
-            cells << (v.Present ? HundredthsText(v.Hundredths).toUtf8() : QByteArray("(absent du fichier)"));
-        rows += cells.join(';') + '\n';
+        QStringList missing, refusals;
+        for (const TAnalyteFacts& facts : kAnalytes) {
+            const TLabValue& v = p.Value(facts.Analyte);
+            cells << (v.Present ? HundredthsText(v.Hundredths).toUtf8() : QByteArray());
+            if (!v.Present)
+                missing << MissingValueText(facts.Analyte, v);
+        }
+        rows.Csv += cells.join(';') + '\n';
+        if (!missing.isEmpty())
+            refusals << QStringLiteral("le fichier ne donne pas %1 pour ce bilan")
+                            .arg(missing.join(QStringLiteral(", ")));
+        if (!p.CollectionDateRefusal.isEmpty())
+            refusals << QStringLiteral("date de prélèvement : %1").arg(p.CollectionDateRefusal);
+        if (!p.BirthDateRefusal.isEmpty())
+            refusals << QStringLiteral("date de naissance : %1").arg(p.BirthDateRefusal);
+        rows.Refusals << (refusals.isEmpty() ? QString() : refusals.join(QStringLiteral(" ; ")) + u'.');
     }
     return rows;
 }
 
-std::optional<QByteArray> LabInputRows(int fd)
+TBatchInput ReadBatchInput(int fd)
 {
+    TBatchInput input;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // A CSV file of panels begins with its header's names, never as a
-    // laboratory file does.
-    QByteArray head(kLabStartBytes, Qt::Uninitialized);
-    const ssize_t n = ::pread(fd, head.data(), static_cast<std::size_t>(head.size()), 0);
-    head.truncate(n > 0 ? n : 0);
-    if (!LabFormatOf(head))
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[65536];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            RefuseLabFile(QStringLiteral("le fichier ne peut pas être lu."));
-        if (got == 0 || bytes.size() > kMaxLabFileBytes)
-            break;
-        bytes.append(buffer, got);
-        at += got;
+    // laboratory file does. A pipe's start is kept for the CSV reader.
+    QByteArray head;
+    ReadUpTo(fd, file, head, kLabStartBytes);
+    if (!LabFormatOf(head)) {
+        if (!file)
+            input.Head = head;
+        return input;
     }
-    return LabPanelRows(ReadLabBytes(bytes));
+    // Only a little more than the limit is read: ReadLabBytes refuses it.
+    ReadUpTo(fd, file, head, kMaxLabFileBytes + 1);
+    const TLabFile lab = ReadLabBytes(head);
+    input.Lab = LabPanelRows(lab);
+    input.Warnings = lab.Warnings;
+    return input;
 }
 
 QByteArray FhirPathBeside(const QByteArray& pdf)

@@ -122,8 +122,9 @@ private slots:
         Start();
         TLabPanel panel;
         panel.Family = QStringLiteral("Roux");
-        panel.Values[0] = {true, 210, {}, {}};
-        panel.Values[2] = {true, 130, {}, {}};
+        panel.Values[0].Present = panel.Values[2].Present = true;
+        panel.Values[0].Hundredths = 210;
+        panel.Values[2].Hundredths = 130;
         import->Show(panel);
         QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen"), Utf8("Cholestérol HDL"),
                                                      Utf8("Apolipoprotéines B")}));
