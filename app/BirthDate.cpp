@@ -1,7 +1,5 @@
 #include "app/BirthDate.h"
 
-#include <QDate>
-
 namespace {
 
 struct TDateParts {
@@ -17,7 +15,16 @@ TDateParts PartsOf(const QString& text)
     return {text.mid(0, 2).trimmed(), text.mid(3, 2).trimmed(), text.mid(6, 4).trimmed()};
 }
 
+// No patient alive was born before.
+constexpr int kFirstBirthYear = 1900;
+
 }  // namespace
+
+QDate DateOfField(const QString& text)
+{
+    const TDateParts parts = PartsOf(text);
+    return parts.Complete() ? parts.Date() : QDate();
+}
 
 QString BirthDateProblem(const QString& birth, const QString& exam, bool typing)
 {
@@ -29,8 +36,11 @@ QString BirthDateProblem(const QString& birth, const QString& exam, bool typing)
     const QDate date = born.Date();
     if (!date.isValid())
         return QStringLiteral("La date de naissance %1 n'existe pas.").arg(birth.trimmed());
-    const TDateParts examined = PartsOf(exam);
-    if (examined.Complete() && examined.Date().isValid() && date > examined.Date())
+    if (date.year() < kFirstBirthYear)
+        return QStringLiteral("La date de naissance %1 est antérieure à %2.")
+            .arg(birth.trimmed(), QString::number(kFirstBirthYear));
+    const QDate examined = DateOfField(exam);
+    if (examined.isValid() && date > examined)
         return QStringLiteral("La date de naissance %1 est postérieure à la date de l'examen %2.")
             .arg(birth.trimmed(), exam.trimmed());
     return QString();

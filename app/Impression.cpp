@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPainter.h"
+#include "app/sheet/NameFit.h"
 #include "assessment/ResultTable.h"
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
@@ -79,7 +81,7 @@ constexpr TQRItemRow Value(const char* name, int left, int top, int width)
 }
 constexpr TQRItemRow Unit(const char* name, int top)
 {
-    return Label(name, 656, top, 25, 20, caption::kUnit, 12, R);
+    return Label(name, 656, top, 25, 20, "", 12, R);
 }
 constexpr TQRItemRow Rule(const char* name, int top)
 {
@@ -103,21 +105,23 @@ constexpr TQRItemRow kReportItems[] = {
     Value("QRLabel5", 480, 191, 201),
     Value("QRLabel25", 480, 215, 201),
     {qkChart, "QRChart1", 208, 240, 457, 337},
-    // Lipid values: captions, values right-aligned up to x 651, units.
-    Caption("QRLabel26", 591, caption::kTotal),
-    Caption("QRLabel21", 615, caption::kHdl),
-    Caption("QRLabel27", 639, caption::kTg),
-    Caption("QRLabel32", 663, caption::kApoB),
-    Caption("QRLabel22", 687, caption::kVldl),
-    Caption("QRLabel23", 711, caption::kLdlFriedewald, 209),
-    Caption("QRLabel9", 735, caption::kLdlPlanella),
-    Value("QRLabel6", 586, 591, 65),
-    Value("QRLabel7", 586, 615, 65),
-    Value("QRLabel8", 586, 639, 65),
-    Value("QRLabel33", 586, 663, 65),
-    Value("QRLabel10", 586, 687, 65),
-    Value("QRLabel12", 586, 711, 65),
-    Value("QRLabel18", 586, 735, 65),
+    // Lipid values: captions, values right-aligned up to x 651 (wide enough
+    // for "non calculable"), units, in the order of the value rows
+    // (kReportValueLabels).
+    Caption("QRLabel26", 591, ""),
+    Caption("QRLabel21", 615, ""),
+    Caption("QRLabel27", 639, ""),
+    Caption("QRLabel32", 663, ""),
+    Caption("QRLabel22", 687, ""),
+    Caption("QRLabel23", 711, "", 209),
+    Caption("QRLabel9", 735, ""),
+    Value("QRLabel6", 480, 591, 171),
+    Value("QRLabel7", 480, 615, 171),
+    Value("QRLabel8", 480, 639, 171),
+    Value("QRLabel33", 480, 663, 171),
+    Value("QRLabel10", 480, 687, 171),
+    Value("QRLabel12", 480, 711, 171),
+    Value("QRLabel18", 480, 735, 171),
     Unit("QRLabel24", 591),
     Unit("QRLabel28", 615),
     Unit("QRLabel29", 639),
@@ -125,12 +129,30 @@ constexpr TQRItemRow kReportItems[] = {
     Unit("QRLabel30", 687),
     Unit("QRLabel31", 711),
     Unit("QRLabel35", 735),
-    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite, clOrange},
+    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite,
+     caption::kRemarksBand},
     // The alerts' remarks under the band, above the credit lines.
     {qkRemarks, "QRLabel36", 184, 824, 497, 170, 10},
     Label("QRLabel11", 176, 998, 513, 19, caption::kCredit, 12, C),
     Label("QRLabel13", 176, 1020, 513, 19, "Version 3.0 - Tous droits réservés", 12, C),
 };
+
+// The value rows' labels, in the order of ValueRows(): caption, value, unit.
+struct TReportValueLabels {
+    const char* Caption;
+    const char* Value;
+    const char* Unit;
+};
+constexpr TReportValueLabels kReportValueLabels[] = {
+    {"QRLabel26", "QRLabel6", "QRLabel24"},  {"QRLabel21", "QRLabel7", "QRLabel28"},
+    {"QRLabel27", "QRLabel8", "QRLabel29"},  {"QRLabel32", "QRLabel33", "QRLabel34"},
+    {"QRLabel22", "QRLabel10", "QRLabel30"}, {"QRLabel23", "QRLabel12", "QRLabel31"},
+    {"QRLabel9", "QRLabel18", "QRLabel35"},
+};
+static_assert(std::size(kReportValueLabels) == kValueRowCount);
+
+// The resolution the page goes to the printer at.
+constexpr int kPrintDotsPerInch = 1200;
 
 // The remarks: printed only when there are some, so that the page of a
 // panel without alert is the page it always was.
@@ -141,6 +163,34 @@ public:
     {
         if (!Caption().isEmpty())
             TQRLabel::Print(device);
+    }
+
+    // Takes the largest of the sizes at which the whole caption fits in the
+    // item, as the printer's resolution lays it out; a caption that fits at
+    // none throws Exception rather than lose a line.
+    void Fit()
+    {
+        static constexpr double kSizes[] = {10, 9, 8.5, 8};
+        QImage device(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kPrintDotsPerInch / 0.0254);
+        device.setDotsPerMeterX(dotsPerMeter);
+        device.setDotsPerMeterY(dotsPerMeter);
+        const double scale = double(kPrintDotsPerInch) / kReportPixelsPerInch;
+        const QRectF box(0, 0, Bounds().width() * scale, Bounds().height() * scale);
+        for (const double size : kSizes) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSizeF(size);
+            const QRectF needed = QFontMetricsF(font, &device)
+                                      .boundingRect(QRectF(box.topLeft(), QSizeF(box.width(), 1e9)),
+                                                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap |
+                                                        Qt::TextIncludeTrailingSpaces,
+                                                    Caption());
+            if (needed.height() <= box.height()) {
+                SetFontSize(size);
+                return;
+            }
+        }
+        throw Exception(ToAnsi(QStringLiteral("Les remarques ne tiennent pas sur la page imprimée.")));
     }
 };
 
@@ -207,8 +257,44 @@ TQRLabel::TQRLabel(QString name, const QRect& bounds, QString caption, double fo
 {
 }
 
+bool TQRLabel::PrintFitted(const TQRDevice& device) const
+{
+    QPainter& p = device.Painter;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(fontSize_);
+    font.setBold(bold_);
+    const QFontMetricsF whole(font, p.device());
+    const QRectF box = device.Map(QRectF(Bounds()));
+    if (whole.horizontalAdvance(caption_) <= box.width())
+        return false;
+    const TNameLayout fit = FitName(caption_, box.width(), fontSize_,
+                                    [&whole](const QString& text) { return whole.horizontalAdvance(text); });
+    // The baseline where the label's own size puts it, or the two lines
+    // half a row above and below it.
+    const double baseline = box.top() + whole.ascent();
+    const double pixels = fontSize_ * p.device()->logicalDpiY() / 72.0;
+    const double half = fit.Lines.size() > 1 ? kTwoLinePitch * pixels / 2 : 0;
+    font.setPointSizeF(fit.Size);
+    p.save();
+    p.setFont(font);
+    p.setPen(fontColor_);
+    const QFontMetricsF metrics(p.font(), p.device());
+    double at = baseline - half;
+    for (const QString& line : fit.Lines) {
+        const double width = metrics.horizontalAdvance(line);
+        const QRectF shown(box.right() - width, at - metrics.ascent(), width, metrics.height());
+        p.fillRect(shown, color_);
+        p.drawText(QPointF(shown.left(), at), line);
+        at += 2 * half;
+    }
+    p.restore();
+    return true;
+}
+
 void TQRLabel::Print(const TQRDevice& device) const
 {
+    if (fitsName_ && PrintFitted(device))
+        return;
     QPainter& p = device.Painter;
     p.save();
     QFont font(QStringLiteral("Arial"));
@@ -357,19 +443,26 @@ void TQuickReportImage::Build()
             break;
         }
     }
-    // The value labels that every print fills.
-    const std::pair<TQRLabel * TQuickReportImage::*, const char*> values[] = {
-        {&TQuickReportImage::QRLabel2, "QRLabel2"},   {&TQuickReportImage::QRLabel3, "QRLabel3"},
-        {&TQuickReportImage::QRLabel4, "QRLabel4"},   {&TQuickReportImage::QRLabel5, "QRLabel5"},
-        {&TQuickReportImage::QRLabel25, "QRLabel25"}, {&TQuickReportImage::QRLabel6, "QRLabel6"},
-        {&TQuickReportImage::QRLabel7, "QRLabel7"},   {&TQuickReportImage::QRLabel8, "QRLabel8"},
-        {&TQuickReportImage::QRLabel33, "QRLabel33"}, {&TQuickReportImage::QRLabel10, "QRLabel10"},
-        {&TQuickReportImage::QRLabel12, "QRLabel12"}, {&TQuickReportImage::QRLabel18, "QRLabel18"},
-    };
-    for (const auto& [member, name] : values)
+    const auto label = [this](const char* name) {
         for (const auto& item : band_.Items())
             if (item->Name() == QLatin1String(name))
-                this->*member = static_cast<TQRLabel*>(item.get());
+                return static_cast<TQRLabel*>(item.get());
+        return static_cast<TQRLabel*>(nullptr);
+    };
+    // The value labels that every print fills.
+    QRLabel2 = label("QRLabel2");
+    QRLabel3 = label("QRLabel3");
+    QRLabel4 = label("QRLabel4");
+    QRLabel5 = label("QRLabel5");
+    QRLabel25 = label("QRLabel25");
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        label(kReportValueLabels[i].Caption)->SetCaption(QString::fromUtf8(ValueRows()[i].Row().Label));
+        ValueLabels[i] = label(kReportValueLabels[i].Value);
+        UnitLabels[i] = label(kReportValueLabels[i].Unit);
+    }
+    // The names: whole, however long.
+    QRLabel2->SetFitsName(true);
+    QRLabel3->SetFitsName(true);
 }
 
 void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
@@ -379,19 +472,19 @@ void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const Lip
     QRLabel4->SetCaption(QString::fromStdString(identity.BirthDate));
     QRLabel5->SetCaption(QString::fromStdString(identity.ExamDate));
     QRLabel25->SetCaption(QString::fromStdString(identity.Sex));
-    QRLabel6->SetCaption(FromAnsi(texts.CT));
-    QRLabel7->SetCaption(FromAnsi(texts.HDL));
-    QRLabel8->SetCaption(FromAnsi(texts.TG));
-    QRLabel10->SetCaption(FromAnsi(texts.VLDL));
-    QRLabel12->SetCaption(FromAnsi(texts.LDL));
-    QRLabel18->SetCaption(FromAnsi(texts.PLAN));
-    QRLabel33->SetCaption(FromAnsi(texts.APOB));
+    // An empty value says why, without a unit.
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TValueRowTexts shown = ValueRowTexts(ValueRows()[i], texts);
+        ValueLabels[i]->SetCaption(FromAnsi(shown.Value));
+        UnitLabels[i]->SetCaption(FromAnsi(shown.Unit));
+    }
     // The remarks of the measured values shown, when an alert applies.
     QStringList remarks;
     if (const std::optional<TLipidValues> values = LipidValuesOf(texts, fs_))
         for (const std::string& line : RemarkLines(EvaluatePanel(*values), fs_))
             remarks << FromAnsi(line);
     QRLabel36->SetCaption(remarks.join(u'\n'));
+    static_cast<TQRRemarks*>(QRLabel36)->Fit();
 }
 
 void TQuickReportImage::QuickRepNeedData(bool& moreData)
@@ -435,7 +528,7 @@ QImage TQuickReportImage::RenderPage(int dotsPerInch)
     return image;
 }
 
-void TQuickReportImage::Print()
+QString TQuickReportImage::Print()
 {
     if (printing_)
         Fail(QStringLiteral("Une impression est déjà en cours."));
@@ -457,12 +550,13 @@ void TQuickReportImage::Print()
     {
         // Copies, sides and paper go to the queue with the job.
         QPdfWriter page(file);
-        page.setResolution(1200);
+        page.setResolution(kPrintDotsPerInch);
         page.setTitle(ReportTitle());
         page.setCreator(QString::fromLatin1(kProgramTitle));
         PrintTo(page);
     }
     spooler_->Submit(printer, file, ReportTitle(), Copies());
+    return printer;
 }
 
 void TQuickReportImage::SetSpooler(std::unique_ptr<TPrintSpooler> spooler)

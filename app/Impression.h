@@ -8,6 +8,7 @@
 // given in points, and everything is scaled to the resolution of the device
 // the page is painted on (a printer's PDF, a PDF file, a picture).
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
+#include "assessment/ResultTable.h"
 #include "platform/FormatSettings.h"
 #include "platform/JpegImage.h"
 
@@ -78,6 +80,7 @@ public:
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption) { caption_ = caption; }
     double FontSize() const { return fontSize_; }
+    void SetFontSize(double points) { fontSize_ = points; }
     bool Bold() const { return bold_; }
     TAlignment Alignment() const { return alignment_; }
     const QColor& FontColor() const { return fontColor_; }
@@ -86,10 +89,18 @@ public:
     void SetColor(const QColor& color) { color_ = color; }
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
+    // A name: a text too wide for the label shrinks, then wraps onto two
+    // lines (app/sheet/NameFit.h), right-aligned, instead of being cut.
+    bool FitsName() const { return fitsName_; }
+    void SetFitsName(bool fits) { fitsName_ = fits; }
 
     void Print(const TQRDevice& device) const override;
 
 private:
+    // Prints a name too wide for the label, fitted; false when it fits as
+    // it is (nothing printed then).
+    bool PrintFitted(const TQRDevice& device) const;
+
     QString caption_;
     double fontSize_;
     TAlignment alignment_;
@@ -97,6 +108,7 @@ private:
     QColor fontColor_ = Qt::black;
     QColor color_ = Qt::white;
     bool autoSize_ = false;
+    bool fitsName_ = false;
 };
 
 // A filled rectangle (the rules of the page).
@@ -198,10 +210,11 @@ public:
     static QPageLayout PageLayout();
     static constexpr int Copies() { return 1; }
 
-    // Fills the twelve value items from the main window's field texts
-    // (Windows-1252), in the order surname, first name, birth date, exam
-    // date, sex, CT, HDL, TG, VLDL, LDL, Planella, ApoB; and the remarks
-    // when an alert applies to the measured values.
+    // Fills the identity's five value items and the seven value rows
+    // (ValueRowTexts, assessment/ResultTable.h: an empty field prints
+    // "non dosée" or "non calculable" without a unit) from the main window's
+    // field texts (Windows-1252); and the remarks when an alert applies to
+    // the measured values.
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
 
     // The data request, raised by the engine before the detail band (with
@@ -224,7 +237,8 @@ public:
     // Exception with a French message is thrown, when there is no default
     // printer, while an earlier print of this report is still running, and
     // when the page cannot be made or the printer's queue refuses it.
-    void Print();
+    // Returns the name of the printer the page went to.
+    QString Print();
     bool Printing() const { return printing_; }
 
     // The printer's side; the real one unless a test sets its own.
@@ -239,14 +253,9 @@ public:
     TQRLabel* QRLabel4;
     TQRLabel* QRLabel5;
     TQRLabel* QRLabel25;
-    // The lipid values: CT, HDL, TG, ApoB, VLDL, LDL, Planella.
-    TQRLabel* QRLabel6;
-    TQRLabel* QRLabel7;
-    TQRLabel* QRLabel8;
-    TQRLabel* QRLabel33;
-    TQRLabel* QRLabel10;
-    TQRLabel* QRLabel12;
-    TQRLabel* QRLabel18;
+    // The value rows' values and units, in the order of the value rows.
+    std::array<TQRLabel*, kValueRowCount> ValueLabels{};
+    std::array<TQRLabel*, kValueRowCount> UnitLabels{};
     // The remarks under "Remarques": the alerts' lines, empty without one.
     TQRLabel* QRLabel36;
 

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +23,12 @@
 #include "app/lab/LabFile.h"
 #include "app/lab/LabFormats.h"
 #include "app/sheet/AnsiText.h"
+#include "app/widgets/Accessible.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FloatSpinEdit.h"
 #include "app/widgets/MaskDateEdit.h"
+#include "app/widgets/StatusLine.h"
+#include "platform/DateTime.h"
 
 namespace {
 
@@ -53,12 +58,15 @@ QString TextOf(QWidget* field)
     return {};
 }
 
-// The local file a drag carries, if it carries exactly one.
-QString DraggedFile(const QMimeData* data)
+// The local files a drag carries.
+QStringList DraggedFiles(const QMimeData* data)
 {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
-        return {};
-    return data->urls()[0].toLocalFile();
+    QStringList files;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
 }
 
 int ChooseInList(QWidget* owner, const QStringList& captions)
@@ -93,14 +101,7 @@ TLabImport::TLabImport(QWidget& form, std::function<void()> calculate, Services&
     setObjectName(QStringLiteral("LabImport"));
     ChoosePanel = [this](const QStringList& captions) { return ChooseInList(&form_, captions); };
     // Under the derived fields, above the credit line.
-    notice_ = new QLabel(&form);
-    notice_->setObjectName(QStringLiteral("LabelLabFile"));
-    notice_->setGeometry(26, 449, 300, 16);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    notice_->setFont(font);
-    notice_->setStyleSheet(QStringLiteral("color: #ffffe8;"));
-    notice_->hide();
+    notice_ = FieldOf<TStatusLine>(form, "StatusLine1");
 
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &form);
     open->setContext(Qt::WindowShortcut);
@@ -127,18 +128,19 @@ QStringList TLabImport::NotFromFile() const
 
 QString TLabImport::Notice() const
 {
-    return notice_->isVisible() ? notice_->text() : QString();
+    return notice_->Lasting();
 }
 
 void TLabImport::Refresh()
 {
     if (kept_.isEmpty()) {
-        notice_->hide();
+        notice_->SetLasting(QString());
         return;
     }
-    notice_->setText(QStringLiteral("Pas dans le fichier, valeur gardée : %1")
-                         .arg(NotFromFile().join(QStringLiteral(", "))));
-    notice_->show();
+    QStringList shown;
+    for (const TKept& k : kept_)
+        shown << QStringLiteral("%1 (%2)").arg(k.Caption, k.Why);
+    notice_->SetLasting(QStringLiteral("Pas dans le fichier : %1").arg(shown.join(QStringLiteral(", "))));
 }
 
 void TLabImport::OpenDialog()
@@ -159,6 +161,11 @@ void TLabImport::OpenDialog()
 
 void TLabImport::Open(const QString& path)
 {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0)
+        throw ETextRefused(
+            QStringLiteral("Le fichier %1 est un fichier vide : il ne contient aucun résultat.")
+                .arg(QDir::toNativeSeparators(path)));
     TLabFile file;
     try {
         file = ReadLabFile(path);
@@ -186,11 +193,26 @@ void TLabImport::Open(const QString& path)
         if (!refusal->isEmpty())
             throw ETextRefused(QStringLiteral("%1 du fichier : %2 ; la fiche demande une date complète.")
                                    .arg(QString::fromUtf8(what), *refusal));
-    Show(panel);
+    Show(panel, info.fileName());
 }
 
-void TLabImport::Show(const TLabPanel& panel)
+void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
 {
+    // Without CT, HDL or TG there is nothing to calculate, and a value left
+    // from the patient before must never stand for this one's: the panel is
+    // refused before anything changes.
+    QStringList missing;
+    for (const TAnalyteFacts& facts : kAnalytes)
+        if (facts.Analyte != TAnalyte::ApoB && !panel.Value(facts.Analyte).Present)
+            missing << QString::fromUtf8(facts.Noun) +
+                           (panel.Value(facts.Analyte).Absence == TLabAbsence::NotInFile
+                                ? QString()
+                                : QStringLiteral(" (%1)").arg(
+                                      LabAbsenceText(panel.Value(facts.Analyte).Absence)));
+    if (!missing.isEmpty())
+        throw ETextRefused(
+            QStringLiteral("Ce bilan ne peut pas être calculé : le fichier ne donne pas de valeur pour : %1.")
+                .arg(missing.join(QStringLiteral(", "))));
     applying_ = true;
     const auto done = qScopeGuard([this] { applying_ = false; });
     kept_.clear();
@@ -203,24 +225,32 @@ void TLabImport::Show(const TLabPanel& panel)
     FieldOf<QLineEdit>(form_, "EditNAISSANCE")->setText(panel.BirthDate);
     auto* sex = FieldOf<TDropDownList>(form_, "EditSEXE");
     sex->SetItemIndex(sex->findText(panel.Sex));
+    // Without a collection date the examination is today's, as for a panel
+    // typed in; an ApoB the file lacks is one not measured.
     auto* exam = FieldOf<QLineEdit>(form_, "EditEXAMEN");
-    if (!panel.CollectionDate.isEmpty())
+    if (!panel.CollectionDate.isEmpty()) {
         exam->setText(panel.CollectionDate);
-    else
-        kept_.append({exam, QStringLiteral("Date de l'examen"), exam->text()});
+        SetToolTipAndDescription(
+            *exam, fileName.isEmpty()
+                       ? QStringLiteral("Date du prélèvement, lue dans le fichier de laboratoire")
+                       : QStringLiteral("Date du prélèvement, lue dans le fichier %1").arg(fileName));
+    } else {
+        exam->setText(FromAnsi(DateToStr(Date(), fs_)));
+        kept_.append({exam, QStringLiteral("Date de l'examen"), QStringLiteral("date du jour"), {}});
+    }
     const QChar separator = QChar::fromLatin1(fs_.DecimalSeparator);
     for (const TAnalyteFacts& facts : kAnalytes) {
         auto* field = FieldOf<TFloatSpinEdit>(form_, FieldName(facts));
         const TLabValue& value = panel.Value(facts.Analyte);
-        if (value.Present)
-            field->SetText(HundredthsText(value.Hundredths, separator));
-        else
+        field->SetText(value.Present ? HundredthsText(value.Hundredths, separator) : QString());
+        // An ApoB the file lacks is not measured; one to come or cancelled
+        // says so.
+        if (!value.Present)
             kept_.append({field,
-                          QString::fromUtf8(facts.Caption) +
-                              (value.Absence == TLabAbsence::NotInFile
-                                   ? QString()
-                                   : QStringLiteral(" (%1)").arg(LabAbsenceText(value.Absence))),
-                          field->Text()});
+                          QString::fromUtf8(facts.Caption),
+                          value.Absence == TLabAbsence::NotInFile ? QStringLiteral("non dosée")
+                                                                  : LabAbsenceText(value.Absence),
+                          {}});
     }
     Refresh();
     calculate_();
@@ -238,13 +268,18 @@ bool TLabImport::eventFilter(QObject* watched, QEvent* event)
         if (!widget || widget->window() != &form_)
             return false;
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = DraggedFile(drop->mimeData());
-        if (path.isEmpty())
+        const QStringList paths = DraggedFiles(drop->mimeData());
+        if (paths.isEmpty())
             return false;
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        if (type == QEvent::Drop)
-            Open(path);
+        if (type != QEvent::Drop)
+            return true;
+        if (paths.size() > 1)
+            throw ETextRefused(QStringLiteral("Un seul fichier de laboratoire peut être ouvert à la fois : "
+                                              "%1 fichiers ont été déposés, aucun n'a été ouvert.")
+                                   .arg(paths.size()));
+        Open(paths.front());
         return true;
     }
     return false;

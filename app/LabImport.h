@@ -2,10 +2,15 @@
 // Opening a laboratory file in the main window: Ctrl+O, a file dropped on
 // the window, or the file named on the program's command line. The panel
 // fills the identity, the examination date and the measured fields, then
-// the window calculates; a value the file does not give keeps its field,
-// and a line under the fields names those fields until the user changes
-// them. A file with several panels lists them to choose one. A file that
-// cannot be read changes nothing: its French message reaches the error box.
+// the window calculates. Nothing of the patient before stays: an ApoB the
+// file does not give is one not measured (an empty field), an examination
+// date it lacks is today's, and a line under the fields names those fields
+// until the user changes them; a panel without CT, HDL or TG is refused. The
+// examination date's field says it comes from the file. A file with several
+// panels lists them to choose one. A file that cannot be read (an empty one
+// among them), or a refused panel, changes nothing: its French message
+// reaches the error box; so does a drop of several files at once, of which
+// none opens.
 
 #include <functional>
 
@@ -18,8 +23,8 @@
 
 #include "platform/FormatSettings.h"
 
-class QLabel;
 class QWidget;
+class TStatusLine;
 
 class TLabImport : public QObject {
     Q_OBJECT
@@ -29,20 +34,25 @@ public:
     // are not owned and outlive it.
     TLabImport(QWidget& form, std::function<void()> calculate, Services& services, const FormatSettings& fs);
 
-    // Reads the file and shows the panel chosen; throws the reader's
-    // ELabFileError, before anything changed, when the file cannot be used.
+    // Reads the file and shows the panel chosen; throws ETextRefused (the
+    // reader's message), before anything changed, when the file cannot be
+    // used.
     void Open(const QString& path);
     // The open dialog (Ctrl+O), through the services' file dialog hook.
     void OpenDialog();
-    // Fills the window from one panel and calculates.
-    void Show(const TLabPanel& panel);
+    // Fills the window from one panel and calculates; `file` is the name
+    // the examination date's field gives as its source. A panel without CT,
+    // HDL or TG throws ETextRefused naming them, before anything changed.
+    void Show(const TLabPanel& panel, const QString& file = QString());
 
     // The panel to show among several: its index, or -1 when the user
     // chose none. A modal list by default; tests give their own answer.
     std::function<int(const QStringList& captions)> ChoosePanel;
 
     // The fields' captions that did not come from the last file opened, in
-    // the window's order, and what the line under the fields says.
+    // the window's order, and what the line under the fields says:
+    // "Pas dans le fichier : Date de l'examen (date du jour),
+    // Apolipoprotéines B (non dosée)".
     QStringList NotFromFile() const;
     QString Notice() const;
 
@@ -53,6 +63,7 @@ private:
     struct TKept {
         QWidget* Field;
         QString Caption;
+        QString Why;   // what the field holds instead: "non dosée"
         QString Text;  // its text when the file was opened
     };
     void Refresh();
@@ -62,7 +73,7 @@ private:
     std::function<void()> calculate_;
     Services& services_;
     const FormatSettings& fs_;
-    QLabel* notice_;  // owned by the window
+    TStatusLine* notice_;  // the window's line under the fields, owned by the window
     QList<TKept> kept_;
     QString surname_;  // the surname the file gave: another one is another patient
     bool applying_ = false;

@@ -1,7 +1,6 @@
 #include "app/LdlAdvice.h"
 
 #include "app/sheet/AnsiText.h"
-#include "app/sheet/Captions.h"
 #include "app/widgets/WarningSign.h"
 #include "assessment/ResultTable.h"
 
@@ -36,7 +35,8 @@ QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs)
     html += QStringLiteral(
                 "<table cellspacing='0' cellpadding='3'>"
                 "<tr><th colspan='%1' align='left'>%2</th></tr><tr>%3</tr><tr>%4</tr></table>")
-                .arg(QString::number(columns), QString::fromUtf8(caption::kLdl), methods, values);
+                .arg(QString::number(columns), QString::fromStdString(LabelWithoutMethod(ResultRow("LDL"))),
+                     methods, values);
     for (const TAlertRow* alert : result.Alerts)
         html += QStringLiteral("<p style='white-space:pre'>\u26A0 %1</p>")
                     .arg(FromAnsi(AlertSentence(*alert)).toHtmlEscaped());

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
@@ -26,6 +28,7 @@ class TLdlAdvice;
 class TLinkLabel;
 class TMaskDateEdit;
 class TQuickReportImage;
+class TStatusLine;
 
 // The quit question, with its 11 trailing blanks.
 QString QuitQuestion();
@@ -62,10 +65,10 @@ public:
     void Image5Click();      // "A propos": the About box, modal
     void PopupMenu1Popup();  // "Quitter" and a right-click: quit confirmation
 
-    // The modal Yes/No question of the quit and print commands. Closing it
-    // hands the focus back to this window, which recalculates, whatever the
-    // answer.
-    TModalResult AskConfirmation(const QString& text);
+    // The modal Yes/No question of the quit and print commands, "&Oui" the
+    // default button unless `preferred` says "&Non". Closing it hands the
+    // focus back to this window, which recalculates, whatever the answer.
+    TModalResult AskConfirmation(const QString& text, TModalResult preferred = mrYes);
 
     // Runs a command (one of the handlers above) as an event of this window,
     // so that an error it raises reaches the application's error box without
@@ -112,6 +115,17 @@ private:
     void FormActivate();
     void HelpKey();
     void ShowIdentity(const PatientIdentity& identity);
+    // Today's date in the exam date field, which says where its date comes from.
+    void ShowTodaysExamDate();
+    // The chart repainted, and its verdict and bars in words for assistive
+    // technology.
+    void ShowChart();
+    // A document is made with the birth date shown: true at once when the
+    // date can be right, else the user's answer to a question naming the
+    // fault ("&Non" the default). `document` is "Imprimer", "Exporter".
+    bool BirthDateAccepted(const QString& document);
+    // Shift+F1: the focused control's tooltip under it, or the estimates'.
+    void ShowToolTipOfFocus();
     // Marks the birth date field, with the reason in its tooltip, while its
     // date cannot be right.
     void CheckBirthDate();
@@ -132,6 +146,7 @@ private:
     TFlatEdit* EditVLDL;
     TFlatEdit* EditLDL;
     TFlatEdit* EditPLAN;
+    std::vector<QWidget*> valueFields_;  // the seven above, in the order of the value rows
     TChartPanel* ChartPanel1;
     TChart* Chart1;
     TImage* Image33;
@@ -141,8 +156,12 @@ private:
     TImage* Image10;
     TImage* Image5;
     TImage* ImageQuitter;
+    QLabel* LabelNoRule;  // over the chart's title while no verdict rule holds
     QLabel* LabelCredit;
     TLinkLabel* LinkMail;
+    // Under the fields: what a laboratory file left out, and for a while
+    // the confirmation of an export or a print.
+    TStatusLine* StatusLine1;
 
     Services& services_;
     std::unique_ptr<TSheetExport> sheetExport_;
@@ -154,6 +173,9 @@ private:
     // The window writes its own field texts (the calculation's results, the
     // reset values): no measured value changes then.
     bool writingFields_ = false;
+    // The keys of the commands, which the window takes from any of its
+    // controls (key preview).
+    std::vector<std::pair<QKeyCombination, void (TForm1::*)()>> commandKeys_;
     bool shownOnce_ = false;
     bool paintedOnce_ = false;
     // The program is ending: the quit question was answered "&Oui", or the

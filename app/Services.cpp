@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 
-std::unique_ptr<QMessageBox> CreateConfirmationDialog(QWidget* owner, const QString& text)
+std::unique_ptr<QMessageBox> CreateConfirmationDialog(QWidget* owner, const QString& text,
+                                                      TModalResult preferred)
 {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(QStringLiteral("Confirmation"));
@@ -16,7 +18,7 @@ std::unique_ptr<QMessageBox> CreateConfirmationDialog(QWidget* owner, const QStr
     box->setText(text);
     QPushButton* yes = box->addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     QPushButton* no = box->addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-    box->setDefaultButton(yes);
+    box->setDefaultButton(preferred == mrNo ? no : yes);
     box->setEscapeButton(no);
     return box;
 }
@@ -25,6 +27,8 @@ namespace {
 
 void ShowBox(QMessageBox::Icon icon, QWidget* owner, const QString& title, const QString& text)
 {
+    // A refusal quotes the character it refuses: shown, not as a box.
+    AddSystemFontsFor(text);
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.exec();
 }
@@ -34,10 +38,10 @@ void ShowBox(QMessageBox::Icon icon, QWidget* owner, const QString& title, const
 Services DesktopServices(THelpSystem& help)
 {
     Services s;
-    s.AskConfirmation = [](QWidget* owner, const QString& text) {
-        auto box = CreateConfirmationDialog(owner, text);
+    s.AskConfirmation = [](QWidget* owner, const QString& text, TModalResult preferred) {
+        auto box = CreateConfirmationDialog(owner, text, preferred);
         box->exec();
-        return box->clickedButton() == box->defaultButton() ? mrYes : mrNo;
+        return box->buttonRole(box->clickedButton()) == QMessageBox::YesRole ? mrYes : mrNo;
     };
     s.Beep = [] { QApplication::beep(); };
     s.ShowMessage = [](QWidget* owner, const QString& title, const QString& text) {

@@ -19,8 +19,10 @@ class THelpSystem;
 enum TModalResult { mrNone = 0, mrYes = 6, mrNo = 7 };
 
 struct Services {
-    // Modal Yes/No question over `owner`.
-    std::function<TModalResult(QWidget* owner, const QString& text)> AskConfirmation;
+    // Modal Yes/No question over `owner`; `preferred` is the default button
+    // (Enter), mrYes for the questions of the commands, mrNo where going on
+    // is the doubtful choice.
+    std::function<TModalResult(QWidget* owner, const QString& text, TModalResult preferred)> AskConfirmation;
     // The system beep of a refused key.
     std::function<void()> Beep;
     // An information box and the error box of an escaped exception.
@@ -43,5 +45,7 @@ struct Services {
 Services DesktopServices(THelpSystem& help);
 
 // The confirmation dialog: caption "Confirmation", a question icon, the
-// text, "&Oui" (default) and "&Non" (Escape). Qt centres it over `owner`.
-std::unique_ptr<QMessageBox> CreateConfirmationDialog(QWidget* owner, const QString& text);
+// text, "&Oui" and "&Non" (Escape), the `preferred` one the default button.
+// Qt centres it over `owner`.
+std::unique_ptr<QMessageBox> CreateConfirmationDialog(QWidget* owner, const QString& text,
+                                                      TModalResult preferred = mrYes);

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
@@ -60,6 +61,16 @@ QString SheetInitialFolder()
     return QDir::homePath();
 }
 
+QString SheetFileType()
+{
+    return QStringLiteral(" Fichiers Acrobat Format (*.PDF)");
+}
+
+QString AccessibleSheetFileType()
+{
+    return QStringLiteral(" PDF/A accessible (*.PDF)");
+}
+
 std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
 {
     KeepNoDialogSettings();
@@ -70,13 +81,22 @@ std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner)
     dialog->setWindowTitle(QStringLiteral(" Créer un document PDF"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    // Qt matches name filters without regard to case: this one lists *.pdf.
-    // It also trims the filter's text; the list shows it as stored.
-    const QString filter = QStringLiteral(" Fichiers Acrobat Format (*.PDF)");
-    dialog->setNameFilter(filter);
+    // Qt matches name filters without regard to case: both list *.pdf.
+    // It also trims the filters' texts; the list shows them as stored.
+    const QStringList filters = {SheetFileType(), AccessibleSheetFileType()};
+    dialog->setNameFilters(filters);
     if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        types && types->count() == 1)
-        types->setItemText(0, filter);
+        types && types->count() == filters.size()) {
+        for (int i = 0; i < filters.size(); ++i)
+            types->setItemText(i, filters[i]);
+        // Choosing a type makes Qt give the typed name the type's extension
+        // as written, ".PDF"; the name keeps the ".pdf" the dialog proposes.
+        QObject::connect(types, &QComboBox::activated, dialog.get(),
+                         [edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))] {
+                             if (edit && edit->text().endsWith(QLatin1String(".PDF")))
+                                 edit->setText(edit->text().chopped(4) + QStringLiteral(".pdf"));
+                         });
+    }
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     ShowFileColumnsInFrench(*dialog);
     // No places bar, and a size of its own that the user does not change.
@@ -123,7 +143,7 @@ QString TSheetExport::DialogFolder() const
     return SheetInitialFolder();
 }
 
-void TSheetExport::Image12Click(const TSheetExportInput& input)
+QString TSheetExport::Image12Click(const TSheetExportInput& input)
 {
     input.Owner.show();
     input.Owner.raise();
@@ -134,7 +154,7 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
 
     QFileDialog& dialog = *SaveDialogPDF;
     dialog.setDirectory(DialogFolder());
-    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, Date(), fs_, 1, nbAlways));
+    dialog.selectFile(ProposedFileName(input.Surname, input.FirstName, input.ExamDate, fs_, 1, nbAlways));
     if (!dialog.isVisible())
         SaveDialogPDFShow(dialog);
     const bool chosen = services_.RunSaveDialog ? services_.RunSaveDialog(dialog) : false;
@@ -142,10 +162,14 @@ void TSheetExport::Image12Click(const TSheetExportInput& input)
     // they are, the dialog being the same one for the whole run.
     offset_ = dialog.pos() - owner_.pos();
     if (!chosen)
-        return;
+        return {};
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.front().isEmpty())
-        return;
+        return {};
+    // The archival type writes the tagged PDF/A sheet; the chosen type
+    // stays chosen for the next export of the run, as the folder does.
+    Sheet.SetArchival(dialog.selectedNameFilter().trimmed() == AccessibleSheetFileType().trimmed());
     Sheet.Write(QFile::encodeName(files.front()).toStdString());
     lastFolder_ = QFileInfo(files.front()).absolutePath();
+    return files.front();
 }

@@ -14,6 +14,7 @@
 #include "app/sheet/ResultSheet.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
+#include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
 class QFileDialog;
@@ -23,9 +24,14 @@ class QWidget;
 // documents when it exists, else the documents folder, else the home folder.
 QString SheetInitialFolder();
 
-// The save dialog of the sheet: title " Créer un document PDF", the one
-// filter " Fichiers Acrobat Format (*.PDF)", ".pdf" added to a name typed
-// without an extension, a question before an existing file is replaced.
+// The save dialog's file types: the sheet (chosen at first), and the
+// archival sheet, tagged for assistive technology (PDF/A-2a and PDF/UA-1).
+QString SheetFileType();
+QString AccessibleSheetFileType();
+
+// The save dialog of the sheet: title " Créer un document PDF", the two
+// file types above, ".pdf" added to a name typed without an extension, a
+// question before an existing file is replaced.
 // Its list's columns are wide enough for their headers and a date, and the
 // dialog, of a size the user does not change, wide enough for them.
 std::unique_ptr<QFileDialog> CreateSaveDialogPDF(QWidget* owner);
@@ -37,6 +43,7 @@ struct TSheetExportInput {
     PatientIdentity Identity;   // Windows-1252, as the sheet prints it
     LipidFieldTexts Texts;
     QString Surname, FirstName;  // the name fields' texts, for the proposed file name
+    TDateTime ExamDate = 0;      // the examination's day, for the proposed file name
 };
 
 class TSheetExport {
@@ -51,8 +58,9 @@ public:
     // The command. Errors pass on to the application's error box; the
     // temporary pictures are freed whatever happens, and a cancelled dialog
     // writes nothing. The dialog opens in the folder of the last sheet
-    // written in this run, at first in SheetInitialFolder().
-    void Image12Click(const TSheetExportInput& input);
+    // written in this run, at first in SheetInitialFolder(). Returns the
+    // path of the sheet written, empty when the user cancelled.
+    QString Image12Click(const TSheetExportInput& input);
     // Places the dialog's outer frame at the owner's position + (104, 130);
     // once the user has moved the dialog, where the user left it relative
     // to the owner, for the rest of the run.

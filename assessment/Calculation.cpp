@@ -9,7 +9,7 @@ TPanelResult Calculate(LipidFieldTexts& fields, LipidPanel& panel, ResultChart& 
     panel.CT = StrToFloat(fields.CT, fs);
     panel.HDL = StrToFloat(fields.HDL, fs);
     panel.TG = StrToFloat(fields.TG, fs);
-    panel.ApoB = StrToFloat(fields.APOB, fs);
+    panel.ApoB = NotMeasured(fields.APOB) ? std::nullopt : std::optional(StrToFloat(fields.APOB, fs));
 
     // 2. Every result, once, from the values in hundredths.
     TPanelResult result = EvaluatePanel(LipidValuesOf(panel));
@@ -19,9 +19,9 @@ TPanelResult Calculate(LipidFieldTexts& fields, LipidPanel& panel, ResultChart& 
     panel.VLDL = StrToFloat(fields.VLDL, fs);
     fields.LDL = GramsText(result.Friedewald, fs);
     panel.LDL = StrToFloat(fields.LDL, fs);
-    // Planella is kept at full precision.
+    // Planella is kept at full precision; without an ApoB its field is empty.
     panel.LDLPlanella = result.Planella;
-    fields.PLAN = FormatFloat("0.00", result.Planella, fs);
+    fields.PLAN = result.Planella ? FormatFloat("0.00", *result.Planella, fs) : std::string();
 
     // 4. Verdict. When no rule holds the title is cleared: an older verdict
     // must never be shown (or printed) for this panel.
@@ -30,7 +30,7 @@ TPanelResult Calculate(LipidFieldTexts& fields, LipidPanel& panel, ResultChart& 
     // 5. The five bars.
     BarSeries& bars = chart.Bars();
     bars.Clear();
-    for (const ChartPoint& bar : result.Bars)
+    for (const ChartPoint& bar : result.Bars)  // no LDL bar without the Planella it would carry
         bars.Add(bar.Value, bar.Label, bar.Color);
     return result;
 }

@@ -13,10 +13,10 @@
 #include "assessment/Verdict.h"
 #include "platform/FormatSettings.h"
 
-// Reads the four measured texts, computes the panel's record, writes the
-// three derived texts, stores the seven numbers (VLDL and LDL as their
-// texts show them), sets the verdict and rebuilds the five bars; returns
-// the record. A measured text that does not parse throws EConvertError;
+// Reads the four measured texts (an empty APOB is an ApoB not measured),
+// computes the panel's record, writes the three derived texts (PLAN empty
+// without an ApoB), stores the seven numbers (VLDL and LDL as their texts
+// show them), sets the verdict and rebuilds the bars; returns the record. A measured text that does not parse throws EConvertError;
 // only the values read before it have been stored then, and no text, title
 // or bar has changed.
 TPanelResult Calculate(LipidFieldTexts& fields, LipidPanel& panel, ResultChart& chart,

@@ -9,6 +9,11 @@ std::string MeasuredRangeText()
            GramsText(kMaxMeasured, FormatSettings{});
 }
 
+bool NotMeasured(const std::string& text)
+{
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
 PatientIdentity StartIdentity(const std::string& today)
 {
     PatientIdentity id;

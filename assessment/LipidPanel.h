@@ -5,6 +5,7 @@
 // hold any letter, and only the result sheet decides how to print it. The
 // value texts are Windows-1252, like every other text below app/.
 
+#include <optional>
 #include <string>
 
 #include "platform/FormatSettings.h"
@@ -18,18 +19,25 @@ struct PatientIdentity {
 };
 
 // The texts of the seven value fields. They are the authority: every
-// calculation reads the measured texts at that moment.
+// calculation reads the measured texts at that moment. An empty APOB (or
+// blanks only) is an ApoB not measured ("non dosée"), and PLAN is then empty
+// too: the Planella LDL needs the ApoB.
 struct LipidFieldTexts {
     std::string CT, HDL, TG, APOB;  // EditCT, EditHDL, EditTG, EditAPOB
     std::string VLDL, LDL, PLAN;    // EditVLDL, EditLDL, EditPLAN (derived)
 };
 
+// Whether a measured text says "not measured": empty, or blanks only.
+bool NotMeasured(const std::string& text);
+
 // Numbers in grams per litre, refreshed by each calculation.
 struct LipidPanel {
-    double CT = 0, HDL = 0, TG = 0, ApoB = 0;
-    double VLDL = 0;         // TG/5 as its field shows it (two decimals)
-    double LDL = 0;          // Friedewald, as its field shows it
-    double LDLPlanella = 0;  // full precision; its field shows two decimals
+    double CT = 0, HDL = 0, TG = 0;
+    std::optional<double> ApoB = 0;  // empty when not measured
+    double VLDL = 0;                 // TG/5 as its field shows it (two decimals)
+    double LDL = 0;                  // Friedewald, as its field shows it
+    // Full precision; its field shows two decimals. Empty without an ApoB.
+    std::optional<double> LDLPlanella = 0;
 };
 
 // The range of the measured values, in hundredths of g/l: 0,09 to 9,99 g/l

@@ -1,6 +1,6 @@
 #include "assessment/PanelResult.h"
 
-#include <array>
+#include <stdexcept>
 
 #include "assessment/Decimal.h"
 #include "assessment/LdlEstimates.h"
@@ -11,12 +11,14 @@ namespace {
 
 // Ordered as they are listed under the tooltip's table and under
 // "Remarques".
-constexpr std::array<TAlertRow, 5> kAlertRows = {{
+constexpr TAlertRow kAlertRows[] = {
     {"friedewald-tg", kFriedewaldMaxTG,
      "Triglycérides au-dessus de %s g/l : le LDL de Friedewald n'est pas fiable.", true,
      [](const TPanelResult& r) { return r.Measured.TG > kFriedewaldMaxTG; }},
     {"ldl-negatif", 0, "Le LDL de Friedewald est négatif.", true,
      [](const TPanelResult& r) { return r.Friedewald < 0; }},
+    {"planella-apob", 0, "Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable.", false,
+     [](const TPanelResult& r) { return !r.Planella; }},
     {"martin-tg", kMartinMaxTG + 1,
      "Triglycérides de %s g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable.", false,
      [](const TPanelResult& r) { return !r.Martin; }},
@@ -26,20 +28,33 @@ constexpr std::array<TAlertRow, 5> kAlertRows = {{
     {"hdl-superieur", 0,
      "HDL égal ou supérieur au cholestérol total : le bilan est invraisemblable ; vérifiez les valeurs.",
      false, [](const TPanelResult& r) { return r.Measured.HDL >= r.Measured.CT; }},
-}};
+    // The chart's title stays empty then; this says why.
+    {"aucune-regle", 0, "Aucune règle du tableau ne s'applique à ce bilan", false,
+     [](const TPanelResult& r) { return r.Verdict == 0; }},
+};
 
 }  // namespace
 
 TLipidValues LipidValuesOf(const LipidPanel& panel)
 {
-    return {Hundredths(panel.CT), Hundredths(panel.HDL), Hundredths(panel.TG), Hundredths(panel.ApoB)};
+    TLipidValues v{Hundredths(panel.CT), Hundredths(panel.HDL), Hundredths(panel.TG), std::nullopt};
+    if (panel.ApoB)
+        v.ApoB = Hundredths(*panel.ApoB);
+    return v;
 }
 
 std::optional<TLipidValues> LipidValuesOf(const LipidFieldTexts& texts, const FormatSettings& fs)
 {
     LipidPanel panel;
+    double apoB = 0;
     if (!TryStrToFloat(texts.CT, panel.CT, fs) || !TryStrToFloat(texts.HDL, panel.HDL, fs) ||
-        !TryStrToFloat(texts.TG, panel.TG, fs) || !TryStrToFloat(texts.APOB, panel.ApoB, fs))
+        !TryStrToFloat(texts.TG, panel.TG, fs))
+        return std::nullopt;
+    if (NotMeasured(texts.APOB))
+        panel.ApoB.reset();
+    else if (TryStrToFloat(texts.APOB, apoB, fs))
+        panel.ApoB = apoB;
+    else
         return std::nullopt;
     return LipidValuesOf(panel);
 }
@@ -47,6 +62,14 @@ std::optional<TLipidValues> LipidValuesOf(const LipidFieldTexts& texts, const Fo
 std::span<const TAlertRow> AlertRows()
 {
     return kAlertRows;
+}
+
+const TAlertRow& FindAlert(std::string_view code)
+{
+    for (const TAlertRow& alert : kAlertRows)
+        if (alert.Code == code)
+            return alert;
+    throw std::out_of_range("no alert " + std::string(code));
 }
 
 std::string AlertSentence(const TAlertRow& alert)
@@ -62,10 +85,13 @@ std::string BarNote(const TPanelResult& result)
 {
     if (result.Measured.TG <= kPlanellaBarAboveTG)
         return {};
-    return AlertSentence(
-        {"", kPlanellaBarAboveTG,
-         "Triglycérides au-dessus de %s g/l : la barre LDL du graphique montre le LDL de Planella.", false,
-         nullptr});
+    return AlertSentence({"", kPlanellaBarAboveTG,
+                          result.Planella
+                              ? "Triglycérides au-dessus de %s g/l : la barre LDL du graphique "
+                                "montre le LDL de Planella."
+                              : "Triglycérides au-dessus de %s g/l : la barre LDL du graphique "
+                                "montre le LDL de Planella ; sans apolipoprotéine B, elle manque.",
+                          false, nullptr});
 }
 
 bool TPanelResult::Alerted(std::string_view code) const
@@ -90,7 +116,8 @@ TPanelResult EvaluatePanel(const TLipidValues& v)
     r.Measured = v;
     r.VLDL = VldlOf(v.TG);
     r.Friedewald = FriedewaldLDL(v.CT, v.HDL, v.TG);
-    r.Planella = PlanellaLDL(v.CT / 100.0, v.TG / 100.0, v.ApoB / 100.0);
+    if (v.ApoB)
+        r.Planella = PlanellaLDL(v.CT / 100.0, v.TG / 100.0, *v.ApoB / 100.0);
     r.NonHDL = v.CT - v.HDL;
     if (v.TG <= kMartinMaxTG)
         r.Martin = MartinHopkinsLDL(v.TG, r.NonHDL);
@@ -100,16 +127,18 @@ TPanelResult EvaluatePanel(const TLipidValues& v)
 
     // The bars carry the values as their fields show them (v / 100.0 is the
     // double a two-decimal text parses to), the LDL bar Planella's full
-    // value when triglycerides are high.
+    // value when triglycerides are high. Without an ApoB there is no
+    // Planella LDL, and then no LDL bar rather than a value the bar does not
+    // stand for.
     const bool highTG = v.TG > kPlanellaBarAboveTG;
-    const double ldlBar = highTG ? r.Planella : r.Friedewald / 100.0;
     r.Bars = {
         {"CT", v.CT / 100.0, clOrange},
         {"HDL", v.HDL / 100.0, clOrange},
         {"TG", v.TG / 100.0, highTG ? clDarkRed : clOrange},
         {"VLDL", r.VLDL / 100.0, clOrange},
-        {"LDL", ldlBar, ldlBar > kDarkRedLdlAbove / 100.0 ? clDarkRed : clOrange},
     };
+    if (const std::optional<double> ldlBar = highTG ? r.Planella : r.Friedewald / 100.0)
+        r.Bars.push_back({"LDL", *ldlBar, *ldlBar > kDarkRedLdlAbove / 100.0 ? clDarkRed : clOrange});
 
     for (const TAlertRow& alert : kAlertRows)
         if (alert.Applies(r))

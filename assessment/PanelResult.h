@@ -16,15 +16,18 @@
 #include "assessment/ResultChart.h"
 #include "platform/FormatSettings.h"
 
-// The four measured values in hundredths of g/l (mg/dl).
+// The four measured values in hundredths of g/l (mg/dl); ApoB is empty
+// when it was not measured ("non dosée").
 struct TLipidValues {
-    long CT = 0, HDL = 0, TG = 0, ApoB = 0;
+    long CT = 0, HDL = 0, TG = 0;
+    std::optional<long> ApoB = 0;
 };
 
 // The measured values of a calculated panel.
 TLipidValues LipidValuesOf(const LipidPanel& panel);
-// The measured values of four field texts, rounded to the hundredth;
-// nothing when a text does not parse (the blank fields of a new patient).
+// The measured values of four field texts, rounded to the hundredth (an
+// empty APOB text is an ApoB not measured); nothing when a text does not
+// parse (the blank fields of a new patient).
 std::optional<TLipidValues> LipidValuesOf(const LipidFieldTexts& texts, const FormatSettings& fs);
 
 // Limits on triglycerides, in mg/dl.
@@ -52,6 +55,8 @@ struct TAlertRow {
 
 // The alerts in the order they are listed.
 std::span<const TAlertRow> AlertRows();
+// The alert of that code; std::out_of_range for an unknown code.
+const TAlertRow& FindAlert(std::string_view code);
 
 // The alert's sentence, the limit written in g/l with a decimal comma
 // (Windows-1252): "Triglycérides au-dessus de 3,40 g/l : ...".
@@ -59,14 +64,16 @@ std::string AlertSentence(const TAlertRow& alert);
 
 struct TPanelResult {
     TLipidValues Measured;
-    long VLDL = 0;                         // TG / 5, as its field shows it
-    long Friedewald = 0;                   // CT - HDL - VLDL, as the LDL field shows it
-    double Planella = 0;                   // g/l, full precision; its field shows two decimals
-    long NonHDL = 0;                       // CT - HDL
-    std::optional<long> Martin;            // empty when not calculable (TG 400 mg/dl or more)
-    std::optional<long> Sampson;           // empty when not calculable (TG above 800 mg/dl)
-    int Verdict = 0;                       // the rule that holds, 1..8, or 0
-    std::vector<ChartPoint> Bars;          // CT, HDL, TG, VLDL, LDL
+    long VLDL = 0;                   // TG / 5, as its field shows it
+    long Friedewald = 0;             // CT - HDL - VLDL, as the LDL field shows it
+    std::optional<double> Planella;  // g/l, full precision; empty without an ApoB
+    long NonHDL = 0;                 // CT - HDL
+    std::optional<long> Martin;      // empty when not calculable (TG 400 mg/dl or more)
+    std::optional<long> Sampson;     // empty when not calculable (TG above 800 mg/dl)
+    int Verdict = 0;                 // the rule that holds, 1..8, or 0
+    // CT, HDL, TG, VLDL, LDL; no LDL bar when it would carry a Planella LDL
+    // that is not calculable.
+    std::vector<ChartPoint> Bars;
     std::vector<const TAlertRow*> Alerts;  // those that hold, in table order
 
     // Whether the alert of that code holds.
@@ -77,8 +84,9 @@ struct TPanelResult {
 
 // What the chart's LDL bar shows when triglycerides are above
 // kPlanellaBarAboveTG (Windows-1252): "Triglycérides au-dessus de 3,50 g/l :
-// la barre LDL du graphique montre le LDL de Planella."; empty otherwise.
-// Not an alert: the bar says which value it carries.
+// la barre LDL du graphique montre le LDL de Planella."; without an ApoB the
+// chart has no LDL bar then, and the note says so; empty at lower
+// triglycerides. Not an alert: the bar says which value it carries.
 std::string BarNote(const TPanelResult& result);
 
 // Computes the whole record.

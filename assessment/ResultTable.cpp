@@ -1,7 +1,7 @@
 #include "assessment/ResultTable.h"
 
-#include <array>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "assessment/Analytes.h"
@@ -46,20 +46,21 @@ constexpr unsigned kNone = 0;
     AnalyteFacts(TAnalyte::analyte).Key, AnalyteFacts(TAnalyte::analyte).Caption, "", "g/l", 2, \
         LoincCode(LoincMeaningOf(TAnalyte::analyte)), rkMeasured, kNone
 
-const std::array<TResultRow, 13> kResultRows = {{
+const TResultRow kResultRows[] = {
     {VALORIX_MEASURED(CT), VALORIX_HUNDREDTHS(Measured.CT)},
     {VALORIX_MEASURED(HDL), VALORIX_HUNDREDTHS(Measured.HDL)},
     {VALORIX_MEASURED(TG), VALORIX_HUNDREDTHS(Measured.TG)},
     {VALORIX_MEASURED(ApoB), VALORIX_HUNDREDTHS(Measured.ApoB)},
     {"VLDL", "Cholestérol VLDL", "", "g/l", 2, LoincCode(TLoincMeaning::Vldl), rkDerived, kNone,
-     VALORIX_HUNDREDTHS(VLDL)},
+     VALORIX_HUNDREDTHS(VLDL), "TG"},
     {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, LoincCode(TLoincMeaning::LdlFriedewald),
-     rkDerived, rsLdlTable, VALORIX_HUNDREDTHS(Friedewald)},
+     rkDerived, rsLdlTable, VALORIX_HUNDREDTHS(Friedewald), "CT HDL TG"},
     {"PLANELLA", "Cholestérol LDL Planella", "Planella", "g/l", 2, "", rkDerived, rsLdlTable,
-     [](const TPanelResult& r) { return std::optional<double>(r.Planella); },
+     [](const TPanelResult& r) { return r.Planella; },
      [](const TPanelResult& r, const FormatSettings& fs) {
-         return One(FormatFloat("0.00", r.Planella, fs));
-     }},
+         return One(r.Planella ? FormatFloat("0.00", *r.Planella, fs) : std::string());
+     },
+     "CT TG APOB"},
     {"VERDICT", "Verdict", "", "", 0, "", rkVerdict, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) { return One(VerdictText(r.Verdict)); }},
     {"BAR", "Barres du graphique", "", "", 0, "", rkBars, kNone, NoValue,
@@ -73,11 +74,11 @@ const std::array<TResultRow, 13> kResultRows = {{
          return texts;
      }},
     {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, LoincCode(TLoincMeaning::NonHdl), rkDerived,
-     rsHeadline | rsRemarks, VALORIX_HUNDREDTHS(NonHDL)},
+     rsHeadline | rsRemarks, VALORIX_HUNDREDTHS(NonHDL), "CT HDL"},
     {"MARTIN", "Cholestérol LDL Martin/Hopkins", "Martin/Hopkins", "g/l", 2, "", rkDerived,
-     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin)},
+     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin), "CT HDL TG"},
     {"SAMPSON", "Cholestérol LDL Sampson", "Sampson", "g/l", 2, "", rkDerived, rsLdlTable | rsRemarks,
-     VALORIX_HUNDREDTHS(Sampson)},
+     VALORIX_HUNDREDTHS(Sampson), "CT HDL TG"},
     {"ALERTE", "Alertes", "", "", 0, "", rkAlerts, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) {
          // Code; sentence.
@@ -86,10 +87,18 @@ const std::array<TResultRow, 13> kResultRows = {{
              texts.push_back(std::string(alert->Code) + ";" + AlertSentence(*alert));
          return texts;
      }},
-}};
+};
 
 #undef VALORIX_HUNDREDTHS
 #undef VALORIX_MEASURED
+
+// The value rows of the window, the printed page and the sheet.
+constexpr TValueRow kValueRows[] = {
+    {"CT", &LipidFieldTexts::CT},         {"HDL", &LipidFieldTexts::HDL},   {"TG", &LipidFieldTexts::TG},
+    {"APOB", &LipidFieldTexts::APOB},     {"VLDL", &LipidFieldTexts::VLDL}, {"LDL", &LipidFieldTexts::LDL},
+    {"PLANELLA", &LipidFieldTexts::PLAN},
+};
+static_assert(std::size(kValueRows) == kValueRowCount);
 
 }  // namespace
 
@@ -106,11 +115,43 @@ const TResultRow& ResultRow(std::string_view key)
     throw std::out_of_range("no result row " + std::string(key));
 }
 
+std::string MissingValueText(const TResultRow& row)
+{
+    return cp1252::FromUtf8(row.Kind == rkMeasured ? "non dosée" : "non calculable");
+}
+
 std::string ResultValueText(const TResultRow& row, const TPanelResult& result, const FormatSettings& fs)
 {
     if (!row.Value(result))
-        return "non calculable";
+        return MissingValueText(row);
     return row.Texts(result, fs).front() + " " + row.Unit;
+}
+
+std::string LabelWithoutMethod(const TResultRow& row)
+{
+    std::string label = row.Label;
+    const std::string method = std::string(" ") + row.Method;
+    if (*row.Method && label.ends_with(method))
+        label.resize(label.size() - method.size());
+    return label;
+}
+
+std::span<const TValueRow> ValueRows()
+{
+    return kValueRows;
+}
+
+const TResultRow& TValueRow::Row() const
+{
+    return ResultRow(Key);
+}
+
+TValueRowTexts ValueRowTexts(const TValueRow& row, const LipidFieldTexts& texts)
+{
+    const std::string& text = texts.*row.Text;
+    if (NotMeasured(text))
+        return {MissingValueText(row.Row()), std::string()};
+    return {text, row.Row().Unit};
 }
 
 std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSettings& fs)

@@ -30,7 +30,8 @@ enum TResultShown : unsigned {
     rsRemarks = 4,   // under "Remarques" when an alert applies
 };
 
-struct TResultRow {
+// An aggregate: each row of the table gives every field but From.
+struct TResultRow {      // NOLINT(cppcoreguidelines-pro-type-member-init)
     const char* Key;     // "CT", "MARTIN": the result line's key and the summary's column
     const char* Label;   // French (UTF-8): "Cholestérol LDL Martin/Hopkins"
     const char* Method;  // an LDL estimate's name ("Sampson"); "" for others
@@ -45,6 +46,9 @@ struct TResultRow {
     // The row's texts (Windows-1252): one for a value (empty when not
     // calculable) and for the verdict; one per bar or alert.
     std::vector<std::string> (*Texts)(const TPanelResult& result, const FormatSettings& fs);
+    // A derived row's formula uses these measured rows, by key, separated
+    // by blanks ("CT HDL TG"); "" for any other row.
+    const char* From = "";
 };
 
 // Every row, in the order of the result lines.
@@ -52,8 +56,8 @@ std::span<const TResultRow> ResultRows();
 // The row of that key; std::out_of_range for an unknown key.
 const TResultRow& ResultRow(std::string_view key);
 
-// A quantity as a person reads it (Windows-1252): "1,70 g/l", or
-// "non calculable".
+// A quantity as a person reads it (Windows-1252): "1,70 g/l"; "non dosée"
+// for a measured value not given, "non calculable" for another.
 std::string ResultValueText(const TResultRow& row, const TPanelResult& result, const FormatSettings& fs);
 
 // The result lines, "KEY=text" (Windows-1252), row by row: one line for each
@@ -64,6 +68,31 @@ std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSet
 // rows shown there, "Cholestérol non-HDL : 1,70 g/l", then each alert's
 // sentence and the bar's note (BarNote). Without an alert, nothing.
 std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSettings& fs);
+
+// A row's label without its LDL method's name (UTF-8): "Cholestérol LDL" for
+// "Cholestérol LDL Friedewald"; the label itself for a row without method.
+std::string LabelWithoutMethod(const TResultRow& row);
+
+// The seven value rows of the window, the printed page and the sheet, in
+// their order (CT, HDL, TG, ApoB, VLDL, the two LDL): the output row each
+// shows, whose Label is its caption and whose Unit stands beside the value,
+// and the field text that holds its value. The layouts give each row its
+// place; their tables have kValueRowCount entries in this order.
+struct TValueRow {
+    const char* Key;
+    std::string LipidFieldTexts::*Text;
+    const TResultRow& Row() const;
+};
+inline constexpr std::size_t kValueRowCount = 7;
+std::span<const TValueRow> ValueRows();
+
+// What a page prints in a value row (Windows-1252): the field's text and the
+// unit, or, for a field left empty, "non dosée" (a measured value) or
+// "non calculable" (a derived one) and no unit.
+struct TValueRowTexts {
+    std::string Value, Unit;
+};
+TValueRowTexts ValueRowTexts(const TValueRow& row, const LipidFieldTexts& texts);
 
 // The name of a bar's colour in a result line: "orange", "rouge", else
 // "#rrggbb".

@@ -88,6 +88,9 @@ sheet_ours, sheet_peer = os.path.join(out, "sheet-valorix.pdf"), os.path.join(ou
 result_sheet = os.path.join(out, "result-sheet.pdf")
 sheet_args = [sheet_tool, "--ct", "2,45", "--hdl", "0,52", "--tg", "1,80", "--apob", "1,12", "--nom", "Dupont",
               "--prenom", "Marie", "-o", result_sheet]
+# The same sheet with a name that needs the embedded font, and archival.
+unicode_args = [*sheet_args[:-6], "--nom", "Łukasz", "--prenom", "Marie", "-o", result_sheet]
+archival_args = [*sheet_args[:-2], "--pdfa", "-o", result_sheet]
 
 unknown = chosen - set(WORKLOADS)
 if unknown:
@@ -106,7 +109,8 @@ if "sheet" in chosen:
     print("check.py (libharu sheet):", json.dumps(check(sheet_peer, 1, photo, strip), ensure_ascii=False))
 sys.stdout.flush()
 
-keys = ("big", "sheet", "sheet_static", "tool", "start", "start_label", "frame", "frame_label")
+keys = ("big", "sheet", "sheet_static", "tool", "tool_unicode", "tool_archival", "start", "start_label", "frame",
+        "frame_label")
 rows = {k: [] for k in keys}
 raw = {k: [] for k in keys}
 def window_start():
@@ -129,8 +133,9 @@ measures = (
     ("sheet", "sheet", lambda: hyperfine([cmd(ours, "sheet", sheet_ours, img), cmd(harp, "sheet", sheet_peer),
                                           cmd(ours_static, "sheet", sheet_ours, img)], os.environ, 40, 10),
      lambda p: f"sheet {p[0]*1e3:.2f}/{p[1]*1e3:.2f} ms ({p[2]*1e3:.2f} with the C++ runtime linked in)"),
-    ("tool", "tool", lambda: hyperfine([cmd(*sheet_args), cmd(gui_start)], offscreen, 20),
-     lambda p: f"valorix-sheet {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms"),
+    ("tool", "tool", lambda: hyperfine([cmd(*sheet_args), cmd(gui_start), cmd(*unicode_args), cmd(*archival_args)],
+                                       offscreen, 20),
+     lambda p: f"valorix-sheet {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms ({p[2]*1e3:.1f} Łukasz, {p[3]*1e3:.1f} --pdfa)"),
     ("window", "start", window_start,
      lambda p: f"window mapped {p[0]*1e3:.1f}/{p[1]*1e3:.1f} ms ({p[2]*1e3:.1f} for one line of text), "
                f"first frame {p[3]*1e3:.1f}/{p[4]*1e3:.1f} ms ({p[5]*1e3:.1f})"),
@@ -145,6 +150,11 @@ for r in range(args.rounds):
             # The third time is the program with the C++ runtime linked in.
             raw["sheet_static"].append([pair[2], pair[1]])
             rows["sheet_static"].append(pair[2] / pair[1])
+        if key == "tool":
+            # The third and fourth are the name outside Windows-1252 and --pdfa.
+            for extra, index in (("tool_unicode", 2), ("tool_archival", 3)):
+                raw[extra].append([pair[index], pair[1]])
+                rows[extra].append(pair[index] / pair[1])
         if key == "start":
             # The third time is the window with one line of text.
             raw["start_label"].append([pair[0], pair[2]])
@@ -193,6 +203,11 @@ if "sheet" in chosen:
 if "tool" in chosen:
     print(f"| valorix-sheet whole process | QGuiApplication start+exit {ms('tool', 1)} ms | {ms('tool', 0)} ms | "
           f"{statistics.median(rows['tool']):.2f} ({span(rows['tool'])}) | <= 1.5 |")
+    print(f"| the same, a name outside Windows-1252 (Łukasz) | QGuiApplication {ms('tool_unicode', 1)} ms | "
+          f"{ms('tool_unicode', 0)} ms | {statistics.median(rows['tool_unicode']):.2f} "
+          f"({span(rows['tool_unicode'])}) | <= 1.25 |")
+    print(f"| the same, --pdfa | QGuiApplication {ms('tool_archival', 1)} ms | {ms('tool_archival', 0)} ms | "
+          f"{statistics.median(rows['tool_archival']):.2f} ({span(rows['tool_archival'])}) | <= 1.25 |")
 if "window" in chosen:
     print(f"| start to main window mapped (Xvfb) | empty QWidget {ms('start', 1)} ms | {ms('start', 0)} ms | "
           f"{statistics.median(rows['start']):.2f} ({span(rows['start'])}) | <= 1.3 |")

@@ -5,7 +5,8 @@
 #   (bench/WriterWorkload) and by libharu (the peer program in BENCH_PEERS):
 #   time, and peak memory (largest resident size, GNU time) for "big"; the
 #   sheet also with the C++ runtime linked into the program;
-# - valorix-sheet writing a result sheet against a bare offscreen
+# - valorix-sheet writing a result sheet (with a plain name, with a name
+#   that needs the embedded font, and --pdfa) against a bare offscreen
 #   QGuiApplication that starts and ends;
 # - valorix from its start to its main window mapped, and to its first frame
 #   painted, against an empty QWidget window, on a private Xvfb, timed by

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
 #include "pdf/PdfRegistry.h"
@@ -239,6 +240,7 @@ void BM_EmbeddedNames(benchmark::State& state)
     const char* const names[] = {"\xC5\x81UKASZ", "Wa\xC5\x82\xC4\x99sa",
                                  "\xCE\xA9\xCE\x9C\xCE\x88\xCE\x93\xCE\x91",
                                  "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB8\xD0\xBD\xD0\xB0", "Nguy\xE1\xBB\x85n"};
+    RegisterEmbeddedFontClasses();
     TPdfDoc doc;
     std::int64_t bytes = 0;
     for (auto _ : state) {

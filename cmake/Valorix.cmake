@@ -1,13 +1,16 @@
 # Shared helpers for the module and test folders.
 
-# valorix_module(<name> [DEPS <targets>...])
+# valorix_module(<name> [DEPS <targets>...] [EXCLUDE <files>...])
 # One static library per layer folder, made of every .cpp in that folder
-# (and its sub-folders). Includes are written from the project root:
-# #include "pdf/PdfTypes.h".
+# (and its sub-folders) but the EXCLUDE ones (a library of their own).
+# Includes are written from the project root: #include "pdf/PdfTypes.h".
 function(valorix_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

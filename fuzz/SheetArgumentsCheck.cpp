@@ -60,10 +60,12 @@ std::string CheckSheetArguments(std::string_view input)
     if (request.Help || request.Version)
         return {};
 
-    for (const std::string* text :
-         {&request.Texts.CT, &request.Texts.HDL, &request.Texts.TG, &request.Texts.APOB})
+    for (const std::string* text : {&request.Texts.CT, &request.Texts.HDL, &request.Texts.TG})
         if (!IsValueText(*text))
             return "an accepted value is not of the sheet's form: " + *text;
+    // An ApoB not given is one not measured: an empty text.
+    if (!request.Texts.APOB.empty() && !IsValueText(request.Texts.APOB))
+        return "an accepted ApoB is not of the sheet's form: " + request.Texts.APOB;
     if (request.Identity.BirthDate != "  /  /    " &&
         !Matches("\\A\\d\\d/\\d\\d/\\d{4}\\z", request.Identity.BirthDate))
         return "an accepted birth date is not JJ/MM/AAAA: " + request.Identity.BirthDate;

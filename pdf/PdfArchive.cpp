@@ -1,14 +1,15 @@
 #include "pdf/PdfArchive.h"
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include "pdf/PdfStructure.h"
 #include "pdf/PdfTypes.h"
 #include "pdf/PdfXref.h"
 #include "platform/Cp1252.h"
+#include "platform/DateTime.h"
 
 namespace {
 
@@ -54,11 +55,30 @@ std::string XmlEscaped(std::string_view text)
 // An information text as UTF-8 ("" when absent).
 std::string InfoText(const TPdfDictionary& info, std::string_view key)
 {
-    const TPdfText* text = info.FindText(key);
-    return text ? cp1252::ToUtf8(text->Value()) : std::string();
+    return TextStringValue(info.Find(key));
 }
 
-std::string Metadata(const TPdfDictionary& info)
+// The description that PDF/A asks for of a schema outside its own list:
+// PDF/UA's identification.
+constexpr const char* kUaSchema =
+    "<rdf:Description rdf:about=\"\"\n"
+    "  xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
+    "  xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
+    "  xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+    "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">\n"
+    "<pdfaSchema:schema>PDF/UA Universal Accessibility Schema</pdfaSchema:schema>\n"
+    "<pdfaSchema:namespaceURI>http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>\n"
+    "<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>\n"
+    "<pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">\n"
+    "<pdfaProperty:name>part</pdfaProperty:name>\n"
+    "<pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
+    "<pdfaProperty:category>internal</pdfaProperty:category>\n"
+    "<pdfaProperty:description>Part of ISO 14289 the document conforms to</pdfaProperty:description>\n"
+    "</rdf:li></rdf:Seq></pdfaSchema:property>\n"
+    "</rdf:li></rdf:Bag></pdfaExtension:schemas>\n"
+    "</rdf:Description>\n";
+
+std::string Metadata(const TPdfDictionary& info, TPdfArchiveLevel level)
 {
     const std::string title = InfoText(info, "Title");
     const std::string author = InfoText(info, "Author");
@@ -77,9 +97,12 @@ std::string Metadata(const TPdfDictionary& info)
         "  xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
         "  xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
         "  xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
-        "  xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
-        "<pdfaid:part>2</pdfaid:part>\n"
-        "<pdfaid:conformance>B</pdfaid:conformance>\n";
+        "  xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    if (level == paLevelA)
+        xmp += "\n  xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\"";
+    xmp += ">\n<pdfaid:part>2</pdfaid:part>\n";
+    xmp += level == paLevelA ? "<pdfaid:conformance>A</pdfaid:conformance>\n<pdfuaid:part>1</pdfuaid:part>\n"
+                             : "<pdfaid:conformance>B</pdfaid:conformance>\n";
     if (!producer.empty())
         xmp += "<pdf:Producer>" + XmlEscaped(producer) + "</pdf:Producer>\n";
     if (!keywords.empty())
@@ -98,7 +121,10 @@ std::string Metadata(const TPdfDictionary& info)
     if (!subject.empty())
         xmp += "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + XmlEscaped(subject) +
                "</rdf:li></rdf:Alt></dc:description>\n";
-    xmp += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    xmp += "</rdf:Description>\n";
+    if (level == paLevelA)
+        xmp += kUaSchema;
+    xmp += "</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
     return xmp;
 }
 
@@ -144,15 +170,12 @@ std::string DocumentId(std::string_view data)
     char hex[40];
     std::snprintf(hex, sizeof hex, "%016llX%016llX", static_cast<unsigned long long>(a),
                   static_cast<unsigned long long>(b));
-    return "<" + std::string(hex) + ">";
-}
-
-long LocalOffset()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_gmtoff;
+    // Appended, not concatenated: GCC 12 warns of an overlap (-Wrestrict)
+    // in `"<" + std::string(...)` at -O2, wrongly.
+    std::string id = "<";
+    id += hex;
+    id += '>';
+    return id;
 }
 
 }  // namespace
@@ -187,14 +210,15 @@ std::string XmpDate(const std::string& date)
 }
 
 void AddArchivalParts(TPdfXref* xref, TPdfDictionary& info, TPdfDictionary& catalog, TPdfDictionary& trailer,
-                      std::string_view identity)
+                      std::string_view identity, TPdfArchiveLevel level)
 {
     // An empty text says nothing, and the metadata could not agree with
     // it (XMP has no empty title): it goes.
     for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
-        if (const TPdfText* text = info.FindText(key); text && text->Value().empty())
+        if (info.Find(key) && InfoText(info, key).empty())
             info.Remove(key);
-    const long offset = LocalOffset();
+    // The offset of the moment the dates were written at.
+    const long offset = WritingTime().OffsetSeconds;
     for (const char* key : {"CreationDate", "ModDate"})
         if (const TPdfText* date = info.FindText(key))
             info.Add(key, std::make_unique<TPdfText>(WithTimeZone(date->Value(), offset)));
@@ -208,7 +232,7 @@ void AddArchivalParts(TPdfXref* xref, TPdfDictionary& info, TPdfDictionary& cata
         metadata->Attributes().Remove("Filter");
         catalog.Add("Metadata", metadata);
     }
-    const std::string xmp = Metadata(info);
+    const std::string xmp = Metadata(info, level);
     metadata->Data().Clear();
     metadata->Data().Write(xmp);
     AddOutputIntent(xref, catalog);

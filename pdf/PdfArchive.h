@@ -4,7 +4,9 @@
 // dictionary and naming the conformance, an sRGB output intent, dates with
 // their time zone and a document ID. That every font is embedded is the
 // caller's part (the document's embedded default font, embedded fonts for
-// every text).
+// every text). A tagged archival document claims level A and PDF/UA-1 in
+// its metadata; its structure, language and title are the document's part
+// (pdf/PdfStructure.h).
 
 #include <string>
 #include <string_view>
@@ -19,6 +21,10 @@ inline constexpr std::string_view kArchivalHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3
 // Debian's icc-profiles-free.
 inline constexpr const char* kSrgbProfilePath = "/usr/share/color/icc/sRGB.icc";
 
+// The conformance an archival document claims: PDF/A-2b, or PDF/A-2a with
+// PDF/UA-1 for a tagged one.
+enum TPdfArchiveLevel { paLevelB, paLevelA };
+
 // Adds or brings up to date the archival parts of an open document, whose
 // objects `xref` owns; called by SaveToStream once the modification date is
 // set. The document ID is made from the metadata and `identity` (bytes that
@@ -26,7 +32,7 @@ inline constexpr const char* kSrgbProfilePath = "/usr/share/color/icc/sRGB.icc";
 // colour profile: EPdfInvalidOperation "SaveToStream --colour profile not
 // found: " and the path.
 void AddArchivalParts(TPdfXref* xref, TPdfDictionary& info, TPdfDictionary& catalog, TPdfDictionary& trailer,
-                      std::string_view identity);
+                      std::string_view identity, TPdfArchiveLevel level = paLevelB);
 
 // "D:YYYYMMDDHHmmSS" with the local time zone of the moment appended
 // ("D:20251215103000+01'00'"); a text that has a zone already, or is no

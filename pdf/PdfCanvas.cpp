@@ -232,6 +232,37 @@ void TPdfCanvas::RestoreState()
     WriteString("Q\n");
 }
 
+void TPdfCanvas::BeginMarkedContent(std::string_view tag, std::int32_t mcid)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    out->Put('/');
+    AppendEscapedName(tag, *out);
+    out->Write(" <</MCID ");
+    out->WriteInt(mcid);
+    out->Write(">> BDC\n");
+}
+
+void TPdfCanvas::BeginArtifact(std::string_view type, std::string_view subtype)
+{
+    TPdfWriteStream* out = Out();
+    if (!out)
+        return;
+    out->Write("/Artifact <</Type /");
+    AppendEscapedName(type, *out);
+    if (!subtype.empty()) {
+        out->Write(" /Subtype /");
+        AppendEscapedName(subtype, *out);
+    }
+    out->Write(">> BDC\n");
+}
+
+void TPdfCanvas::EndMarkedContent()
+{
+    WriteString("EMC\n");
+}
+
 void TPdfCanvas::ConcatMatrix(float a, float b, float c, float d, float e, float f)
 {
     Operator({a, b, c, d, e, f}, "cm");

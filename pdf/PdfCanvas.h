@@ -101,6 +101,14 @@ public:
     void SetFontAndSize(std::string_view name, float size);
     void ShowText(std::string_view text);
     void PaintXObject(std::string_view name);
+    // Marked content of a tagged document: "/Tag <</MCID n>> BDC" opens a
+    // sequence of the structure element whose type `tag` is (the MCID from
+    // TPdfStructTree::MarkContent); "/Artifact <</Type /Layout>> BDC" one
+    // that is no part of the structure (`subtype` empty: none written);
+    // "EMC" closes the last one opened.
+    void BeginMarkedContent(std::string_view tag, std::int32_t mcid);
+    void BeginArtifact(std::string_view type, std::string_view subtype);
+    void EndMarkedContent();
     void SetRGBFillColor(TColor color);
     void SetRGBStrokeColor(TColor color);
 

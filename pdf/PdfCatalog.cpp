@@ -1,13 +1,14 @@
 #include "pdf/PdfCatalog.h"
 
 #include "pdf/PdfOutlines.h"
+#include "pdf/PdfStructure.h"
 
 namespace {
 
 constexpr const char* kPageLayoutNames[] = {"SinglePage", "OneColumn", "TwoColumnLeft", "TwoColumnRight"};
 constexpr const char* kPageModeNames[] = {"UseNone", "UseOutlines", "UseThumbs", "FullScreen"};
-constexpr const char* kViewerPreferenceNames[] = {"HideToolbar", "HideMenubar", "HideWindowUI", "FitWindow",
-                                                  "CenterWindow"};
+constexpr const char* kViewerPreferenceNames[] = {"HideToolbar", "HideMenubar",  "HideWindowUI",
+                                                  "FitWindow",   "CenterWindow", "DisplayDocTitle"};
 
 }  // namespace
 
@@ -59,6 +60,10 @@ void TPdfInfo::SetKeywords(const std::string& text)
 {
     SetText("Keywords", text);
 }
+void TPdfInfo::SetTitleText(std::string_view utf8)
+{
+    Dictionary()->Add("Title", MakeTextString(utf8));
+}
 
 // --- TPdfCatalog ---
 
@@ -107,12 +112,20 @@ void TPdfCatalog::SetViewerPreference(TPdfViewerPreferences preferences)
     if (!dictionary)
         return;
     for (TPdfViewerPreference v :
-         {vpHideToolbar, vpHideMenubar, vpHideWindowUI, vpFitWindow, vpCenterWindow}) {
+         {vpHideToolbar, vpHideMenubar, vpHideWindowUI, vpFitWindow, vpCenterWindow, vpDisplayDocTitle}) {
         if (preferences.Contains(v))
             dictionary->Add(ViewerPreferenceName(v), std::make_unique<TPdfBoolean>(true));
         else
             dictionary->Remove(ViewerPreferenceName(v));
     }
+}
+
+void TPdfCatalog::SetLang(const std::string& language)
+{
+    if (language.empty())
+        Dictionary()->Remove("Lang");
+    else
+        Dictionary()->Add("Lang", std::make_unique<TPdfText>(language));
 }
 
 void TPdfCatalog::SetPagesNode(TPdfDictionary* dictionary)

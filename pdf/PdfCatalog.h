@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "pdf/PdfTypes.h"
 #include "pdf/PdfWrapper.h"
@@ -14,7 +15,16 @@
 
 enum TPdfPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
 enum TPdfPageMode { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
-enum TPdfViewerPreference { vpHideToolbar, vpHideMenubar, vpHideWindowUI, vpFitWindow, vpCenterWindow };
+// vpDisplayDocTitle: the viewer's title bar shows the document's Title
+// instead of the file's name.
+enum TPdfViewerPreference {
+    vpHideToolbar,
+    vpHideMenubar,
+    vpHideWindowUI,
+    vpFitWindow,
+    vpCenterWindow,
+    vpDisplayDocTitle
+};
 enum TPdfCompressionMethod { cmNone };
 
 // The PDF names of the enumeration values, by ordinal.
@@ -53,6 +63,9 @@ public:
     void SetTitle(const std::string& text);
     void SetSubject(const std::string& text);
     void SetKeywords(const std::string& text);
+    // The title as a text string of UTF-8 text (MakeTextString,
+    // pdf/PdfStructure.h), for a title that Windows-1252 may not hold.
+    void SetTitleText(std::string_view utf8);
 
 private:
     void SetText(const char* key, const std::string& text);
@@ -71,6 +84,8 @@ public:
     void SetPageMode(TPdfPageMode mode);
     void SetNonFullScreenPageMode(TPdfPageMode mode);
     void SetViewerPreference(TPdfViewerPreferences preferences);
+    // The natural language of the document's texts ("fr-FR"); "" removes it.
+    void SetLang(const std::string& language);
     // Ignored unless the dictionary's Type is Pages.
     void SetPagesNode(TPdfDictionary* dictionary);
 

@@ -1,7 +1,6 @@
 #include "pdf/PdfDoc.h"
 
 #include "pdf/PdfArchive.h"
-#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfRegistry.h"
 #include "platform/ClassRegistry.h"
 
@@ -41,6 +40,15 @@ void TPdfDoc::StartDocument()
     pagesNode_ = MakePagesNode(nullptr);
     root_->SetPagesNode(pagesNode_);
     documentOpen_ = true;
+    if (tagged_)
+        structTree_ = std::make_unique<TPdfStructTree>(xref_.get(), *root_->Dictionary());
+}
+
+void TPdfDoc::SetTagged(bool value)
+{
+    tagged_ = value;
+    if (tagged_ && documentOpen_ && !structTree_)
+        structTree_ = std::make_unique<TPdfStructTree>(xref_.get(), *root_->Dictionary());
 }
 
 void TPdfDoc::MakeCatalog()
@@ -87,6 +95,7 @@ void TPdfDoc::ClearDocument()
         return;
     xobjectsByName_.clear();
     xobjects_.reset();
+    structTree_.reset();
     while (!fonts_.empty())
         fonts_.pop_back();
     while (!wrappers_.empty())
@@ -166,6 +175,8 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
         outlineRoot_->Store();
     for (const auto& font : fonts_)
         font->PrepareToSave();
+    if (structTree_)
+        structTree_->Document();
     if (archival_) {
         std::string identity;
         for (const auto& font : fonts_)
@@ -174,7 +185,7 @@ void TPdfDoc::SaveToStream(TPdfByteStream& stream)
         if (const TPdfStream* contents = canvas_->Contents())
             identity += contents->Data().Bytes();
         AddArchivalParts(xref_.get(), *info_->Dictionary(), *root_->Dictionary(), trailer_->Attributes(),
-                         identity);
+                         identity, structTree_ ? paLevelA : paLevelB);
     }
 
     stream.Seek(0);

@@ -16,6 +16,7 @@
 #include "pdf/PdfOutlines.h"
 #include "pdf/PdfOwnerDoc.h"
 #include "pdf/PdfStreams.h"
+#include "pdf/PdfStructure.h"
 #include "pdf/PdfTypes.h"
 #include "pdf/PdfXref.h"
 
@@ -87,6 +88,14 @@ public:
     // Windows-1252 and measure as Arial does (ArchivalFontClass).
     bool Archival() const { return archival_; }
     void SetArchival(bool value) { archival_ = value; }
+    // A tagged document has a logical structure (StructTree), made when
+    // tagging is asked for on an open document or at StartDocument, and
+    // dropped with the document. Archival and tagged, it is saved as PDF/A-2a
+    // and PDF/UA-1 instead of PDF/A-2b. Untagged, nothing of it is made.
+    bool Tagged() const { return tagged_; }
+    void SetTagged(bool value);
+    // The open document's structure (owned by the document), or null.
+    TPdfStructTree* StructTree() const { return structTree_.get(); }
     bool UseOutlines() const { return useOutlines_; }
     // Takes effect at the next StartDocument.
     void SetUseOutlines(bool value) { useOutlines_ = value; }
@@ -114,6 +123,7 @@ private:
     TPdfCompressionMethod compression_ = cmNone;
     bool useOutlines_ = false;
     bool archival_ = false;
+    bool tagged_ = false;
 
     std::unique_ptr<TPdfXref> xref_;
     std::unique_ptr<TPdfHeader> header_;
@@ -133,4 +143,5 @@ private:
     };
     std::unordered_map<std::string, TPdfXObject*, NameHash, std::equal_to<>> xobjectsByName_;
     std::unique_ptr<TPdfCanvas> canvas_;
+    std::unique_ptr<TPdfStructTree> structTree_;
 };

@@ -1,8 +1,11 @@
 #include "pdf/PdfEmbeddedFont.h"
 
+#include <array>
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <hb-subset.h>
@@ -43,22 +46,16 @@ std::string SubsetTag(const std::map<std::uint16_t, char32_t>& used)
     return tag;
 }
 
-// The subset of `face` with these glyphs, under their own numbers.
-std::string CutSubset(const TPdfFontFace& face, const std::map<std::uint16_t, char32_t>& used)
+// The subset of `source` with these glyphs, under their own numbers.
+std::string CutSubset(hb_face_t* source, const std::vector<std::uint16_t>& used)
 {
-    hb_blob_t* blob = hb_blob_create(face.Bytes.data(), static_cast<unsigned>(face.Bytes.size()),
-                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* source = hb_face_create(blob, 0);
-    hb_blob_destroy(blob);
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (!input) {
-        hb_face_destroy(source);
+    if (!input)
         throw EPdfInvalidOperation("SaveToStream --font subset failed.");
-    }
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
-    for (const auto& entry : used)
-        hb_set_add(glyphs, entry.first);
+    for (const std::uint16_t glyph : used)
+        hb_set_add(glyphs, glyph);
     // CIDs are glyph numbers: the subset keeps them. Layout tables serve no
     // purpose once the glyphs are placed by the content stream.
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
@@ -67,7 +64,6 @@ std::string CutSubset(const TPdfFontFace& face, const std::map<std::uint16_t, ch
         hb_set_add(dropped, hb_tag_from_string(tag, 4));
     hb_face_t* subset = hb_subset_or_fail(source, input);
     hb_subset_input_destroy(input);
-    hb_face_destroy(source);
     if (!subset)
         throw EPdfInvalidOperation("SaveToStream --font subset failed.");
     hb_blob_t* bytes = hb_face_reference_blob(subset);
@@ -79,6 +75,96 @@ std::string CutSubset(const TPdfFontFace& face, const std::map<std::uint16_t, ch
     if (file.empty())
         throw EPdfInvalidOperation("SaveToStream --font subset failed.");
     return file;
+}
+
+// The subsets of one face, for every thread's documents. The face is
+// parsed for HarfBuzz once, and the last subsets cut are kept by their
+// glyphs (the same glyphs give the same file, byte for byte), so that a
+// batch whose names share their letters cuts each subset once. A process
+// that cuts many subsets (a batch) has the face prepared for subsetting
+// once: that costs about as much as twenty subsets and makes each later
+// one about four times cheaper, with the same bytes.
+class TSubsets {
+public:
+    explicit TSubsets(const TPdfFontFace& face)
+    {
+        hb_blob_t* blob = hb_blob_create(face.Bytes.data(), static_cast<unsigned>(face.Bytes.size()),
+                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        source_ = hb_face_create(blob, 0);
+        hb_blob_destroy(blob);
+        hb_face_make_immutable(source_);
+    }
+    ~TSubsets()
+    {
+        hb_face_destroy(source_);
+        if (prepared_)
+            hb_face_destroy(prepared_);
+    }
+    TSubsets(const TSubsets&) = delete;
+    TSubsets& operator=(const TSubsets&) = delete;
+
+    std::shared_ptr<const std::string> Cut(const std::vector<std::uint16_t>& glyphs)
+    {
+        hb_face_t* face = nullptr;
+        bool prepare = false;
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+                if (it->first == glyphs) {
+                    // The most recently used first.
+                    kept_.splice(kept_.begin(), kept_, it);
+                    return kept_.front().second;
+                }
+            }
+            face = prepared_ ? prepared_ : source_;
+            prepare = !preparing_ && ++cut_ == kPrepareAfter;
+            preparing_ = preparing_ || prepare;
+        }
+        auto file = std::make_shared<const std::string>(CutSubset(face, glyphs));
+        hb_face_t* prepared = prepare ? hb_subset_preprocess(source_) : nullptr;
+        std::lock_guard<std::mutex> lock(lock_);
+        if (prepared)
+            prepared_ = prepared;
+        kept_.emplace_front(glyphs, file);
+        if (kept_.size() > kKept)
+            kept_.pop_back();
+        return file;
+    }
+
+private:
+    static constexpr int kPrepareAfter = 16;
+    static constexpr std::size_t kKept = 32;
+
+    std::mutex lock_;
+    hb_face_t* source_ = nullptr;
+    hb_face_t* prepared_ = nullptr;  // once prepared, every later subset is cut from it
+    bool preparing_ = false;
+    int cut_ = 0;
+    std::list<std::pair<std::vector<std::uint16_t>, std::shared_ptr<const std::string>>> kept_;
+};
+
+TSubsets& SubsetsOf(const TPdfFontFace& face)
+{
+    static std::array<std::once_flag, 4> once;
+    static std::array<std::unique_ptr<TSubsets>, 4> subsets;
+    std::call_once(once[face.Style], [&face] { subsets[face.Style] = std::make_unique<TSubsets>(face); });
+    return *subsets[face.Style];
+}
+
+const TPdfAnsiTables& AnsiTablesOf(const TPdfFontFace& face)
+{
+    static std::array<std::once_flag, 4> once;
+    static std::array<TPdfAnsiTables, 4> tables;
+    std::call_once(once[face.Style], [&face] {
+        TPdfAnsiTables& made = tables[face.Style];
+        for (int b = 0; b < 256; ++b) {
+            const std::string utf8 = cp1252::ToUtf8(std::string(1, static_cast<char>(b)));
+            std::size_t length = 0;
+            made.Chars[b] = utf8.empty() ? 0 : DecodeUtf8(utf8, 0, length);
+            made.Widths[b] = static_cast<std::uint16_t>(face.Width(face.GlyphOf(made.Chars[b])));
+        }
+    });
+    return tables[face.Style];
 }
 
 void AppendUtf16(std::string& hex, char32_t c)
@@ -128,16 +214,10 @@ void TPdfEmbeddedFont::Build(TPdfXref* xref, const std::string& name, TPdfFaceSt
 {
     face_ = SansFace(style);
     if (!face_)
-        throw EPdfInvalidOperation("CreateFont --font file not found: Liberation Sans");
-    ansi_ = ansi;
-    if (ansi) {
-        for (int b = 0; b < 256; ++b) {
-            const std::string utf8 = cp1252::ToUtf8(std::string(1, static_cast<char>(b)));
-            std::size_t length = 0;
-            ansiChars_[b] = utf8.empty() ? 0 : DecodeUtf8(utf8, 0, length);
-            ansiWidths_[b] = static_cast<std::uint16_t>(face_->Width(face_->GlyphOf(ansiChars_[b])));
-        }
-    }
+        throw EPdfInvalidOperation(SansFaceStatus(style).Problem == fpUnreadable
+                                       ? "CreateFont --font file unreadable: Liberation Sans"
+                                       : "CreateFont --font file not found: Liberation Sans");
+    ansi_ = ansi ? &AnsiTablesOf(*face_) : nullptr;
     TPdfFont::Create(xref, name);
     xref_ = xref;
     const TPdfFontFace& face = *face_;
@@ -185,7 +265,7 @@ char32_t TPdfEmbeddedFont::CharAt(std::string_view text, std::size_t position, s
 {
     if (ansi_) {
         length = 1;
-        return ansiChars_[static_cast<unsigned char>(text[position])];
+        return ansi_->Chars[static_cast<unsigned char>(text[position])];
     }
     return DecodeUtf8(text, position, length);
 }
@@ -195,7 +275,7 @@ std::int32_t TPdfEmbeddedFont::GetCharWidth(std::string_view text, std::size_t p
     if (position < 1 || position > text.size())
         return 0;
     if (ansi_)
-        return ansiWidths_[static_cast<unsigned char>(text[position - 1])];
+        return ansi_->Widths[static_cast<unsigned char>(text[position - 1])];
     if ((static_cast<unsigned char>(text[position - 1]) & 0xC0) == 0x80)
         return 0;  // inside a character
     std::size_t length = 0;
@@ -242,11 +322,15 @@ void TPdfEmbeddedFont::PrepareToSave()
     cidFont_->Add("W", std::move(widths));
     cidFont_->Add("DW", std::make_unique<TPdfNumber>(face.Width(0)));
 
-    const std::string file = CutSubset(face, used_);
+    std::vector<std::uint16_t> glyphs;
+    glyphs.reserve(used_.size());
+    for (const auto& entry : used_)
+        glyphs.push_back(entry.first);
+    const std::shared_ptr<const std::string> file = SubsetsOf(face).Cut(glyphs);
     fontFile_->Data().Clear();
-    fontFile_->Data().Write(file);
+    fontFile_->Data().Write(*file);
     fontFile_->Attributes().Add("Length1",
-                                std::make_unique<TPdfNumber>(static_cast<std::int32_t>(file.size())));
+                                std::make_unique<TPdfNumber>(static_cast<std::int32_t>(file->size())));
 
     toUnicode_->Data().Clear();
     toUnicode_->Data().Write(ToUnicodeMap(used_));
@@ -282,11 +366,4 @@ void RegisterEmbeddedFontClasses()
         ClassRegistry::Register<TPdfEmbeddedSansAnsi<fsItalic>>("Sans-Embedded-Ansi-Italic");
         ClassRegistry::Register<TPdfEmbeddedSansAnsi<fsBoldItalic>>("Sans-Embedded-Ansi-BoldItalic");
     });
-}
-
-std::string ArchivalFontClass(const std::string& name)
-{
-    if (name == "Arial" || name == "Arial-Bold" || name == "Arial-Italic" || name == "Arial-BoldItalic")
-        return "Sans-Embedded-Ansi" + name.substr(5);
-    return name;
 }

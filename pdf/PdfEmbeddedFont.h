@@ -14,6 +14,13 @@
 #include "pdf/PdfFontFace.h"
 #include "pdf/PdfFonts.h"
 
+// Reading Windows-1252 with a face: each byte's character and width,
+// made once per face.
+struct TPdfAnsiTables {
+    std::array<char32_t, 256> Chars{};
+    std::array<std::uint16_t, 256> Widths{};
+};
+
 class TPdfEmbeddedFont : public TPdfFont {
 public:
     // The width of the character that starts at a 1-based byte position,
@@ -24,7 +31,7 @@ public:
     // Reading Windows-1252, the width of every byte; null for UTF-8.
     const std::array<std::uint16_t, 256>* WidthTable() const override
     {
-        return ansi_ ? &ansiWidths_ : nullptr;
+        return ansi_ ? &ansi_->Widths : nullptr;
     }
     // The two-byte glyph numbers of the text's characters (the missing glyph
     // for a character the face lacks); the glyphs are kept for the subset.
@@ -48,10 +55,8 @@ private:
 
     const TPdfFontFace* face_ = nullptr;
     TPdfXref* xref_ = nullptr;
-    bool ansi_ = false;
-    // Reading Windows-1252: each byte's character and width.
-    std::array<char32_t, 256> ansiChars_{};
-    std::array<std::uint16_t, 256> ansiWidths_{};
+    // Reading Windows-1252: the face's table, shared; null for UTF-8.
+    const TPdfAnsiTables* ansi_ = nullptr;
     // Owned by the document's table.
     TPdfDictionary* cidFont_ = nullptr;
     TPdfDictionary* descriptor_ = nullptr;
@@ -93,8 +98,8 @@ public:
 };
 
 // Registers the eight classes with the class registry (once per process).
+// The standard fonts' registration (RegisterPdfClasses) leaves them out, so
+// that a program that writes none links no FreeType, HarfBuzz or
+// fontconfig: a program whose documents show these names, or are archival
+// (ArchivalFontClass, pdf/PdfFonts.h), calls this before its first document.
 void RegisterEmbeddedFontClasses();
-
-// The class an archival document creates for a font name: the Ansi
-// embedded face for the four Arial names, the name itself otherwise.
-std::string ArchivalFontClass(const std::string& name);

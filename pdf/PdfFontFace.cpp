@@ -1,11 +1,15 @@
 #include "pdf/PdfFontFace.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,14 +20,15 @@
 
 namespace {
 
+constexpr const char* kStyleNames[] = {"Regular", "Bold", "Italic", "Bold Italic"};
+
 // The file fontconfig gives for Liberation Sans in that style, or "" when
 // it would give another family.
 std::string FindFile(TPdfFaceStyle style)
 {
-    static const char* const kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic"};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Liberation Sans"));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(kStyles[style]));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(kStyleNames[style]));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -42,6 +47,29 @@ std::string FindFile(TPdfFaceStyle style)
     return path;
 }
 
+// Maps the whole file, read-only: FreeType and HarfBuzz read what they
+// need of it, and nothing is copied.
+bool MapFile(const std::string& path, TPdfFontFace& face)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    void* mapped = MAP_FAILED;
+    std::size_t size = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        size = static_cast<std::size_t>(st.st_size);
+        mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return false;
+    face.Mapping = std::shared_ptr<const void>(
+        mapped, [size](const void* at) { (void)::munmap(const_cast<void*>(at), size); });
+    face.Bytes = std::string_view(static_cast<const char*>(mapped), size);
+    return true;
+}
+
 // TrueType outlines (a glyf table), which FontFile2 requires.
 bool HasGlyfTable(FT_Face face)
 {
@@ -49,15 +77,58 @@ bool HasGlyfTable(FT_Face face)
     return FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &length) == 0 && length > 0;
 }
 
+// The advances as stored (no hinting, no scaling): the horizontal metrics
+// table read directly, as FreeType reads it (a glyph past the table's long
+// metrics has the last one's advance); through FreeType when the table is
+// not as expected.
+void ReadAdvances(FT_Face ft, std::vector<std::uint16_t>& advances)
+{
+    advances.assign(static_cast<std::size_t>(ft->num_glyphs), 0);
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    FT_ULong length = 0;
+    const std::size_t metrics = hhea ? hhea->number_Of_HMetrics : 0;
+    if (metrics > 0 && FT_Load_Sfnt_Table(ft, TTAG_hmtx, 0, nullptr, &length) == 0 && length >= 4 * metrics) {
+        std::vector<FT_Byte> table(length);
+        if (FT_Load_Sfnt_Table(ft, TTAG_hmtx, 0, table.data(), &length) == 0) {
+            std::uint16_t last = 0;
+            for (std::size_t g = 0; g < advances.size(); ++g) {
+                if (g < metrics)
+                    last = static_cast<std::uint16_t>(table[4 * g] << 8 | table[4 * g + 1]);
+                advances[g] = last;
+            }
+            return;
+        }
+    }
+    for (std::size_t g = 0; g < advances.size(); ++g) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(ft, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE, &advance) == 0)
+            advances[g] = static_cast<std::uint16_t>(advance);
+    }
+}
+
+// Whether the face draws: letters every text of the sheet uses have an
+// outline and an advance. A file whose glyph tables are damaged maps its
+// characters still, but would print them as nothing.
+bool Draws(FT_Face ft, const TPdfFontFace& face)
+{
+    for (const char32_t c : {U'A', U'a', U'0'}) {
+        const std::uint16_t glyph = face.GlyphOf(c);
+        if (glyph == 0 || face.Width(glyph) <= 0 ||
+            FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+            ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE || ft->glyph->outline.n_contours <= 0 ||
+            ft->glyph->outline.n_points <= 0)
+            return false;
+    }
+    return true;
+}
+
 // Reads the file with FreeType into a face; false when it is no TrueType
-// font FreeType can read.
+// font FreeType can read, or it cannot draw.
 bool ReadFace(const std::string& path, TPdfFontFace& face)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
     face.Path = path;
-    face.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!MapFile(path, face))
+        return false;
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
@@ -69,7 +140,7 @@ bool ReadFace(const std::string& path, TPdfFontFace& face)
         return false;
     const auto faceDone = std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)>(ft, FT_Done_Face);
     if (!FT_IS_SFNT(ft) || !FT_IS_SCALABLE(ft) || !HasGlyfTable(ft) ||
-        FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0)
+        FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0 || ft->units_per_EM == 0)
         return false;
 
     face.UnitsPerEm = ft->units_per_EM;
@@ -88,21 +159,52 @@ bool ReadFace(const std::string& path, TPdfFontFace& face)
     if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST)))
         face.ItalicAngle = static_cast<double>(post->italicAngle) / 65536.0;
 
+    // FreeType gives the characters in increasing order; a damaged map is
+    // sorted all the same, so that GlyphOf can search it.
     FT_UInt glyph = 0;
     for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph))
-        face.Glyphs.emplace(static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
+        face.Glyphs.emplace_back(static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
+    if (!std::is_sorted(face.Glyphs.begin(), face.Glyphs.end()))
+        std::sort(face.Glyphs.begin(), face.Glyphs.end());
 
-    // The advances as stored (no hinting, no scaling).
-    face.Advances.resize(static_cast<std::size_t>(ft->num_glyphs));
-    for (FT_Long g = 0; g < ft->num_glyphs; ++g) {
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(ft, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE, &advance) == 0)
-            face.Advances[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(advance);
-    }
-    return !face.PostScriptName.empty();
+    ReadAdvances(ft, face.Advances);
+    return !face.PostScriptName.empty() && Draws(ft, face);
+}
+
+struct TLoadedFace {
+    std::unique_ptr<TPdfFontFace> Face;  // null unless readable
+    TPdfFaceStatus Status;
+};
+
+const TLoadedFace& LoadedFace(TPdfFaceStyle style)
+{
+    static std::array<std::once_flag, 4> once;
+    static std::array<TLoadedFace, 4> faces;
+    std::call_once(once[style], [style] {
+        TLoadedFace& loaded = faces[style];
+        loaded.Status.Path = FindFile(style);
+        if (loaded.Status.Path.empty()) {
+            loaded.Status.Problem = fpNotFound;
+            return;
+        }
+        auto face = std::make_unique<TPdfFontFace>();
+        face->Style = style;
+        if (ReadFace(loaded.Status.Path, *face))
+            loaded.Face = std::move(face);
+        else
+            loaded.Status.Problem = fpUnreadable;
+    });
+    return faces[style];
 }
 
 }  // namespace
+
+std::uint16_t TPdfFontFace::GlyphOf(char32_t c) const
+{
+    const auto found = std::lower_bound(Glyphs.begin(), Glyphs.end(), c,
+                                        [](const auto& entry, char32_t key) { return entry.first < key; });
+    return found != Glyphs.end() && found->first == c ? found->second : 0;
+}
 
 std::int32_t TPdfFontFace::Scaled(std::int32_t units) const
 {
@@ -116,46 +218,15 @@ std::int32_t TPdfFontFace::Width(std::uint16_t glyph) const
 
 const TPdfFontFace* SansFace(TPdfFaceStyle style)
 {
-    static std::array<std::once_flag, 4> once;
-    static std::array<std::unique_ptr<TPdfFontFace>, 4> faces;
-    std::call_once(once[style], [style] {
-        auto face = std::make_unique<TPdfFontFace>();
-        const std::string path = FindFile(style);
-        if (!path.empty() && ReadFace(path, *face))
-            faces[style] = std::move(face);
-    });
-    return faces[style].get();
+    return LoadedFace(style).Face.get();
 }
 
-char32_t DecodeUtf8(std::string_view text, std::size_t position, std::size_t& length)
+TPdfFaceStatus SansFaceStatus(TPdfFaceStyle style)
 {
-    length = 1;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(position);
-    if (lead < 0x80)
-        return lead;
-    std::size_t count = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        count = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    if (position + count >= text.size())
-        return 0xFFFD;
-    for (std::size_t i = 1; i <= count; ++i) {
-        if ((byte(position + i) & 0xC0) != 0x80)
-            return 0xFFFD;
-        c = (c << 6) | (byte(position + i) & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are malformed.
-    if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        return 0xFFFD;
-    length = count + 1;
-    return c;
+    return LoadedFace(style).Status;
+}
+
+const char* SansStyleName(TPdfFaceStyle style)
+{
+    return kStyleNames[style];
 }

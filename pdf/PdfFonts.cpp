@@ -1,5 +1,7 @@
 #include "pdf/PdfFonts.h"
 
+#include <algorithm>
+
 #include "pdf/PdfFontMetrics.h"
 
 namespace {
@@ -52,14 +54,11 @@ void TPdfType1Font::Build(TPdfXref* xref, const std::string& name, const char* b
     AddNameEntries(*dictionary, kType1Names);
     AddIntegerEntries(*dictionary, kType1Range);
     dictionary->Add("BaseFont", std::make_unique<TPdfName>(baseFont));
-    // The widths stay in the dictionary for measuring but are not written:
-    // viewers know the standard fonts.
-    auto widths = std::make_unique<TPdfArray>(xref);
-    if (const auto* table = StandardFontWidths(baseFont))
-        for (std::uint16_t w : *table)
-            widths->Add(std::make_unique<TPdfNumber>(w));
-    dictionary->AddInternal("Widths", std::move(widths));
     SetDictionary(dictionary);
+    // The widths come from the static table, for measuring; the file names
+    // no widths: viewers know the standard fonts.
+    if (const auto* table = StandardFontWidths(baseFont))
+        std::copy(table->begin(), table->end(), widths_.begin() + firstChar_);
 }
 
 void TPdfType1Font::SetDictionary(TPdfDictionary* dictionary)
@@ -135,4 +134,11 @@ void TPdfTimesItalic::Create(TPdfXref* xref, const std::string& name)
 void TPdfTimesBoldItalic::Create(TPdfXref* xref, const std::string& name)
 {
     Build(xref, name, "Times-BoldItalic");
+}
+
+std::string ArchivalFontClass(const std::string& name)
+{
+    if (name == "Arial" || name == "Arial-Bold" || name == "Arial-Italic" || name == "Arial-BoldItalic")
+        return "Sans-Embedded-Ansi" + name.substr(5);
+    return name;
 }

@@ -52,7 +52,8 @@ private:
 class TPdfType1Font : public TPdfFont {
 public:
     // Stores the dictionary and loads Widths from its FirstChar, LastChar,
-    // MissingWidth and (internal) Widths entries.
+    // MissingWidth and (internal) Widths entries. The twelve standard fonts
+    // take their widths from the static tables instead (Build).
     void SetDictionary(TPdfDictionary* dictionary) override;
     std::int32_t GetCharWidth(std::string_view text, std::size_t position) const override;
     const std::array<std::uint16_t, 256>* WidthTable() const override { return &widths_; }
@@ -131,3 +132,8 @@ class TPdfTimesBoldItalic : public TPdfType1Font {
 public:
     void Create(TPdfXref* xref, const std::string& name) override;
 };
+
+// The class an archival document creates for a font name: the embedded face
+// reading Windows-1252 ("Sans-Embedded-Ansi...", pdf/PdfEmbeddedFont.h) for
+// the four Arial names, the name itself otherwise.
+std::string ArchivalFontClass(const std::string& name);

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <string>
 
-#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfFonts.h"
 #include "pdf/PdfImages.h"
 #include "pdf/PdfJpegImage.h"
@@ -28,7 +27,6 @@ void RegisterPdfClasses()
         ClassRegistry::Register<TPdfTimesBoldItalic>("Times-BoldItalic");
         ClassRegistry::Register<TPdfBitmapImage>("Pdf-Bitmap");
         ClassRegistry::Register<TPdfJpegImage>("Pdf-Jpeg");
-        RegisterEmbeddedFontClasses();
     });
 }
 

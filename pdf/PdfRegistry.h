@@ -9,7 +9,8 @@
 #include "platform/Graphic.h"
 
 // Registers the twelve fonts (and the image creators) once per process;
-// later calls do nothing. Safe to call from any thread.
+// later calls do nothing. Safe to call from any thread. The embedded fonts
+// are RegisterEmbeddedFontClasses' (pdf/PdfEmbeddedFont.h).
 void RegisterPdfClasses();
 
 // Looks the creator up in the class registry (letter case ignored), lets it

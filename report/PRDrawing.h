@@ -22,6 +22,9 @@ public:
 
     void Print(TPRCanvas& ACanvas, const TRect& ARect) override;
 
+protected:
+    bool HasContent() const override { return HasDrawer(); }
+
 private:
     TDrawer drawer_;
 };

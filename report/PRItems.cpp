@@ -48,6 +48,19 @@ TPRItem::TPRItem()
 
 void TPRItem::Print(TPRCanvas& /*ACanvas*/, const TRect& /*ARect*/) {}
 
+void TPRItem::PrintOnPanel(TPRCanvas& ACanvas, const TRect& ARect)
+{
+    if (!printable_)
+        return;
+    if (!ACanvas.Tagging() || !HasContent()) {
+        Print(ACanvas, ARect);
+        return;
+    }
+    ACanvas.BeginContent(structNode_, artifact_, IsText());
+    Print(ACanvas, ARect);
+    ACanvas.EndContent();
+}
+
 TPRWinControl* TPRItem::AdjustParent(TPRWinControl* parent)
 {
     if (!parent)

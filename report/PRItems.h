@@ -12,6 +12,7 @@
 #include "platform/Picture.h"
 #include "report/PRCanvas.h"
 #include "report/PRControl.h"
+#include "report/PRStructure.h"
 
 class TPdfCanvas;
 class TPdfDoc;
@@ -23,14 +24,20 @@ public:
 
     std::string ClassName() const override { return "TPRItem"; }
     TPRItem* AsItem() override { return this; }
-    void PrintOnPanel(TPRCanvas& ACanvas, const TRect& ARect) override
-    {
-        if (printable_)
-            Print(ACanvas, ARect);
-    }
+    // Prints the item; into a tagged document, inside the marked content
+    // of its structure role.
+    void PrintOnPanel(TPRCanvas& ACanvas, const TRect& ARect) override;
 
     bool Printable() const { return printable_; }
     void SetPrintable(bool value) { printable_ = value; }
+
+    // The item's role in a tagged document: its content belongs to a node
+    // of its page's structure (not owned), or it is an artifact. With
+    // neither, text is a paragraph of its own and anything else an artifact.
+    const TPRStructNode* StructNode() const { return structNode_; }
+    void SetStructNode(const TPRStructNode* node) { structNode_ = node; }
+    TPRArtifact Artifact() const { return artifact_; }
+    void SetArtifact(TPRArtifact value) { artifact_ = value; }
 
     // Draws the item into ARect (page coordinates); nothing in the base class.
     virtual void Print(TPRCanvas& ACanvas, const TRect& ARect);
@@ -43,9 +50,15 @@ protected:
     TPRWinControl* AdjustParent(TPRWinControl* parent) override;
     // The height of the owning page, or of the PDF page without one.
     int PageHeight(const TPdfCanvas& canvas) const;
+    // Whether Print draws anything: an item that draws nothing marks no content.
+    virtual bool HasContent() const { return true; }
+    // Whether the item's content is text.
+    virtual bool IsText() const { return false; }
 
 private:
     bool printable_ = true;
+    TPRArtifact artifact_ = arNone;
+    const TPRStructNode* structNode_ = nullptr;
 };
 
 // fnEmbeddedSans prints with an embedded subset of Liberation Sans (the
@@ -92,6 +105,7 @@ public:
     const std::string& FontRegistrationName() const;
 
 protected:
+    bool IsText() const override { return true; }
     // Selects font, colour and spacing on a PDF canvas. With `justified`,
     // the characters are spread so that `caption` measures Width.
     void PrepareCanvas(TPdfCanvas& canvas, const std::string& caption, bool justified) const;
@@ -125,6 +139,9 @@ public:
     float GetTextWidth() const;
 
     void Print(TPRCanvas& ACanvas, const TRect& ARect) override;
+
+protected:
+    bool HasContent() const override { return !caption_.empty(); }
 
 private:
     std::string caption_;
@@ -189,6 +206,7 @@ public:
     void Print(TPRCanvas& ACanvas, const TRect& ARect) override;
 
 protected:
+    bool HasContent() const override { return !picture_.Empty() && IsOwnKind(*picture_.Graphic()); }
     // The picture kind the item prints, and the creator for it.
     virtual bool IsOwnKind(const TGraphic& graphic) const;
     virtual const char* CreatorName() const { return "Pdf-Bitmap"; }

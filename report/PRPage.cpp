@@ -56,6 +56,19 @@ void TPRPage::Print(TPRCanvas& ACanvas)
     TPdfCanvas& canvas = ACanvas.RequirePdfCanvas("Print");
     canvas.SetPageHeight(Height());
     canvas.SetPageWidth(Width());
+    TPdfStructTree* tree = canvas.GetDoc()->StructTree();
+    if (tree)
+        ACanvas.BeginStructure(*tree, structure_);
+    // The elements belong to this page only, also when printing fails.
+    struct StructureEnd {
+        TPRCanvas& Canvas;
+        bool Tagged;
+        ~StructureEnd()
+        {
+            if (Tagged)
+                Canvas.EndStructure();
+        }
+    } end{ACanvas, tree != nullptr};
     if (onPrintPage_)
         onPrintPage_(*this, ACanvas);
     for (TPRControl* child : Controls())

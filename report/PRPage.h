@@ -10,6 +10,7 @@
 
 #include "report/PRCanvas.h"
 #include "report/PRControl.h"
+#include "report/PRStructure.h"
 
 class TPdfDoc;
 class TPRPage;
@@ -50,12 +51,19 @@ public:
     TRect ClientArea() const override;
 
     // Sizes the bound PDF page to Width x Height, fires OnPrintPage and
-    // prints the panels in child order.
+    // prints the panels in child order; into a tagged document, with the
+    // elements of Structure.
     void Print(TPRCanvas& ACanvas);
 
     // The scratch document items measure text with outside printing; it
     // draws nothing. Owned by the page.
     TPdfDoc& MeasuringDoc() const { return *measuringDoc_; }
+
+    // The page's logical structure, for a tagged document: its root stands
+    // for the document's Document element, its subtree is in reading order
+    // (report/PRStructure.h). Empty by default.
+    TPRStructNode& Structure() { return structure_; }
+    const TPRStructNode& Structure() const { return structure_; }
 
 private:
     void SetMargin(int& margin, int value);
@@ -66,6 +74,7 @@ private:
     int marginBottom_ = 32;
     TPRPrintPageEvent onPrintPage_;
     std::unique_ptr<TPdfDoc> measuringDoc_;
+    TPRStructNode structure_{"Document"};
 };
 
 class TPRPanel : public TPRWinControl {

@@ -123,7 +123,8 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
     request.Texts.CT = measured(fields.CT, TAnalyte::CT);
     request.Texts.HDL = measured(fields.HDL, TAnalyte::HDL);
     request.Texts.TG = measured(fields.TG, TAnalyte::TG);
-    request.Texts.APOB = measured(fields.APOB, TAnalyte::ApoB);
+    // Without an ApoB the sheet says "non dosée".
+    request.Texts.APOB = fields.APOB.Given ? measured(fields.APOB, TAnalyte::ApoB) : std::string();
 
     PatientIdentity& id = request.Identity;
     // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
@@ -213,9 +214,10 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir");
-    const QList<TOptionValue*> valued = {&ct,   &hdl,    &tg,     &apob,  &nom,       &prenom, &naissance,
-                                         &sexe, &examen, &output, &unite, &graphique, &import, &fhir};
+    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir"), panneau("--panneau");
+    const QList<TOptionValue*> valued = {&ct,     &hdl,       &tg,     &apob,   &nom,
+                                         &prenom, &naissance, &sexe,   &examen, &output,
+                                         &unite,  &graphique, &import, &fhir,   &panneau};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -253,7 +255,7 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
                 QStringLiteral("%1 : le texte n'est pas de l'UTF-8 valide.").arg(QLatin1String(v->Option)));
     // The values are checked once every argument is read, so that help
     // needs none of them.
-    for (const TOptionValue* v : {&ct, &hdl, &tg, &apob})
+    for (const TOptionValue* v : {&ct, &hdl, &tg})
         if (!v->Given && !import.Given)
             Refuse(QStringLiteral("l'option %1 est obligatoire.").arg(QLatin1String(v->Option)));
 
@@ -266,8 +268,19 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),  field(nom),
                                  field(prenom), field(naissance), field(sexe), field(examen)};
     RefuseOneFileTwice(output, fhir, import);
+    int number = 0;
+    if (panneau.Given) {
+        if (!import.Given)
+            Refuse(QStringLiteral("--panneau ne s'emploie qu'avec --import."));
+        // \A and \z: "$" would let a final newline through.
+        static const QRegularExpression digits(QStringLiteral("\\A[1-9][0-9]{0,5}\\z"));
+        if (!digits.match(panneau.Text).hasMatch())
+            Refuse(QStringLiteral("--panneau : « %1 » n'est pas un numéro de bilan (1, 2, 3...).")
+                       .arg(panneau.Text));
+        number = panneau.Text.toInt();
+    }
     if (import.Given)
-        ImportLabPanel(import.Bytes, fields, request, fs);
+        ImportLabPanel(import.Bytes, number, fields, request, fs);
     else
         CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
@@ -300,9 +313,11 @@ int ReportUsageError(QTextStream& err, const QString& message)
 }
 
 TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path,
-                                   const FormatSettings& fs, std::string& bytes)
+                                   const FormatSettings& fs, std::string& bytes, const TWritingTime* at)
 {
-    // The moment a new template would take as the document's creation.
+    // One moment for the whole document: its creation, as a new template
+    // would take it, and its modification when it is written.
+    const TWritingTimeScope moment(at ? *at : WritingTime());
     sheet_.PReport1->SetCreationDate(Now());
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
@@ -369,22 +384,25 @@ int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& e
 QString SheetHelp()
 {
     return QStringLiteral(
-        "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR --apob VALEUR\n"
+        "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR [--apob VALEUR]\n"
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
         "                      [--graphique image|vectoriel] [--pdfa] [--fhir FICHIER.json]\n"
-        "        valorix-sheet --import FICHIER [options ci-dessus]\n"
+        "        valorix-sheet --import FICHIER [--panneau N] [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
         "que la commande « Exporter » de la fenêtre principale, sans écran ni fenêtre.\n"
         "\n"
-        "Valeurs mesurées (obligatoires sans --import), en g/l ou selon --unite :\n"
+        "Valeurs mesurées (les trois premières obligatoires sans --import), en g/l ou\n"
+        "selon --unite :\n"
         "  --ct VALEUR         cholestérol total\n"
         "  --hdl VALEUR        cholestérol HDL\n"
         "  --tg VALEUR         triglycérides\n"
-        "  --apob VALEUR       apolipoprotéines B\n"
+        "  --apob VALEUR       apolipoprotéines B ; sans elle, la fiche dit « non dosée »\n"
+        "                      et le LDL de Planella, qui en a besoin, « non\n"
+        "                      calculable » (alerte planella-apob)\n"
         "  Chaque valeur va de 0,09 à 9,99, avec au plus deux décimales après une\n"
         "  virgule ou un point (2,15 ou 2.15). La fiche montre la valeur telle qu'elle\n"
         "  est donnée, le point devenant une virgule.\n"
@@ -401,19 +419,27 @@ QString SheetHelp()
         "\n"
         "Fichier de laboratoire :\n"
         "  --import FICHIER    lit le bilan d'un fichier de résultats : FHIR R4 (JSON),\n"
-        "                      message HL7 v2 ORU^R01 ou HPRIM Santé. Il donne le\n"
-        "                      patient, la date du prélèvement (date de l'examen) et\n"
-        "                      les valeurs mesurées qu'il contient ; une option donnée\n"
-        "                      en plus remplace ce que dit le fichier ou le complète\n"
-        "                      (souvent --apob). Le LDL et les rapports du laboratoire\n"
-        "                      ne servent à aucun calcul. Sont refusés (code 2, rien\n"
-        "                      n'est écrit) : un fichier d'un autre genre, de plus de\n"
-        "                      16 Mo, sans résultat lipidique ou de plusieurs bilans\n"
-        "                      (ils sont listés ; --lot en fait une fiche chacun), deux\n"
-        "                      valeurs différentes d'une même analyse, une valeur\n"
-        "                      censurée (<0,10), non numérique, d'unité inconnue ou\n"
-        "                      hors de 0,09 à 9,99 g/l une fois convertie ; une valeur\n"
-        "                      qui manque au fichier et à la ligne de commande.\n"
+        "                      message HL7 v2 ORU^R01, fichier HPRIM Santé ou HPRIM\n"
+        "                      Médecin. Il donne le patient, la date du prélèvement\n"
+        "                      (date de l'examen) et les valeurs mesurées qu'il\n"
+        "                      contient ; une option donnée en plus remplace ce que\n"
+        "                      dit le fichier ou le complète (une ApoB qu'il n'a pas\n"
+        "                      est « non dosée », sauf avec --apob ; le sexe, qu'un\n"
+        "                      fichier HPRIM Médecin ne donne pas, vient de --sexe).\n"
+        "                      Le LDL et les rapports du laboratoire ne servent à\n"
+        "                      aucun calcul. Sont refusés (code 2, rien n'est écrit) :\n"
+        "                      un fichier d'un autre genre, de plus de 16 Mo, sans\n"
+        "                      résultat lipidique (un fichier HPRIM Médecin qui n'a\n"
+        "                      que le texte du compte rendu, sans partie ****LAB****),\n"
+        "                      de plusieurs bilans sans --panneau (ils sont listés ;\n"
+        "                      --lot en fait une fiche chacun), deux valeurs\n"
+        "                      différentes d'une même analyse, une valeur censurée\n"
+        "                      (<0,10), non numérique, d'unité inconnue ou hors de\n"
+        "                      0,09 à 9,99 g/l une fois convertie ; un CT, un HDL ou\n"
+        "                      des TG qui manquent au fichier et à la ligne de\n"
+        "                      commande.\n"
+        "  --panneau N         le bilan de numéro N de la liste d'un fichier de\n"
+        "                      plusieurs bilans (1 pour le premier).\n"
         "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
@@ -429,9 +455,12 @@ QString SheetHelp()
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
         "  --fhir FICHIER.json écrit aussi les résultats en FHIR R4 (JSON) : un Bundle\n"
-        "                      avec le patient, un DiagnosticReport dont la conclusion\n"
-        "                      est le verdict, et une Observation par valeur (codes\n"
-        "                      LOINC quand ils existent, g/L), les alertes en notes.\n"
+        "                      avec le patient (et ses identifiants du fichier de\n"
+        "                      laboratoire, INS compris), un DiagnosticReport dont la\n"
+        "                      conclusion est le verdict, et une Observation par valeur\n"
+        "                      (codes LOINC quand ils existent, deux décimales), les\n"
+        "                      alertes en notes ; une valeur calculée impossible (un\n"
+        "                      LDL négatif) y est absente, avec sa raison.\n"
         "                      Son chemin est affiché après celui de la fiche.\n"
         "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
         "                      JPEG du graphique, la même fiche que la fenêtre\n"
@@ -447,13 +476,15 @@ QString SheetHelp()
         "                        CT=2,15\n"
         "                        HDL=0,45\n"
         "                        TG=1,25\n"
-        "                        APOB=0,95\n"
+        "                        APOB=0,95   (vide si elle n'est pas dosée)\n"
         "                      puis les valeurs déduites et le verdict :\n"
         "                        VLDL=0,25\n"
         "                        LDL=1,45\n"
-        "                        PLANELLA=1,23\n"
+        "                        PLANELLA=1,23   (vide sans ApoB)\n"
         "                        VERDICT=Bilan lipidique normal   (vide si aucune règle)\n"
-        "                      puis une ligne par barre du graphique, de CT à LDL :\n"
+        "                      puis une ligne par barre du graphique, de CT à LDL\n"
+        "                      (aucune barre LDL au-dessus de 3,50 g/l de TG sans\n"
+        "                      ApoB : elle montrerait le LDL de Planella) :\n"
         "                        BAR=CT;2,15;orange   (libellé ; valeur ; orange ou rouge)\n"
         "                      puis le cholestérol non-HDL et le LDL selon\n"
         "                      Martin/Hopkins et selon Sampson (vide après « = »\n"
@@ -466,11 +497,15 @@ QString SheetHelp()
         "                      et une ligne par alerte (code ; message) :\n"
         "                        ALERTE=friedewald-tg;Triglycérides au-dessus de 3,40 g/l : ...\n"
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
-        "                      ldl-negatif (LDL de Friedewald négatif), martin-tg,\n"
-        "                      sampson-tg, hdl-superieur (HDL égal ou supérieur au CT).\n"
-        "  --pdfa              écrit la fiche en PDF/A-2b, la forme d'archivage :\n"
-        "                      toutes les polices incorporées, métadonnées XMP,\n"
-        "                      profil de couleur sRGB (aussi avec --lot)\n"
+        "                      ldl-negatif (LDL de Friedewald négatif), planella-apob\n"
+        "                      (ApoB non dosée), martin-tg, sampson-tg, hdl-superieur\n"
+        "                      (HDL égal ou supérieur au CT), aucune-regle (aucune\n"
+        "                      règle du tableau des verdicts ne s'applique).\n"
+        "  --pdfa              écrit la fiche en PDF/A-2a et PDF/UA-1, la forme\n"
+        "                      d'archivage accessible : toutes les polices\n"
+        "                      incorporées, métadonnées XMP, profil de couleur sRGB,\n"
+        "                      structure balisée pour les lecteurs d'écran\n"
+        "                      (aussi avec --lot)\n"
         "  -h, --help          affiche cette aide\n"
         "  -V, --version       affiche la version du programme\n"
         "\n"

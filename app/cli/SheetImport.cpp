@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/cli/SheetLabRows.h"
 #include "app/cli/ValueOptions.h"
 #include "app/lab/LabFile.h"
 #include "app/sheet/AnsiText.h"
@@ -18,12 +17,21 @@ namespace {
     throw ETextRefused(message);
 }
 
+// Whether a sheet needs the value: only an ApoB may be missing, the sheet
+// then says "non dosée".
+bool Needed(TAnalyte analyte)
+{
+    return analyte != TAnalyte::ApoB;
+}
+
 }  // namespace
 
-const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
+const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int number)
 {
-    if (file.Panels.size() == 1)
+    if (number == 0 && file.Panels.size() == 1)
         return file.Panels[0];
+    if (number >= 1 && number <= file.Panels.size())
+        return file.Panels[number - 1];
     // A batch of thousands of panels is named by its first ones and a count.
     constexpr qsizetype kListed = 50;
     QString list;
@@ -31,11 +39,40 @@ const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
         list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(file.Panels[i].Caption());
     if (file.Panels.size() > kListed)
         list += QStringLiteral("\n  ... et %1 autres.").arg(file.Panels.size() - kListed);
-    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --import n'en lit qu'un, "
-                          "--lot en fait une fiche chacun :%3")
+    if (number != 0)
+        Refuse(QStringLiteral("--panneau : le fichier « %1 » n'a pas de bilan %2 ; ses bilans :%3")
+                   .arg(name)
+                   .arg(number)
+                   .arg(list));
+    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --panneau N choisit celui de "
+                          "numéro N, --lot en fait une fiche chacun :%3")
                .arg(name)
                .arg(file.Panels.size())
                .arg(list));
+}
+
+QString MissingValueText(TAnalyte analyte, const TLabValue& value)
+{
+    const QString named = QString::fromUtf8(AnalyteFacts(analyte).Named);
+    return value.Absence == TLabAbsence::NotInFile
+               ? named
+               : QStringLiteral("%1 (%2)").arg(named, LabAbsenceText(value.Absence));
+}
+
+QString LackingValues(const TLabPanel& panel)
+{
+    QStringList missing;
+    for (const TAnalyteFacts& facts : kAnalytes)
+        if (Needed(facts.Analyte) && !panel.Value(facts.Analyte).Present)
+            missing << MissingValueText(facts.Analyte, panel.Value(facts.Analyte));
+    QStringList lacking;
+    if (!missing.isEmpty())
+        lacking << QStringLiteral("le fichier ne donne pas %1").arg(missing.join(QStringLiteral(", ")));
+    if (!panel.CollectionDateRefusal.isEmpty())
+        lacking << QStringLiteral("date de prélèvement %1").arg(panel.CollectionDateRefusal);
+    if (!panel.BirthDateRefusal.isEmpty())
+        lacking << QStringLiteral("date de naissance %1").arg(panel.BirthDateRefusal);
+    return lacking.isEmpty() ? QString() : lacking.join(QStringLiteral(" ; ")) + u'.';
 }
 
 TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
@@ -50,7 +87,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
             field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else {
+        } else if (Needed(facts.Analyte)) {
             missing << MissingValueText(facts.Analyte, value);
             options << field.Name;
         }
@@ -89,7 +126,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
     return fields;
 }
 
-void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs)
 {
     const QString name = QFile::decodeName(path);
@@ -101,8 +138,11 @@ void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRe
     }
     for (const QString& warning : file.Warnings)
         std::fprintf(stderr, "valorix-sheet : --import : %s\n", warning.toLocal8Bit().constData());
-    const TSheetFields all =
-        PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);
+    const QString shortName = QFileInfo(name).fileName();
+    const TLabPanel& panel = ChosenPanel(file, shortName, number);
+    const TSheetFields all = PanelFields(panel, fields, request.Unit, fs);
+    request.Identifiers = panel.Identifiers;
+    request.Source = QStringLiteral("%1, bilan %2").arg(shortName).arg(&panel - file.Panels.constData() + 1);
     // Every measured text is in g/l now, whichever unit the command line's
     // were given in.
     const TUnit unit = request.Unit;

@@ -19,8 +19,9 @@ QByteArray Cell(const QString& text)
     return bytes;
 }
 
-// Reads `fd` from `at` (pread, a file) or where it stands (read, a pipe)
-// until `bytes` holds `limit` or the input ends; a signal ends it early.
+// Reads `fd` from `bytes.size()` (pread, a file) or where it stands (read,
+// a pipe) until `bytes` holds `limit` or the input ends; a signal ends a
+// pipe's early.
 void ReadUpTo(int fd, bool file, QByteArray& bytes, qsizetype limit)
 {
     char buffer[65536];
@@ -29,7 +30,7 @@ void ReadUpTo(int fd, bool file, QByteArray& bytes, qsizetype limit)
         const ssize_t got = file ? ::pread(fd, buffer, want, bytes.size()) : ::read(fd, buffer, want);
         if (got < 0 && errno == EINTR && file)
             continue;
-        if (got < 0 && !(errno == EINTR))
+        if (got < 0 && errno != EINTR)
             RefuseLabFile(QStringLiteral("le fichier ne peut pas être lu."));
         if (got <= 0)
             return;
@@ -39,40 +40,20 @@ void ReadUpTo(int fd, bool file, QByteArray& bytes, qsizetype limit)
 
 }  // namespace
 
-QString MissingValueText(TAnalyte analyte, const TLabValue& value)
+QByteArray LabPanelRows(const TLabFile& file)
 {
-    const QString named = QString::fromUtf8(AnalyteFacts(analyte).Named);
-    return value.Absence == TLabAbsence::NotInFile
-               ? named
-               : QStringLiteral("%1 (%2)").arg(named, LabAbsenceText(value.Absence));
-}
-
-TLabRows LabPanelRows(const TLabFile& file)
-{
-    TLabRows rows;
-    rows.Csv = "nom;prenom;naissance;sexe;examen";
-    for (const TAnalyteFacts& facts : kAnalytes)
-        rows.Csv += ';' + QByteArray(facts.Column);
-    rows.Csv += '\n';
+    QByteArray rows = "nom;prenom;naissance;sexe;examen;ct;hdl;tg;apob\n";
     for (const TLabPanel& p : file.Panels) {
         QByteArrayList cells{Cell(p.Family), Cell(p.Given), Cell(p.BirthDate), Cell(p.Sex),
                              Cell(p.CollectionDate)};
-        QStringList missing, refusals;
-        for (const TAnalyteFacts& facts : kAnalytes) {
-            const TLabValue& v = p.Value(facts.Analyte);
-            cells << (v.Present ? HundredthsText(v.Hundredths).toUtf8() : QByteArray());
-            if (!v.Present)
-                missing << MissingValueText(facts.Analyte, v);
-        }
-        rows.Csv += cells.join(';') + '\n';
-        if (!missing.isEmpty())
-            refusals << QStringLiteral("le fichier ne donne pas %1 pour ce bilan")
-                            .arg(missing.join(QStringLiteral(", ")));
-        if (!p.CollectionDateRefusal.isEmpty())
-            refusals << QStringLiteral("date de prélèvement : %1").arg(p.CollectionDateRefusal);
-        if (!p.BirthDateRefusal.isEmpty())
-            refusals << QStringLiteral("date de naissance : %1").arg(p.BirthDateRefusal);
-        rows.Refusals << (refusals.isEmpty() ? QString() : refusals.join(QStringLiteral(" ; ")) + u'.');
+        // A value the file lacks is refused for its row, the message
+        // quoting this text; an ApoB it lacks is an empty cell, one not
+        // measured.
+        for (const TLabValue& v : p.Values)
+            cells << (v.Present                        ? HundredthsText(v.Hundredths).toUtf8()
+                      : &v == &p.Value(TAnalyte::ApoB) ? QByteArray()
+                                                       : QByteArray("(absent du fichier)"));
+        rows += cells.join(';') + '\n';
     }
     return rows;
 }
@@ -93,9 +74,7 @@ TBatchInput ReadBatchInput(int fd)
     }
     // Only a little more than the limit is read: ReadLabBytes refuses it.
     ReadUpTo(fd, file, head, kMaxLabFileBytes + 1);
-    const TLabFile lab = ReadLabBytes(head);
-    input.Lab = LabPanelRows(lab);
-    input.Warnings = lab.Warnings;
+    input.Lab = ReadLabBytes(head);
     return input;
 }
 

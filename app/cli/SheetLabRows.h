@@ -6,32 +6,21 @@
 #include <optional>
 
 #include <QByteArray>
-#include <QStringList>
 
 #include "app/lab/LabResult.h"
 
-// A laboratory file's panels as CSV rows.
-struct TLabRows {
-    // A header of the batch's column names, then one row per panel, its
-    // values in g/l (empty where the panel lacks one). The readers' names
-    // hold no line break (LabNameText): the rows are the lines 2, 3...
-    QByteArray Csv;
-    // For each panel, why it gives no sheet (what the file lacks for it,
-    // a date that is no day), or an empty text.
-    QStringList Refusals;
-};
-TLabRows LabPanelRows(const TLabFile& file);
-
-// How a message names a value the panel lacks, with why when the file
-// says it: "le cholestérol HDL (en attente)".
-QString MissingValueText(TAnalyte analyte, const TLabValue& value);
+// The rows of a file's panels: a header of the batch's column names, then
+// one row per panel, its values in g/l (a value the file lacks is the text
+// "(absent du fichier)", which the batch refuses for that row; an ApoB it
+// lacks is an empty cell, an ApoB not measured). The readers' names hold no
+// line break (LabNameText): the rows are the lines 2, 3...
+QByteArray LabPanelRows(const TLabFile& file);
 
 // The input of --lot, once its start is read.
 struct TBatchInput {
-    std::optional<TLabRows> Lab;  // a laboratory file's panels
+    std::optional<TLabFile> Lab;  // a laboratory file's panels
     // Otherwise, what was read of a pipe to tell: the CSV begins with it.
     QByteArray Head;
-    QStringList Warnings;  // what the laboratory file was read on a guess
 };
 // Reads the start of the open input `fd` (a file from its start, or a
 // pipe) and, for a laboratory file, the whole of it. A laboratory file that

@@ -72,6 +72,11 @@ int Run(int argc, char** argv)
     const bool batch = IsSheetBatch(arguments);
     if (batch)
         CatchSheetBatchSignals();
+    // Liberation Sans is the only family drawn: fontconfig need not read the
+    // whole system configuration to find it. Narrowed before the arguments
+    // are read, since a name outside Windows-1252 is checked against the
+    // font there.
+    UseLiberationSansOnly();
     TSheetRequest request;
     TSheetBatchRequest batchRequest;
     try {
@@ -105,9 +110,6 @@ int Run(int argc, char** argv)
     // stays a surname.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    // Liberation Sans is the only family drawn: fontconfig need not read
-    // the whole system configuration to find it.
-    UseLiberationSansOnly();
     QGuiApplication app(qtArgc, qtArgv);
     RegisterFontSubstitutes();
     if (batch)

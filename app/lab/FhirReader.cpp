@@ -244,6 +244,16 @@ TLabSubject SubjectOf(const QJsonObject& observation, const QJsonObject& report,
         s.Given = given.join(u' ');
         s.BirthDate = LabDate(Str(patient, "birthDate"));
         s.Sex = LabSex(Str(patient, "gender"));
+        for (const QJsonValue v : patient.value(QLatin1String("identifier")).toArray()) {
+            const QJsonObject id = v.toObject();
+            const QJsonObject type = id.value(QLatin1String("type")).toObject();
+            const QJsonArray codings = type.value(QLatin1String("coding")).toArray();
+            const QString code = codings.isEmpty() ? Str(type, "text") : Str(codings[0].toObject(), "code");
+            if (!Str(id, "value").trimmed().isEmpty())
+                s.Identifiers << LabIdentifier(Str(id, "value"), Str(id, "system"),
+                                               Str(id.value(QLatin1String("assigner")).toObject(), "display"),
+                                               code);
+        }
     }
     // Results of subjects known only by reference must not make one panel;
     // a contained patient belongs to its report.

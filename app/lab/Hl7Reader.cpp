@@ -120,6 +120,7 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
         if (type == "PID") {
             subject = {};
             subject.Key = item(3, 0);
+            subject.Identifiers = Identifiers(Field(parts, false, 3), d, charset);
             subject.Family = item(5, 0);
             subject.Given = item(5, 1);
             subject.BirthDate = LabDate(item(7, 0));

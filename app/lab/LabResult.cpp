@@ -257,6 +257,28 @@ QString HundredthsText(std::int64_t hundredths, QChar separator)
            QStringLiteral("%1").arg(static_cast<qlonglong>(hundredths % 100), 2, 10, QChar(u'0'));
 }
 
+TLabIdentifier LabIdentifier(const QString& value, const QString& system, const QString& assigner,
+                             const QString& type)
+{
+    static const QRegularExpression oid(QStringLiteral("\\A[0-2](\\.[0-9]+)+\\z"));
+    TLabIdentifier id;
+    id.Value = value.trimmed();
+    const QString s = system.trimmed();
+    if (oid.match(s).hasMatch())
+        id.System = QStringLiteral("urn:oid:") + s;
+    else if (s.contains(u':'))
+        id.System = s;
+    id.Assigner = assigner.trimmed();
+    // INS-NIR, INS-NIA, and the NIR of tests and demonstrations.
+    static const QStringList kInsSystems{
+        QStringLiteral("urn:oid:1.2.250.1.213.1.4.8"), QStringLiteral("urn:oid:1.2.250.1.213.1.4.9"),
+        QStringLiteral("urn:oid:1.2.250.1.213.1.4.10"), QStringLiteral("urn:oid:1.2.250.1.213.1.4.11")};
+    const QString t = type.trimmed().toUpper();
+    id.Ins =
+        kInsSystems.contains(id.System) || t == QLatin1String("INS") || t.startsWith(QLatin1String("INS-"));
+    return id;
+}
+
 std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry)
 {
     if (!entry.Loinc.trimmed().isEmpty()) {
@@ -320,6 +342,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
         TDraft draft;
         draft.Panel.Family = LabNameText(subject.Family);
         draft.Panel.Given = LabNameText(subject.Given);
+        draft.Panel.Identifiers = subject.Identifiers;
         draft.Panel.BirthDate = subject.BirthDate.Text;
         draft.Panel.BirthDateRefusal = subject.BirthDate.Refusal;
         draft.Panel.Sex = subject.Sex;
@@ -361,9 +384,11 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
     // ApoB has no molar form here: in mmol/l it is a unit this program does
     // not know for it, not one to read as g/l.
     std::optional<TUnit> unit;
-    for (const QString& u : entry.Units)
-        if ((unit = UnitOf(u)))
+    for (const QString& u : entry.Units) {
+        unit = UnitOf(u);
+        if (unit)
             break;
+    }
     if (!unit || (analyte == TAnalyte::ApoB && *unit == TUnit::MillimolesPerLitre))
         RefuseLabFile(QStringLiteral("%1 : l'unité « %2 » n'est pas reconnue (g/l, mg/dl ou mmol/l).")
                           .arg(Prefix(entry, analyte), entry.Units.value(0)));

@@ -63,12 +63,29 @@ struct TLabValue {
     TLabAbsence Absence = TLabAbsence::NotInFile;  // why, when not Present
     // The result it came from: its LOINC code (empty when it had none), the
     // label that decided otherwise, and its status.
-    QString Loinc, Label;
+    QString Loinc{}, Label{};
     TLabStatus Status = TLabStatus::Final;
 };
 
+// A patient identifier as the file gives it (HL7 PID-3, an HPRIM Médecin
+// header's patient code, a FHIR Patient's identifier).
+struct TLabIdentifier {
+    QString Value;
+    QString System;    // a URI ("urn:oid:1.2.250.1.213.1.4.8"); empty when the file gives none
+    QString Assigner;  // the assigning authority's name ("LAB042 LABORATOIRE DU CENTRE"), or empty
+    bool Ins = false;  // the French national health identifier (INS)
+};
+
+// An identifier from what a file writes of it: its value, the URI or OID of
+// its system or assigning authority (an OID becomes "urn:oid:..."), the
+// authority's name, the file's type code ("INS", "PI"). The INS is known by
+// the OIDs of the INS-NIR and INS-NIA (and their test values) or its type.
+TLabIdentifier LabIdentifier(const QString& value, const QString& system, const QString& assigner,
+                             const QString& type = QString());
+
 struct TLabPanel {
-    QString Family, Given;   // as written (the surname is not put in capitals here)
+    QString Family, Given;  // as written (the surname is not put in capitals here)
+    QList<TLabIdentifier> Identifiers;
     QString BirthDate;       // JJ/MM/AAAA, empty when the file has none
     QString Sex;             // "Masculin", "Féminin", or empty
     QString CollectionDate;  // JJ/MM/AAAA in the file's own time zone, or empty
@@ -119,6 +136,7 @@ TLabDate LabDate(const QString& written);
 struct TLabSubject {
     QString Family, Given, Sex;
     TLabDate BirthDate, CollectionDate;
+    QList<TLabIdentifier> Identifiers;
     QString Key;  // the file's patient number or reference, which tells apart patients without names
 };
 

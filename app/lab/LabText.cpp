@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 
-#include "app/lab/LabResult.h"
 #include "platform/Cp1252.h"
 
 void CheckDelimiters(const TLabDelimiters& d, const QString& where)
@@ -107,7 +106,8 @@ QByteArray Unescape(const QByteArray& value, const TLabDelimiters& d)
     return out;
 }
 
-QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d, TLabCharset charset)
+QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d, TLabCharset charset,
+                  int sub)
 {
     const QList<QByteArray> reps = field.split(d.Repetition);
     if (rep >= reps.size())
@@ -115,8 +115,23 @@ QString Component(const QByteArray& field, int rep, int comp, const TLabDelimite
     const QList<QByteArray> comps = reps[rep].split(d.Component);
     if (comp >= comps.size())
         return {};
-    const QByteArray sub = comps[comp].split(d.SubComponent).value(0);
-    return DecodeLabText(Unescape(sub, d), charset);
+    return DecodeLabText(Unescape(comps[comp].split(d.SubComponent).value(sub), d), charset);
+}
+
+QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters& d, TLabCharset charset)
+{
+    QList<TLabIdentifier> ids;
+    const int reps = static_cast<int>(field.count(d.Repetition)) + 1;
+    for (int rep = 0; rep < reps; ++rep) {
+        const QString value = Component(field, rep, 0, d, charset).trimmed();
+        if (value.isEmpty())
+            continue;
+        // The universal ID names the authority better than its namespace.
+        const QString universal = Component(field, rep, 3, d, charset, 1);
+        ids << LabIdentifier(value, universal, Component(field, rep, 3, d, charset, 0),
+                             Component(field, rep, 4, d, charset));
+    }
+    return ids;
 }
 
 int FieldParts(const QByteArray& field, const TLabDelimiters& d)

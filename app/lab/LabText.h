@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "app/lab/LabResult.h"
+
 struct TLabDelimiters {
     char Field = '|';
     char Component = '^';
@@ -58,9 +60,15 @@ QString DecodeLabText(QByteArrayView bytes, TLabCharset charset);
 // \N\, \.br\ ...) are dropped.
 QByteArray Unescape(const QByteArray& value, const TLabDelimiters& d);
 
-// A field's repetition `rep`, component `comp` (both from 0), first
-// sub-component, unescaped and decoded.
-QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d, TLabCharset charset);
+// A field's repetition `rep`, component `comp`, sub-component `sub` (all
+// from 0), unescaped and decoded.
+QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d, TLabCharset charset,
+                  int sub = 0);
+
+// The patient identifiers of a field of CX values (HL7 PID-3), one per
+// repetition: ID ^ check digit ^ scheme ^ authority (namespace & universal
+// ID & its type) ^ identifier type.
+QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters& d, TLabCharset charset);
 
 // How many non-empty parts (repetitions, components, sub-components) a
 // field has: a measured value has one.

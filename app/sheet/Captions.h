@@ -4,6 +4,8 @@
 // The sheet converts them to Windows-1252, the window and the printed page to
 // QString.
 
+#include "platform/Color.h"
+
 namespace caption {
 
 // The identity rows.
@@ -13,25 +15,18 @@ inline constexpr char kBirthDate[] = "Date de naissance";
 inline constexpr char kExamDate[] = "Date de l' examen";
 inline constexpr char kSex[] = "Sexe";
 
-// The value rows. The window writes the LDL rows as kLdl followed by the
-// formula's name in bold; the pages write them whole.
-inline constexpr char kTotal[] = "Cholestérol total";
-inline constexpr char kHdl[] = "Cholestérol HDL";
-inline constexpr char kTg[] = "Triglycérides";
-inline constexpr char kApoB[] = "Apolipoprotéines B";
-inline constexpr char kVldl[] = "Cholestérol VLDL";
-inline constexpr char kLdl[] = "Cholestérol LDL";
-inline constexpr char kFriedewald[] = "Friedewald";
-inline constexpr char kPlanella[] = "Planella";
-inline constexpr char kLdlFriedewald[] = "Cholestérol LDL Friedewald";
-inline constexpr char kLdlPlanella[] = "Cholestérol LDL Planella";
-inline constexpr char kUnit[] = "g/l";
+// The value rows' captions and units are their output rows' labels and
+// units (ValueRows, assessment/ResultTable.h).
 
 // The heading: the window and the sheet show it with a trailing blank, the
 // printed page centres it without.
 inline constexpr char kHeading[] = "Evaluer le LDL cholestérol ";
 inline constexpr char kHeadingTrimmed[] = "Evaluer le LDL cholestérol";
 inline constexpr char kRemarks[] = "Remarques";
+// The band under "Remarques" on the sheet and the printed page: a darker
+// orange (190, 85, 0), on which the white title stands out 4,7:1 (2,5:1 on
+// the program's orange).
+inline constexpr TColor kRemarksBand = 0x0055BE;
 inline constexpr char kCredit[] = "Conçu et réalisé par le Docteur Camille Exemple";
 
 }  // namespace caption

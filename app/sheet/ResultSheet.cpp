@@ -1,7 +1,8 @@
 #include "app/sheet/ResultSheet.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,9 +12,12 @@
 #include "app/sheet/Captions.h"
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ChartVectors.h"
+#include "app/sheet/NameFit.h"
+#include "app/sheet/SheetFonts.h"
 #include "app/sheet/SheetText.h"
 #include "assessment/ResultTable.h"
 #include "pdf/PdfDoc.h"
+#include "pdf/PdfEmbeddedFont.h"
 #include "pdf/PdfStreams.h"
 #include "platform/Color.h"
 #include "platform/Cp1252.h"
@@ -67,8 +71,9 @@ constexpr TAlignment L = taLeftJustify;
 constexpr TAlignment R = taRightJustify;
 constexpr TAlignment C = taCenter;
 
-// The items of PRLayoutPanel1 in child order: they print in this order.
-const std::array<TSheetItem, 40> kSheetItems = {
+// The items of PRLayoutPanel1 in child order: they print in this order. The
+// value rows' captions and units are set from their rows (kSheetValueLabels).
+const TSheetItem kSheetItems[] = {
     Label("PRLabel1", 176, 998, 513, 19, 16, false, C, caption::kCredit),
     Label("PRLabel2", 176, 1020, 513, 19, 16, false, C,
           "Version 3.0 - © Camille Exemple, tous droits réservés"),
@@ -92,46 +97,45 @@ const std::array<TSheetItem, 40> kSheetItems = {
     Bar("PRRect3", 176, 82, 513, 3, clBlack),
     Label("PRLabel16", 184, 215, 201, 19, 16, false, L, caption::kSex),
     Label("PRLabel17", 476, 215, 201, 19, 16, true, R, "Sexe"),
-    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, caption::kTotal),
-    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, caption::kHdl),
-    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, caption::kTg),
-    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, caption::kApoB),
-    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, caption::kVldl),
-    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, caption::kLdlFriedewald),
-    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, caption::kUnit),
-    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, caption::kUnit),
-    Bar("PRRect4", 176, 784, 513, 35, clOrange),
+    Label("PRLabel10", 184, 592, 201, 19, 16, false, L, ""),
+    Label("PRLabel8", 184, 616, 201, 19, 16, false, L, ""),
+    Label("PRLabel14", 184, 640, 201, 19, 16, false, L, ""),
+    Label("PRLabel15", 184, 664, 201, 19, 16, false, L, ""),
+    Label("PRLabel18", 184, 688, 201, 19, 16, false, L, ""),
+    Label("PRLabel19", 184, 712, 201, 19, 16, false, L, ""),
+    Label("PRLabel20", 652, 592, 25, 19, 16, false, R, ""),
+    Label("PRLabel21", 652, 616, 25, 19, 16, false, R, ""),
+    Label("PRLabel22", 652, 640, 25, 19, 16, false, R, ""),
+    Label("PRLabel23", 652, 664, 25, 19, 16, false, R, ""),
+    Label("PRLabel24", 652, 688, 25, 19, 16, false, R, ""),
+    Label("PRLabel25", 652, 712, 25, 19, 16, false, R, ""),
+    Bar("PRRect4", 176, 784, 513, 35, caption::kRemarksBand),
     Label("PRLabel26", 192, 786, 481, 32, 26, false, C, caption::kRemarks, clWhite),
-    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, caption::kLdlPlanella),
-    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, caption::kUnit),
+    Label("PRLabel27", 184, 736, 201, 19, 16, false, L, ""),
+    Label("PRLabel28", 652, 736, 25, 19, 16, false, R, ""),
     Label("PRLabel29", 584, 736, 65, 19, 16, true, R, "Norm "),
     Label("PRLabel7", 584, 592, 65, 19, 16, true, R, "Norm "),
 };
 
-}  // namespace
+// The labels of the identity's texts: surname, first name, birth date, exam
+// date, sex.
+constexpr const char* kIdentityLabels[] = {"PRLabel9", "PRLabel11", "PRLabel12", "PRLabel13", "PRLabel17"};
 
-std::array<std::pair<const char*, std::string>, 12> SheetFieldTexts(const PatientIdentity& identity,
-                                                                    const LipidFieldTexts& texts)
-{
-    return {{
-        {"PRLabel9", identity.Surname},
-        {"PRLabel11", identity.FirstName},
-        {"PRLabel12", identity.BirthDate},
-        {"PRLabel13", identity.ExamDate},
-        {"PRLabel17", identity.Sex},
-        {"PRLabel7", texts.CT},
-        {"PRLabel59", texts.HDL},
-        {"PRLabel61", texts.TG},
-        {"PRLabel69", texts.APOB},
-        {"PRLabel72", texts.VLDL},
-        {"PRLabel65", texts.LDL},
-        {"PRLabel29", texts.PLAN},
-    }};
-}
+// The value rows' labels, in the order of ValueRows(): caption, value, unit.
+struct TSheetValueLabels {
+    const char* Caption;
+    const char* Value;
+    const char* Unit;
+};
+constexpr TSheetValueLabels kSheetValueLabels[] = {
+    {"PRLabel10", "PRLabel7", "PRLabel20"},  {"PRLabel8", "PRLabel59", "PRLabel21"},
+    {"PRLabel14", "PRLabel61", "PRLabel22"}, {"PRLabel15", "PRLabel69", "PRLabel23"},
+    {"PRLabel18", "PRLabel72", "PRLabel24"}, {"PRLabel19", "PRLabel65", "PRLabel25"},
+    {"PRLabel27", "PRLabel29", "PRLabel28"},
+};
+static_assert(std::size(kSheetValueLabels) == kValueRowCount);
+
+}  // namespace
 
 std::vector<std::uint8_t> SheetBannerBytes()
 {
@@ -145,6 +149,8 @@ std::vector<std::uint8_t> SheetBannerBytes()
 
 TResultSheet::TResultSheet()
 {
+    // Names outside Windows-1252 and the archival form print in embedded fonts.
+    RegisterEmbeddedFontClasses();
     PRPage1 = owner_.MakeComponent<TPRPage>("PRPage1");
     // The page lies outside the main window's visible area.
     PRPage1->SetBounds(800, 232, kSheetWidth, kSheetHeight);
@@ -189,6 +195,11 @@ TResultSheet::TResultSheet()
         item->SetParent(PRLayoutPanel1);
         item->SetBounds(row.Left, row.Top, row.Width, row.Height);
     }
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TResultRow& row = ValueRows()[i].Row();
+        Label(kSheetValueLabels[i].Caption).SetCaption(cp1252::FromUtf8(row.Label));
+        Label(kSheetValueLabels[i].Unit).SetCaption(cp1252::FromUtf8(row.Unit));
+    }
     PRJpegImage1 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage1"));
     PRJpegImage3 = static_cast<TPRJpegImage*>(owner_.FindComponent("PRJpegImage3"));
     // Joins the panel only while it holds a chart in vectors.
@@ -202,6 +213,57 @@ TResultSheet::TResultSheet()
 
     // Information texts empty, no outlines, no viewer preferences.
     PReport1 = owner_.MakeComponent<TPReport>("PReport1");
+    AssignRoles();
+}
+
+void TResultSheet::AssignRoles()
+{
+    TPRStructNode& document = PRPage1->Structure();
+    const auto item = [this](const char* name) { return static_cast<TPRItem*>(owner_.FindComponent(name)); };
+    item("PRLabel41")->SetStructNode(&document.Add("H1"));
+
+    // One row for each label that receives a field text: the label on its
+    // left is its header, the one on its right its unit.
+    const auto table = [&](const auto& names) {
+        TPRStructNode& rows = document.Add("Table");
+        for (const char* name : names) {
+            TPRItem* value = item(name);
+            TPRItem* header = nullptr;
+            TPRItem* unit = nullptr;
+            for (TPRControl* control : PRLayoutPanel1->Controls())
+                if (auto* label = dynamic_cast<TPRLabel*>(control);
+                    label && label != value && label->Top() == value->Top())
+                    (label->Left() < value->Left() ? header : unit) = label;
+            TPRStructNode& row = rows.Add("TR");
+            TPRStructNode& cell = row.Add("TH");
+            cell.AddAttribute("Table", "Scope", "Row");
+            if (header)
+                header->SetStructNode(&cell);
+            TPRStructNode& data = row.Add("TD");
+            if (!unit) {
+                value->SetStructNode(&data);
+                continue;
+            }
+            // The unit prints before some values: each has an element of
+            // its own, so that the value still reads first.
+            value->SetStructNode(&data.Add("Span"));
+            unit->SetStructNode(&data.Add("Span"));
+        }
+    };
+    table(kIdentityLabels);
+    figure_ = &document.Add("Figure");
+    PRJpegImage1->SetStructNode(figure_);
+    PRChartDrawing->SetStructNode(figure_);
+    std::vector<const char*> values;
+    for (const TSheetValueLabels& labels : kSheetValueLabels)
+        values.push_back(labels.Value);
+    table(values);
+    Label("PRLabel26").SetStructNode(&document.Add("H2"));
+
+    for (const char* name : {"PRLabel1", "PRLabel2"})
+        item(name)->SetArtifact(arFooter);
+    for (const char* name : {"PRJpegImage3", "PRRect1", "PRRect3", "PRRect4"})
+        item(name)->SetArtifact(arLayout);
 }
 
 TPRLabel& TResultSheet::Label(std::string_view name) const
@@ -212,18 +274,107 @@ TPRLabel& TResultSheet::Label(std::string_view name) const
     return *label;
 }
 
+namespace {
+
+// The names' labels and the labels of their second lines, made when a name
+// first needs two.
+struct TNameRow {
+    const char* Name;
+    const char* SecondLine;
+};
+constexpr TNameRow kNameRows[] = {{"PRLabel9", "PRLabel95"}, {"PRLabel11", "PRLabel96"}};
+
+const TSheetItem& ItemRow(std::string_view name)
+{
+    return *std::find_if(std::begin(kSheetItems), std::end(kSheetItems),
+                         [name](const TSheetItem& row) { return row.Name == name; });
+}
+
+}  // namespace
+
+void TResultSheet::SetNameText(std::string_view name, const std::string& utf8)
+{
+    // As the template has it, which is what a name that fits prints with.
+    const TSheetItem& row = ItemRow(name);
+    TPRLabel& label = Label(name);
+    label.SetFontSize(static_cast<float>(row.FontSize));
+    label.SetBounds(row.Left, row.Top, row.Width, row.Height);
+    SetLabelText(label, utf8);
+    const char* secondName =
+        std::find_if(std::begin(kNameRows), std::end(kNameRows), [name](const TNameRow& r) {
+            return r.Name == name;
+        })->SecondLine;
+    auto* second = dynamic_cast<TPRLabel*>(owner_.FindComponent(secondName));
+    if (second)
+        second->SetCaption(std::string());
+    if (label.GetTextWidth() <= static_cast<float>(row.Width))
+        return;
+
+    const auto measure = [&label](const QString& text) {
+        SetLabelText(label, text.toStdString());
+        return static_cast<double>(label.GetTextWidth());
+    };
+    const TNameLayout fit = FitName(QString::fromStdString(utf8), row.Width, row.FontSize, measure);
+    // The baseline where the template's size puts it, or the two lines
+    // half a row above and below it.
+    const double baseline = row.Top + 0.85 * row.FontSize;
+    const double half = fit.Lines.size() > 1 ? kTwoLinePitch * row.FontSize / 2 : 0;
+    const auto place = [&](TPRLabel& line, const QString& text, double at) {
+        line.SetFontSize(static_cast<float>(fit.Size));
+        SetLabelText(line, text.toStdString());
+        const int top = static_cast<int>(std::lround(at - 0.85 * fit.Size));
+        line.SetBounds(row.Left, top, row.Width, row.Height);
+    };
+    place(label, fit.Lines.front(), baseline - half);
+    if (fit.Lines.size() < 2)
+        return;
+    if (!second) {
+        second = owner_.MakeComponent<TPRLabel>(secondName);
+        second->SetParent(PRLayoutPanel1);
+        second->SetFontBold(row.Bold);
+        second->SetAlignment(row.Alignment);
+        second->SetFontColor(row.Color);
+        // The name's second half reads on in the same cell.
+        second->SetStructNode(label.StructNode());
+    }
+    place(*second, fit.Lines.back(), baseline + half);
+}
+
 void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts)
 {
-    // The identity's texts choose their font here; the values are the
-    // calculation's Windows-1252 texts and print in Arial as they are.
-    std::size_t i = 0;
-    for (const auto& [name, text] : SheetFieldTexts(identity, texts)) {
-        if (i++ < kIdentityTexts) {
-            SetLabelText(Label(name), text);
-        } else {
-            Label(name).SetFontName(fnArial);
-            Label(name).SetCaption(text);
-        }
+    // A tagged sheet's title: the heading and whom it is about.
+    title_ = caption::kHeadingTrimmed;
+    std::string name = identity.Surname;
+    if (!name.empty() && !identity.FirstName.empty())
+        name += ' ';
+    name += identity.FirstName;
+    if (!name.empty())
+        title_ += " - " + name;
+    // The identity's texts choose their font here; a name too long for its
+    // column is fitted.
+    const std::string* identityTexts[] = {&identity.Surname, &identity.FirstName, &identity.BirthDate,
+                                          &identity.ExamDate, &identity.Sex};
+    static_assert(std::size(identityTexts) == std::size(kIdentityLabels));
+    embedded_ = std::any_of(std::begin(identityTexts), std::end(identityTexts),
+                            [](const std::string* text) { return PrintsEmbedded(*text); });
+    // Before a name is measured in the embedded font.
+    if (embedded_)
+        CheckSheetFonts(true);
+    for (std::size_t i = 0; i < std::size(kIdentityLabels); ++i) {
+        const std::string_view name = kIdentityLabels[i];
+        if (std::any_of(std::begin(kNameRows), std::end(kNameRows),
+                        [name](const TNameRow& r) { return r.Name == name; }))
+            SetNameText(name, *identityTexts[i]);
+        else
+            SetLabelText(Label(name), *identityTexts[i]);
+    }
+    // The values are the calculation's Windows-1252 texts and print in
+    // Arial as they are; an empty one says why, without a unit.
+    for (std::size_t i = 0; i < kValueRowCount; ++i) {
+        const TValueRowTexts shown = ValueRowTexts(ValueRows()[i], texts);
+        Label(kSheetValueLabels[i].Value).SetFontName(fnArial);
+        Label(kSheetValueLabels[i].Value).SetCaption(shown.Value);
+        Label(kSheetValueLabels[i].Unit).SetCaption(shown.Unit);
     }
 }
 
@@ -232,61 +383,143 @@ void TResultSheet::SetArchival(bool value)
     archival_ = value;
 }
 
+void TResultSheet::SetChartDescription(std::string text)
+{
+    figure_->SetAlt(std::move(text));
+}
+
+std::string ChartAlternateText(const ResultChart& chart, const FormatSettings& fs)
+{
+    std::string text = cp1252::FromUtf8("Graphique");
+    if (!chart.Verdict().empty())
+        text += " : " + chart.Verdict();
+    text += '.';
+    const BarSeries& bars = chart.Bars();
+    for (std::size_t i = 0; i < bars.Points.size(); ++i) {
+        const ChartPoint& point = bars.Points[i];
+        text += (i == 0 ? " " : " ; ") + point.Label + ' ' + FormatFloat(bars.MarksFormat, point.Value, fs) +
+                " " + ResultRow("CT").Unit;  // every bar is in g/l
+        if (point.Color == clDarkRed)
+            text += cp1252::FromUtf8(" (élevé)");
+    }
+    if (!bars.Points.empty())
+        text += '.';
+    return text;
+}
+
 namespace {
 
 // The remarks: under the band (PRRect4, bottom at 819) and above the credit
-// line (998), as wide as the value rows, in lines 15 units apart.
+// line (PRLabel1, top at 998), as wide as the value rows, a label each line.
 constexpr int kRemarksLeft = 184;
 constexpr int kRemarksTop = 828;
+constexpr int kRemarksBottom = 998;
 constexpr int kRemarksWidth = 497;
-constexpr int kRemarksLineHeight = 15;
-constexpr int kRemarksFontSize = 12;
-constexpr int kRemarksMaxLines = 11;
 constexpr int kRemarksFirstNumber = 80;
+
+// Their sizes, largest first: the font's and the distance of two lines. The
+// first one at which every line fits prints: 11 lines at the first (the
+// template's own), then 12, 13 and 15.
+struct TRemarksSize {
+    int Font, Line;
+};
+constexpr TRemarksSize kRemarksSizes[] = {{12, 15}, {11, 13}, {10, 12}, {9, 11}};
+
+// Whether `count` lines of that size end above the credit line.
+constexpr bool RemarksFit(std::size_t count, const TRemarksSize& size)
+{
+    return kRemarksTop + size.Line * static_cast<int>(count) + 4 <= kRemarksBottom;
+}
+static_assert(RemarksFit(11, kRemarksSizes[0]) && !RemarksFit(12, kRemarksSizes[0]));
 
 }  // namespace
 
+TPRLabel& TResultSheet::RemarkLabel(std::size_t i)
+{
+    while (remarks_.size() <= i) {
+        auto* label = owner_.MakeComponent<TPRLabel>(
+            "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
+        label->SetFontName(fnArial);
+        label->SetParent(PRLayoutPanel1);
+        remarks_.push_back(label);
+    }
+    return *remarks_[i];
+}
+
 void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
 {
-    // Wraps at blanks, measuring with the label that will print the line.
+    // Wraps at blanks, measuring with the label that will print the line,
+    // at the largest size at which every line fits.
     std::vector<std::string> printed;
-    for (const std::string& line : lines) {
-        std::string current;
-        std::size_t from = 0;
-        while (from <= line.size()) {
-            const std::size_t blank = std::min(line.find(' ', from), line.size());
-            const std::string word = line.substr(from, blank - from);
-            std::string longer = current;
-            if (!longer.empty())
-                longer += ' ';
-            longer += word;
-            if (remarks_.size() <= printed.size()) {
-                auto* label = owner_.MakeComponent<TPRLabel>(
-                    "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
-                label->SetFontName(fnArial);
-                label->SetFontSize(kRemarksFontSize);
-                label->SetParent(PRLayoutPanel1);
-                label->SetBounds(kRemarksLeft,
-                                 kRemarksTop + kRemarksLineHeight * static_cast<int>(remarks_.size()),
-                                 kRemarksWidth, kRemarksLineHeight + 4);
-                remarks_.push_back(label);
+    std::vector<std::size_t> remarkOf;  // of each printed line, its remark
+    const auto wrap = [&](const TRemarksSize& size) {
+        printed.clear();
+        remarkOf.clear();
+        for (const std::string& line : lines) {
+            std::string current;
+            std::size_t from = 0;
+            while (from <= line.size()) {
+                if (!RemarksFit(printed.size() + 1, size))
+                    return false;
+                const std::size_t blank = std::min(line.find(' ', from), line.size());
+                const std::string word = line.substr(from, blank - from);
+                std::string longer = current;
+                if (!longer.empty())
+                    longer += ' ';
+                longer += word;
+                TPRLabel& measure = RemarkLabel(printed.size());
+                measure.SetFontSize(static_cast<float>(size.Font));
+                SetLabelText(measure, cp1252::ToUtf8(longer));
+                if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
+                    printed.push_back(current);
+                    remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
+                    current = word;
+                } else {
+                    current = longer;
+                }
+                from = blank + 1;
             }
-            TPRLabel& measure = *remarks_[printed.size()];
-            SetLabelText(measure, cp1252::ToUtf8(longer));
-            if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
-                printed.push_back(current);
-                current = word;
-            } else {
-                current = longer;
-            }
-            from = blank + 1;
+            printed.push_back(current);
+            remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
         }
-        printed.push_back(current);
+        return true;
+    };
+    const TRemarksSize* chosen = nullptr;
+    for (const TRemarksSize& size : kRemarksSizes)
+        if (wrap(size)) {
+            chosen = &size;
+            break;
+        }
+    // Never over the credit lines, and never a remark left out.
+    if (!chosen)
+        throw EInvalidOperation(cp1252::FromUtf8("Les remarques ne tiennent pas sur la fiche de résultats."));
+    for (std::size_t i = 0; i < remarks_.size(); ++i) {
+        TPRLabel& label = *remarks_[i];
+        label.SetFontSize(static_cast<float>(chosen->Font));
+        label.SetBounds(kRemarksLeft, kRemarksTop + chosen->Line * static_cast<int>(i), kRemarksWidth,
+                        chosen->Line + 4);
+        SetLabelText(label, i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
     }
-    if (printed.size() > kRemarksMaxLines)
-        printed.resize(kRemarksMaxLines);  // never over the credit lines
-    for (std::size_t i = 0; i < remarks_.size(); ++i)
-        SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
+
+    // A tagged sheet lists the remarks, the lines of each one in one item;
+    // without remarks there is no list.
+    if (remarksList_)
+        PRPage1->Structure().Remove(remarksList_);
+    remarksList_ = nullptr;
+    TPRStructNode* body = nullptr;
+    for (std::size_t i = 0; i < remarks_.size(); ++i) {
+        if (i >= printed.size()) {
+            remarks_[i]->SetStructNode(nullptr);
+            continue;
+        }
+        if (!remarksList_) {
+            remarksList_ = &PRPage1->Structure().Add("L");
+            remarksList_->AddAttribute("List", "ListNumbering", "None");
+        }
+        if (i == 0 || remarkOf[i] != remarkOf[i - 1])
+            body = &remarksList_->Add("LI").Add("LBody");
+        remarks_[i]->SetStructNode(body);
+    }
 }
 
 void TResultSheet::SetChartPicture(const TJPEGImage& picture)
@@ -321,10 +554,20 @@ auto Saving(const std::string& path, Step step)
 
 std::string TResultSheet::Compose(const std::string& path)
 {
+    // Before anything is written: missing or damaged fonts would print
+    // boxes or nothing.
+    CheckSheetFonts(archival_ || embedded_);
     PReport1->SetFileName(path);
     return Saving(path, [&] {
         PReport1->OpenDocument();
-        PReport1->Document()->SetArchival(archival_);
+        TPdfDoc& doc = *PReport1->Document();
+        doc.SetArchival(archival_);
+        if (archival_) {
+            doc.SetTagged(true);
+            doc.GetRoot()->SetLang("fr-FR");
+            doc.GetRoot()->SetViewerPreference({vpDisplayDocTitle});
+            doc.GetInfo()->SetTitleText(title_);
+        }
         PReport1->PrintPage(*PRPage1);
         TPdfMemoryStream bytes;
         PReport1->Document()->SaveToStream(bytes);
@@ -352,6 +595,7 @@ void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& char
                TSheetChart chart)
 {
     FillSheetChart(*sheet.PRJpegImage1, *sheet.PRChartDrawing, chart, chart1, chart2, imageCopy, fs);
+    sheet.SetChartDescription(ChartAlternateText(chart1, fs));
     sheet.SetFieldTexts(identity, texts);
     const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
     sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());

@@ -42,11 +42,14 @@ bool NeedsShaping(char32_t c)
     return false;
 }
 
+// A face that is missing or damaged holds no character, but that is no
+// fault of the text: the sheet's font check says what is wrong
+// (app/sheet/SheetFonts.h) when the sheet is written.
 bool EveryFaceHas(char32_t c)
 {
     for (TPdfFaceStyle style : {fsRegular, fsBold}) {
         const TPdfFontFace* face = SansFace(style);
-        if (!face || face->GlyphOf(c) == 0)
+        if (face && face->GlyphOf(c) == 0)
             return false;
     }
     return true;
@@ -92,8 +95,8 @@ QString UnshowableCharacter(const QString& field, const QString& text)
                 .arg(field, shown, code);
         if (!EveryFaceHas(c))
             return QStringLiteral(
-                       "%1 : le caractère « %2 » (%3) ne figure dans aucune police installée "
-                       "pour la fiche.")
+                       "%1 : le caractère « %2 » (%3) n'est pas dans la police de la fiche "
+                       "(Liberation Sans) : la fiche ne peut pas l'imprimer.")
                 .arg(field, shown, code);
     }
     return {};
@@ -104,6 +107,11 @@ void CheckSheetText(const QString& field, const QString& text)
     const QString problem = UnshowableCharacter(field, text);
     if (!problem.isEmpty())
         throw ETextRefused(problem);
+}
+
+bool PrintsEmbedded(std::string_view utf8)
+{
+    return !FitsWindows1252(utf8);
 }
 
 void SetLabelText(TPRLabel& label, std::string_view utf8)

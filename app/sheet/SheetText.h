@@ -29,6 +29,7 @@ QString UnshowableCharacter(const QString& field, const QString& text);
 void CheckSheetText(const QString& field, const QString& text);
 
 // Gives the label a UTF-8 text: as Windows-1252 in Arial when that holds
-// it, else as UTF-8 in the embedded font. A text the sheet cannot show:
-// ETextRefused.
+// it, else as UTF-8 in the embedded font (PrintsEmbedded). A text the sheet
+// cannot show: ETextRefused.
 void SetLabelText(TPRLabel& label, std::string_view utf8);
+bool PrintsEmbedded(std::string_view utf8);

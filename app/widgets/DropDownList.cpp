@@ -32,10 +32,11 @@ void TDropDownList::paintEvent(QPaintEvent*)
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.drawLine(button.topLeft(), button.bottomLeft());
     if (hasFocus()) {
-        const QRect textBox = r.adjusted(2, 2, -kArrowWidth - 1, -2);
-        p.fillRect(textBox, palette().color(QPalette::Highlight));
+        // The flat fields' mark, two pixels inside the border.
+        p.setPen(QPen(kFocusMark, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(r).adjusted(2, 2, -kArrowWidth - 1, -2));
     }
-    p.setPen(hasFocus() ? palette().color(QPalette::HighlightedText) : QColor(Qt::black));
+    p.setPen(Qt::black);
     p.setFont(font());
     p.drawText(r.adjusted(4, 0, -kArrowWidth - 2, 0), Qt::AlignVCenter | Qt::AlignLeft, Text());
 

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include <QAccessible>
 #include <QPainter>
 #include <QValidator>
 
+#include "app/sheet/ScreenFonts.h"
 #include "app/sheet/SheetName.h"
 
 namespace {
@@ -28,6 +30,12 @@ TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent)
     setTextMargins(3, 0, 3, 0);
     setAutoFillBackground(true);
     SetFace(Qt::white);
+    // A name in a script the windows' fonts lack shows in the system's font
+    // for it rather than as boxes.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (AddSystemFontsFor(text))
+            update();
+    });
 }
 
 void TFlatEdit::SetCharCase(TEditCharCase charCase)
@@ -44,6 +52,8 @@ void TFlatEdit::SetWarned(bool warned)
         return;
     warned_ = warned;
     SetFace(face_);
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TFlatEdit::SetFace(const QColor& face)

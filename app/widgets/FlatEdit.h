@@ -10,9 +10,11 @@
 
 #include "app/sheet/ChartPainter.h"
 
-// The border of every flat field, and the mark of the focused one.
+// The border of every flat field, and the mark of the focused one: a dark
+// orange that stands out 4,6:1 from the white face (the window's orange
+// showed at only 2,5:1).
 inline const QColor kFlatBorder(122, 61, 0);
-inline const QColor kFocusMark = ToQColor(clOrange);
+inline const QColor kFocusMark(196, 82, 0);
 // The face and border of a field whose text cannot be right.
 inline const QColor kWarnedFace(255, 222, 214);
 inline const QColor kWarnedBorder = ToQColor(clDarkRed);
@@ -30,7 +32,8 @@ public:
     void SetFace(const QColor& face);
 
     // A text that cannot be right: a pale red face inside a dark red
-    // border, until it is cleared. The text itself is kept.
+    // border, until it is cleared. The text itself is kept. Assistive
+    // technology is told the field is invalid (app/widgets/Accessible.h).
     bool Warned() const { return warned_; }
     void SetWarned(bool warned);
 

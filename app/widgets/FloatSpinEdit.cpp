@@ -85,13 +85,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-            const int direction = event->key() == Qt::Key_Up ? +1 : -1;
-            if (event->isAutoRepeat()) {
-                owner_->HeldStep(direction);
-            } else {
-                owner_->StartHold();
-                owner_->Step(direction);
-            }
+            // The keyboard's repetitions are left aside: the field's timer
+            // repeats while the key is down.
+            if (!event->isAutoRepeat())
+                owner_->PressKey(event->key() == Qt::Key_Up ? +1 : -1);
             event->accept();
             return;
         }
@@ -108,8 +105,16 @@ protected:
         TFlatEdit::keyPressEvent(event);
     }
 
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && !event->isAutoRepeat())
+            owner_->ReleaseKey();
+        TFlatEdit::keyReleaseEvent(event);
+    }
+
     void focusOutEvent(QFocusEvent* event) override
     {
+        owner_->ReleaseKey();
         TFlatEdit::focusOutEvent(event);
         owner_->Leave();
     }
@@ -146,6 +151,39 @@ TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange&
     // A click and every repetition of a held button.
     connect(up_, &QAbstractButton::clicked, this, [this] { HeldStep(+1); });
     connect(down_, &QAbstractButton::clicked, this, [this] { HeldStep(-1); });
+    up_->setAccessibleName(QStringLiteral("Augmenter"));
+    down_->setAccessibleName(QStringLiteral("Diminuer"));
+    // As the buttons repeat: after 400 ms, then every 60 ms.
+    connect(&holdTimer_, &QTimer::timeout, this, [this] {
+        holdTimer_.setInterval(60);
+        HeldStep(heldDirection_);
+    });
+}
+
+double TFloatSpinEdit::Value() const
+{
+    double value = range_.Min;
+    if (!TryStrToFloat(ToAnsi(Text()), value, fs_))
+        value = range_.Min;
+    return value;
+}
+
+void TFloatSpinEdit::SetValue(double value)
+{
+    SetText(FromAnsi(spin::StepBy(spin::Text(value, fs_), 0, range_, fs_)));
+}
+
+void TFloatSpinEdit::PressKey(int direction)
+{
+    StartHold();
+    Step(direction);
+    heldDirection_ = direction;
+    holdTimer_.start(400);
+}
+
+void TFloatSpinEdit::ReleaseKey()
+{
+    holdTimer_.stop();
 }
 
 QString TFloatSpinEdit::Text() const
@@ -184,21 +222,25 @@ void TFloatSpinEdit::HeldStep(int direction)
 
 void TFloatSpinEdit::wheelEvent(QWheelEvent* event)
 {
+    // Only the field that has the focus turns: the wheel over another one
+    // scrolls past it, as over the rest of the window.
+    if (!edit_->hasFocus()) {
+        wheelDelta_ = 0;
+        event->ignore();
+        return;
+    }
     // A notch is 120; finer wheels and touchpads add up to notches.
     wheelDelta_ += event->angleDelta().y();
     const int notches = wheelDelta_ / 120;
     wheelDelta_ -= notches * 120;
-    if (notches != 0) {
-        // The field that changes shows its focus mark.
-        setFocus(Qt::MouseFocusReason);
+    if (notches != 0)
         StepBy(notches);
-    }
     event->accept();
 }
 
 bool TFloatSpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && edit_->hasFocus()) {
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }

@@ -4,14 +4,19 @@
 // text and stays within the field's range; leaving the field brings a value
 // outside the range to the nearer limit. The field is reached by clicking
 // or with Tab. One click or arrow key makes one step; PageUp and
-// PageDown make ten, a wheel notch one, and a button or arrow key held for
-// more than a second makes larger ones. The owner gives the range and step;
-// the stepping itself is the assessment library's.
+// PageDown make ten, a wheel notch one (only in the field that has the
+// focus, so that scrolling past a field changes nothing), and a button or
+// arrow key held for more than a second makes larger ones. A held key
+// steps on a timer of the field's own, not on the keyboard's repetitions,
+// so that it stops at once when the key is let go however many
+// repetitions are still waiting. The owner gives the range and step; the
+// stepping itself is the assessment library's.
 
 #include <functional>
 #include <utility>
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/widgets/SpinSteps.h"
@@ -28,6 +33,11 @@ public:
 
     QString Text() const;
     void SetText(const QString& text);
+    // The value of the text as a step reads it (an unreadable text is the
+    // lowest value), and a value set as a step would show it.
+    double Value() const;
+    void SetValue(double value);
+    const spin::TSpinRange& Range() const { return range_; }
 
     // One step up (+1) or down (-1), as a button click or an arrow key.
     void Step(int direction);
@@ -41,6 +51,11 @@ public:
 
     // Called for each refused key (typing, backspace, paste, cut).
     void SetOnBeep(std::function<void()> beep) { onBeep_ = std::move(beep); }
+
+    // One repetition of a held button or key: the step grows with the time
+    // it has been held. True while an arrow key is held.
+    void HeldStep(int direction);
+    bool KeyHeld() const { return holdTimer_.isActive(); }
 
     QLineEdit* Editor() const { return edit_; }
 
@@ -63,10 +78,11 @@ private:
     friend class TSpinButton;
     void Refuse();
     void Leave();
-    // A button or arrow key went down (not a repetition) / repeats or is
-    // let go: the step grows with the time it has been held.
+    // A button or arrow key went down (not a repetition).
     void StartHold();
-    void HeldStep(int direction);
+    // An arrow key went down / was let go (or the field lost the focus).
+    void PressKey(int direction);
+    void ReleaseKey();
 
     const FormatSettings& fs_;
     spin::TSpinRange range_;
@@ -76,5 +92,7 @@ private:
     std::function<void()> onBeep_;
     TClock clock_;
     long long heldSince_ = 0;
+    QTimer holdTimer_;
+    int heldDirection_ = 0;
     int wheelDelta_ = 0;  // wheel turn not yet a whole notch
 };

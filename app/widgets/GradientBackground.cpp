@@ -51,6 +51,12 @@ void TGradientBackground::SetFrame(int width, int cornerW, int cornerH, const QR
     Changed();
 }
 
+void TGradientBackground::AddShade(const QRect& where, double shade, double radius)
+{
+    art_.Shades.push_back({where, shade, radius});
+    Changed();
+}
+
 void TGradientBackground::AddPicture(const QString& resource, const QRect& where)
 {
     art_.Pictures.push_back({resource, where});
@@ -107,6 +113,14 @@ QImage TGradientBackground::Paint(const TArtwork& art, QSize size, qreal ratio)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), art.CornerW / 2.0 - inset,
                           art.CornerH / 2.0 - inset);
+        p.restore();
+    }
+    for (const TShade& shade : art.Shades) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, static_cast<int>(std::lround(shade.Shade * 255))));
+        p.drawRoundedRect(QRectF(shade.Where), shade.Radius, shade.Radius);
         p.restore();
     }
     // Each picture as its own widget paints it, from its top-left corner.

@@ -1,7 +1,8 @@
 #pragma once
 // The windows' background: a left-to-right gradient drawn as 256 vertical
-// stripes, with an optional white rounded frame over it, and the window's
-// fixed pictures over both.
+// stripes, with an optional white rounded frame over it, darker plates
+// under texts that must stand out from it, and the window's fixed pictures
+// over all of them.
 
 #include <future>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     // A width of 0 draws none.
     void SetFrame(int width, int cornerW, int cornerH, const QRect& area = QRect());
 
+    // A rounded plate over the gradient, which it darkens by `shade` (0.35:
+    // to 65 % of its brightness), corner radius `radius`.
+    void AddShade(const QRect& where, double shade, double radius);
+
     // An SVG picture drawn over the background, at `where` in the widget,
     // as a TImage there would draw it (pictures in the order given). That
     // TImage is then told that the background shows it (TImage::SetShownBelow).
@@ -51,11 +56,16 @@ private:
         QString Resource;
         QRect Where;
     };
+    struct TShade {
+        QRect Where;
+        double Shade = 0, Radius = 0;
+    };
     // What is drawn, copied to the thread that paints it.
     struct TArtwork {
         QColor From, To;
         int FrameWidth = 0, CornerW = 0, CornerH = 0;
         QRect FrameArea;
+        std::vector<TShade> Shades;
         std::vector<TPicture> Pictures;
     };
     // The background, its frame and pictures at `size`, for a screen of

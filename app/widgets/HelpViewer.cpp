@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
@@ -87,6 +88,9 @@ THelpViewer::THelpViewer(const QString& book, const QString& helpFile)
     : QWidget(nullptr, Qt::Window), book_(book), topics_(ReadContents(book))
 {
     setWindowTitle(QStringLiteral("Aide de VALORIX 3.0"));
+    // Escape closes the help, as it closes the program's other windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     setMinimumSize(kLeastSize);
     resize(kUsualSize);
     splitter_ = new QSplitter(this);

@@ -3,7 +3,7 @@
 // its tooltip also when clicked, or when Enter or the space bar is pressed
 // while it has the focus, so that a reader without a mouse pointer resting
 // on it (keyboard, touch screen) reads the same words. Tab reaches it while
-// it shows; the focus draws a ring around it.
+// it shows; the focus draws a ring around it, as around the commands.
 
 #include "app/widgets/Image.h"
 
@@ -14,9 +14,4 @@ public:
 
     // Shows the tooltip at once, under the sign.
     void ShowToolTip();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 };

@@ -19,8 +19,9 @@ public:
     explicit TRecordingServices(TApplication& app) : app_(app), saved_(app.Services())
     {
         Services& s = app.Services();
-        s.AskConfirmation = [this](QWidget*, const QString& text) {
+        s.AskConfirmation = [this](QWidget*, const QString& text, TModalResult preferred) {
             Questions << text;
+            Preferred << preferred;
             return Answer;
         };
         s.Beep = [this] { ++Beeps; };
@@ -42,6 +43,7 @@ public:
 
     TModalResult Answer = mrNo;
     QStringList Questions;
+    QList<TModalResult> Preferred;  // the default button of each question
     int Beeps = 0;
     std::vector<std::pair<QString, QString>> Messages;  // title, text
     std::vector<std::pair<QString, QString>> Errors;    // title, text

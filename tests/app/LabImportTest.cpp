@@ -15,6 +15,7 @@
 #include "app/LabImport.h"
 #include "app/Principal.h"
 #include "app/Program.h"
+#include "app/sheet/AnsiText.h"
 
 namespace {
 
@@ -86,17 +87,17 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("notice");
-        // The sample examination's ApoB (0,95) stays where the file has none.
+        // No ApoB in the file: none of the sample examination's (0,95)
+        // stays, and Planella is left empty.
         QTest::newRow("HPRIM")
             << Fixture("lefevre.hpr")
             << Utf8("LEFÈVRE|Anaïs|03/05/1961|15/03/2024|Féminin|2,31|0,48|1,62|1,08|0,32|1,51|1,33")
             << QString();
-        QTest::newRow("HL7 v2")
-            << Fixture("mueller.hl7")
-            << Utf8(
-                   "MÜLLER-D&JOËL|Hélène|14/02/1958|07/11/2023|Féminin|2,15|0,45|1,25|0,95|0,"
-                   "25|1,45|1,23")
-            << Utf8("Pas dans le fichier, valeur gardée : Apolipoprotéines B");
+        QTest::newRow("HL7 v2") << Fixture("mueller.hl7")
+                                << Utf8(
+                                       "MÜLLER-D&JOËL|Hélène|14/02/1958|07/11/2023|Féminin|2,15|0,45|1,25||0,"
+                                       "25|1,45|")
+                                << Utf8("Pas dans le fichier : Apolipoprotéines B (non dosée)");
         QTest::newRow("FHIR")
             << Fixture("dupont-bundle.json")
             << Utf8(
@@ -120,23 +121,114 @@ private slots:
     void theNoticeLastsUntilTheKeptFieldsChange()
     {
         Start();
+        // A file of an earlier day leaves its date...
+        import->Open(Fixture("lefevre.hpr"));
         TLabPanel panel;
         panel.Family = QStringLiteral("Roux");
-        panel.Values[0].Present = panel.Values[2].Present = true;
+        for (const int i : {0, 1, 2})
+            panel.Values[i].Present = true;
         panel.Values[0].Hundredths = 210;
+        panel.Values[1].Hundredths = 50;
         panel.Values[2].Hundredths = 130;
         import->Show(panel);
-        QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen"), Utf8("Cholestérol HDL"),
-                                                     Utf8("Apolipoprotéines B")}));
+        // ... but the next patient's examination without a date is today's.
+        QCOMPARE(EditEXAMEN(form)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(
+            import->Notice(),
+            Utf8("Pas dans le fichier : Date de l'examen (date du jour), Apolipoprotéines B (non dosée)"));
         // The empty birth date and sex are the file's: nothing of the
         // patient before stays.
         QCOMPARE(EditNAISSANCE(form)->MaskText(), QStringLiteral("  /  /    "));
         QCOMPARE(EditSEXE(form)->Text(), QString());
-        EditHDL(form)->Step(+1);
-        QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen"), Utf8("Apolipoprotéines B")}));
-        QVERIFY(import->Notice().endsWith(Utf8(" : Date de l'examen, Apolipoprotéines B")));
+        QCOMPARE(EditAPOB(form)->Text(), QString());
+        QCOMPARE(EditAPOB(form)->Editor()->placeholderText(), Utf8("non dosée"));
+        QCOMPARE(EditPLAN(form)->placeholderText(), Utf8("non calculable"));
+        // A step gives the ApoB a value again, and Planella with it.
+        EditAPOB(form)->Step(+1);
+        QCOMPARE(EditAPOB(form)->Text(), Utf8("0,1"));
+        QCOMPARE(EditPLAN(form)->text(), Utf8("0,64"));
+        QCOMPARE(EditPLAN(form)->placeholderText(), QString());
+        QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen")}));
         // "Nouveau" begins another patient: the notice goes.
         form->Image33Click();
+        QCOMPARE(import->Notice(), QString());
+    }
+
+    // The examination date is the file's, and says so; "Nouveau" puts
+    // today's back for the next patient, typed by hand.
+    void nouveauPutsTodaysExamDateBack()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fontaine.hl7"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "MSH|^~\\&|L|X|D|Y|2025||ORU^R01|1|P|2.3\rPID|1||11||FONTAINE^Gerard||19500101|M\r"
+            "OBR|1|||L|||20251105\rOBX|1|NM|2093-3^CT^LN||2.40|g/L|||||F\r"
+            "OBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
+        f.close();
+        import->Open(path);
+        QCOMPARE(EditEXAMEN(form)->text(), QStringLiteral("05/11/2025"));
+        QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du prélèvement, lue dans le fichier fontaine.hl7"));
+        QCOMPARE(EditEXAMEN(form)->accessibleDescription(), EditEXAMEN(form)->toolTip());
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QCOMPARE(EditEXAMEN(form)->text(),
+                 QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
+        QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du jour"));
+        QCOMPARE(form->Identity().ExamDate, DateToStr(Date(), DefaultFormatSettings()));
+    }
+
+    // Refused before anything changes, with a sentence that says why: an
+    // empty file, and two files dropped at once.
+    void anEmptyFileAndTwoFilesAtOnceAreRefused()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("vide.hpr"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString before = Fields(form);
+        Drop(form, empty);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QVERIFY2(services->Errors[0].second.contains(QStringLiteral("fichier vide")),
+                 qPrintable(services->Errors[0].second));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Fixture("lefevre.hpr")), QUrl::fromLocalFile(empty)});
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &drop);
+        QCOMPARE(services->Errors.size(), std::size_t{2});
+        QCOMPARE(
+            services->Errors[1].second,
+            Utf8("Un seul fichier de laboratoire peut être ouvert à la fois : 2 fichiers ont été déposés, "
+                 "aucun n'a été ouvert."));
+        QCOMPARE(Fields(form), before);
+    }
+
+    // Without CT, HDL or TG there is nothing to calculate: the panel is
+    // refused, and the patient before stays whole.
+    void aPanelWithoutHdlIsRefused()
+    {
+        Start();
+        const QString before = Fields(form);
+        TLabPanel panel;
+        panel.Family = QStringLiteral("Roux");
+        panel.Values[0] = {true, 210, {}, {}};
+        panel.Values[2] = {true, 130, {}, {}};
+        try {
+            import->Show(panel);
+            QFAIL("shown");
+        } catch (const ETextRefused& e) {
+            QCOMPARE(e.Text(), Utf8("Ce bilan ne peut pas être calculé : le fichier ne donne pas de valeur "
+                                    "pour : cholestérol HDL."));
+        }
+        QCOMPARE(Fields(form), before);
         QCOMPARE(import->Notice(), QString());
     }
 
@@ -175,7 +267,8 @@ private slots:
             "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||BLANC^Lucie||19800202|F\rOBR|1|||L|||"
             "20240105\r"
             "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\rPID|2||12||NOIR^Marc||19750303|M\rOBR|1|||L|||20240106\r"
-            "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r");
+            "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\rOBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\r"
+            "OBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
         f.close();
         QStringList listed;
         import->ChoosePanel = [&](const QStringList& captions) { listed = captions;

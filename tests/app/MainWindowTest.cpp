@@ -99,9 +99,8 @@ private slots:
                  QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
         QVERIFY(EditEXAMEN(form)->isReadOnly());
         QCOMPARE(EditSEXE(form)->Text(), Utf8("Féminin"));
-        // No field has the focus at start.
-        QWidget* focus = QApplication::focusWidget();
-        QVERIFY(focus == nullptr || focus == form);
+        // The keyboard starts in the surname.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditNOM(form)));
         QCOMPARE(form->mask(), RoundRectRegion(2, 2, 704, 529, 125, 125));
         QVERIFY(services->Errors.empty());
     }
@@ -202,6 +201,26 @@ private slots:
         QVERIFY(services->Errors.empty());
     }
 
+    // A panel that no verdict rule fits: the chart's title stays empty and
+    // the window says why where it would stand, until a rule holds again
+    // or "Nouveau" begins another patient.
+    void noRuleIsSaidWhereTheVerdictWouldStand()
+    {
+        Start();
+        const QLabel* noRule = form->findChild<QLabel*>(QStringLiteral("LabelNoRule"));
+        QVERIFY(noRule && !noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        QCOMPARE(form->Chart().Verdict(), std::string());
+        QVERIFY(noRule->isVisible());
+        QCOMPARE(noRule->text(), Utf8("Aucune règle du tableau ne s'applique à ce bilan"));
+        QVERIFY(EditLDL(form)->toolTip().contains(noRule->text()));
+        EditCT(form)->SetText(Utf8("2,41"));
+        QVERIFY(!noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        Click(Image33(form));
+        QVERIFY(!noRule->isVisible());
+    }
+
     // A birth date that cannot be right is marked, the reason in the
     // tooltip; the text stays as typed and reaches the record unchanged.
     void birthDatesThatCannotBeRightAreMarked_data()
@@ -219,6 +238,9 @@ private slots:
         QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
         QTest::newRow("29 February of another year")
             << "29022023" << false << "29/02/2023" << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("before 1900") << "01011800" << false << "01/01/1800"
+                                     << Utf8("La date de naissance 01/01/1800 est antérieure à 1900.");
+        QTest::newRow("in 1900") << "01011900" << true << "01/01/1900" << QString();
         QTest::newRow("after the examination")
             << "01012999" << false << "01/01/2999"
             << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';
@@ -333,40 +355,67 @@ private slots:
         QTest::keyClick(editor, Qt::Key_PageUp);
         QCOMPARE(ct->Text(), Utf8("9,99"));
 
-        // The wheel: 0,01 a notch, finer turns adding up; it gives the focus.
+        // The wheel: 0,01 a notch, finer turns adding up, in the focused
+        // field only: scrolling over another one changes nothing.
         EditHDL(form)->SetText(Utf8("0,45"));
-        const auto wheel = [this](int delta) {
-            QWidget* target = EditHDL(form)->Editor();
+        const auto wheel = [this](int delta, QWidget* target) {
             const QPointF at(5, 5);
             QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &event);
         };
-        wheel(120);
+        wheel(120, EditHDL(form)->Editor());
+        wheel(120, EditHDL(form)->UpButton());
+        QCOMPARE(EditHDL(form)->Text(), Utf8("0,45"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+        EditHDL(form)->setFocus();
+        wheel(120, EditHDL(form)->Editor());
         QCOMPARE(EditHDL(form)->Text(), Utf8("0,46"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditHDL(form)->Editor()));
-        wheel(-240);
+        const auto wheelHdl = [&](int delta) { wheel(delta, EditHDL(form)->Editor()); };
+        wheelHdl(-240);
         QCOMPARE(EditHDL(form)->Text(), Utf8("0,44"));
-        wheel(60);
+        wheelHdl(60);
         QCOMPARE(EditHDL(form)->Text(), Utf8("0,44"));
-        wheel(60);
+        wheelHdl(60);
         QCOMPARE(EditHDL(form)->Text(), Utf8("0,45"));
 
-        // A held arrow key: 0,01 for the first second, then larger steps;
-        // pressed anew it starts again at 0,01.
+        // A held arrow key: the field's own repetitions, 0,01 for the first
+        // second, then larger steps; pressed anew it starts again at 0,01.
         ct->SetText(Utf8("2,00"));
         Click(editor);
-        const auto key = [&](long long at, bool repeated) {
-            now = at;
-            QKeyEvent event(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), repeated);
+        const auto key = [&](QEvent::Type type, bool repeated) {
+            QKeyEvent event(type, Qt::Key_Up, Qt::NoModifier, QString(), repeated);
             QApplication::sendEvent(editor, &event);
+        };
+        const auto held = [&](long long at) {
+            now = at;
+            ct->HeldStep(+1);
             return ct->Text();
         };
-        QCOMPARE(key(0, false), Utf8("2,01"));
-        QCOMPARE(key(500, true), Utf8("2,02"));
-        QCOMPARE(key(1200, true), Utf8("2,07"));
-        QCOMPARE(key(2600, true), Utf8("2,17"));
-        QCOMPARE(key(2700, false), Utf8("2,18"));
+        key(QEvent::KeyPress, false);
+        QCOMPARE(ct->Text(), Utf8("2,01"));
+        QVERIFY(ct->KeyHeld());
+        QCOMPARE(held(500), Utf8("2,02"));
+        QCOMPARE(held(1200), Utf8("2,07"));
+        QCOMPARE(held(2600), Utf8("2,17"));
+        // The keyboard's own repetitions, however many wait, add nothing;
+        // letting go stops the repetitions at once.
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::postEvent(
+                editor, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true));
+            QCoreApplication::postEvent(
+                editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true));
+        }
+        QCoreApplication::postEvent(editor,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString()));
+        QCoreApplication::processEvents();
+        QCOMPARE(ct->Text(), Utf8("2,17"));
+        QVERIFY(!ct->KeyHeld());
+        now = 2700;
+        key(QEvent::KeyPress, false);
+        QCOMPARE(ct->Text(), Utf8("2,18"));
+        key(QEvent::KeyRelease, false);
 
         // A held button in the same way; a short click steps 0,01.
         now = 10000;
@@ -536,10 +585,10 @@ private slots:
         QCOMPARE(services->HelpContexts[0].first,
                  QDir(QCoreApplication::applicationDirPath()).filePath(Utf8("valorix.chm")));
 
-        // With a modifier, and any other key, the field gets the key.
-        QTest::keyClick(EditPRENOM(form), Qt::Key_F1, Qt::ShiftModifier);
+        // With Ctrl, and any other key, the field gets the key.
+        QTest::keyClick(EditPRENOM(form), Qt::Key_F1, Qt::ControlModifier);
         QTest::keyClick(EditPRENOM(form), Qt::Key_Z);
-        QCOMPARE(spy.Keys, (QList<int>{Qt::Key_Shift, Qt::Key_F1, Qt::Key_Z}));
+        QCOMPARE(spy.Keys, (QList<int>{Qt::Key_Control, Qt::Key_F1, Qt::Key_Z}));
         QCOMPARE(services->HelpContexts.size(), std::size_t{1});
     }
 

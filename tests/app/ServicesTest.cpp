@@ -55,9 +55,16 @@ private slots:
         THelpSystem help;
         Services desktop = DesktopServices(help);
         PressInDialog(Qt::Key_Escape);
-        QCOMPARE(desktop.AskConfirmation(&owner, QStringLiteral("Vraiment ?")), mrNo);
+        QCOMPARE(desktop.AskConfirmation(&owner, QStringLiteral("Vraiment ?"), mrYes), mrNo);
         PressInDialog(Qt::Key_Return);
-        QCOMPARE(desktop.AskConfirmation(&owner, QStringLiteral("Vraiment ?")), mrYes);
+        QCOMPARE(desktop.AskConfirmation(&owner, QStringLiteral("Vraiment ?"), mrYes), mrYes);
+        // A doubtful choice: Enter answers "&Non", "&Oui" is there to be chosen.
+        QCOMPARE(CreateConfirmationDialog(&owner, QStringLiteral("?"), mrNo)->defaultButton()->text(),
+                 QStringLiteral("&Non"));
+        PressInDialog(Qt::Key_Return);
+        QCOMPARE(desktop.AskConfirmation(&owner, QStringLiteral("Vraiment ?"), mrNo), mrNo);
+        PressInDialog(Qt::Key_O);  // Alt-less mnemonic of "&Oui" in a message box
+        QCOMPARE(desktop.AskConfirmation(&owner, QStringLiteral("Vraiment ?"), mrNo), mrYes);
     }
 
     void escapedExceptionShowsInTheTitledBox()

@@ -45,8 +45,8 @@ TEST(Calculate, WorkedExampleFromTheStartValues)
     EXPECT_EQ(r.fields.VLDL, "0,25");
     EXPECT_EQ(r.fields.LDL, "1,45");
     EXPECT_EQ(r.fields.PLAN, "1,23");
-    EXPECT_NEAR(r.panel.LDLPlanella, 3.16327 / 2.58, 1e-9);
-    EXPECT_NEAR(r.panel.LDLPlanella, 1.22607, 1e-5);
+    EXPECT_NEAR(*r.panel.LDLPlanella, 3.16327 / 2.58, 1e-9);
+    EXPECT_NEAR(*r.panel.LDLPlanella, 1.22607, 1e-5);
     EXPECT_EQ(Verdict(r), "Bilan lipidique normal");
 
     const auto& pts = r.chart.Bars().Points;
@@ -68,6 +68,32 @@ TEST(Calculate, WorkedExampleFromTheStartValues)
     EXPECT_EQ(again.fields.PLAN, r.fields.PLAN);
     EXPECT_EQ(again.panel.LDLPlanella, r.panel.LDLPlanella);
     EXPECT_EQ(again.chart.Bars().Points.size(), 5u);
+}
+
+// An empty ApoB field is an ApoB not measured: no Planella LDL, and no LDL
+// bar where it would carry one; blanks count as empty, and anything else
+// that does not parse is still an error.
+TEST(Calculate, AnApoBNotMeasuredLeavesPlanellaAndItsBarOut)
+{
+    for (const char* apob : {"", "   "}) {
+        PanelRun r = Calc("2,15", "0,45", "1,25", apob);
+        EXPECT_FALSE(r.panel.ApoB);
+        EXPECT_FALSE(r.panel.LDLPlanella);
+        EXPECT_EQ(r.fields.LDL, "1,45");
+        EXPECT_EQ(r.fields.PLAN, "");
+        EXPECT_EQ(Verdict(r), "Bilan lipidique normal");
+        ASSERT_EQ(r.chart.Bars().Points.size(), 5u);
+        EXPECT_EQ(Mark(r.chart.Bars().Points[4]), "1,45");
+    }
+    const PanelRun high = Calc("2,00", "0,40", "3,51", "");
+    ASSERT_EQ(high.chart.Bars().Points.size(), 4u);
+    EXPECT_EQ(high.chart.Bars().Points[3].Label, "VLDL");
+    EXPECT_EQ(high.chart.Bars().Points[2].Color, clDarkRed);
+
+    PanelRun bad;
+    bad.fields = {"2,00", "0,50", "1,00", "x", "", "", ""};
+    EXPECT_THROW(Calculate(bad.fields, bad.panel, bad.chart, kFrench), EConvertError);
+    EXPECT_EQ(bad.fields.PLAN, "");
 }
 
 TEST(Calculate, DerivedValuesAreUsedAsTheirFieldsShowThem)
@@ -92,7 +118,7 @@ TEST(Calculate, DerivedValuesAreUsedAsTheirFieldsShowThem)
     EXPECT_EQ(r.fields.LDL, "-11,90");
     EXPECT_EQ(r.panel.LDL, -11.9);
     const ChartPoint& ldl = r.chart.Bars().Points[4];
-    EXPECT_NEAR(ldl.Value, r.panel.LDLPlanella, 0);
+    EXPECT_NEAR(ldl.Value, *r.panel.LDLPlanella, 0);
     EXPECT_NEAR(ldl.Value, -1.421, 1e-3);
     EXPECT_EQ(Mark(ldl), "-1,42");
     EXPECT_EQ(ldl.Color, clOrange);

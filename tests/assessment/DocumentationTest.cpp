@@ -95,6 +95,7 @@ TEST(Documentation, EveryAlertWithItsLimitAndSentence)
         }
     }
     ExpectIn(kEstimates, cp1252::ToUtf8(BarNote(EvaluatePanel({250, 50, 400, 100}))));
+    ExpectIn(kEstimates, cp1252::ToUtf8(BarNote(EvaluatePanel({250, 50, 400, std::nullopt}))));
 }
 
 // The alert and the chart's bar have limits of their own: every page that

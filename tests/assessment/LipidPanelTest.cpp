@@ -15,7 +15,7 @@ TEST(Reset, EmptiesTheRecordAndShowsZeroBars)
     LipidPanel panel;
     ResultChart chart;
     Calculate(fields, panel, chart, kFrench);
-    const double apoB = panel.ApoB, planella = panel.LDLPlanella;
+    const std::optional<double> apoB = panel.ApoB, planella = panel.LDLPlanella;
 
     Reset(id, fields, panel, chart, kFrench);
     EXPECT_EQ(id.Surname, "");

@@ -66,6 +66,67 @@ TEST(ResultTable, ResultLinesOfAPanelWithoutAndWithAlerts)
     EXPECT_EQ(Utf8(ResultLines(EvaluatePanel({245, 38, 410, 120}), kFrench)), high);
 }
 
+// An ApoB not measured: empty APOB and PLANELLA lines, the alert that says
+// why, and no LDL bar where it would carry Planella's value.
+TEST(ResultTable, WithoutApoB)
+{
+    const std::vector<std::string> lines =
+        Utf8(ResultLines(EvaluatePanel({215, 45, 125, std::nullopt}), kFrench));
+    EXPECT_EQ(lines[3], "APOB=");
+    EXPECT_EQ(lines[6], "PLANELLA=");
+    EXPECT_EQ(lines[12], "BAR=LDL;1,45;orange");
+    EXPECT_EQ(lines.back(),
+              "ALERTE=planella-apob;Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable.");
+
+    const TPanelResult high = EvaluatePanel({245, 38, 410, std::nullopt});
+    const std::vector<std::string> bars = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : Utf8(ResultLines(high, kFrench)))
+            if (line.starts_with("BAR="))
+                out.push_back(line);
+        return out;
+    }();
+    EXPECT_EQ(bars, (std::vector<std::string>{"BAR=CT;2,45;orange", "BAR=HDL;0,38;orange", "BAR=TG;4,1;rouge",
+                                              "BAR=VLDL;0,82;orange"}));
+    EXPECT_EQ(
+        Utf8(RemarkLines(high, kFrench)),
+        (std::vector<std::string>{
+            "Cholestérol non-HDL : 2,07 g/l",
+            "Cholestérol LDL Martin/Hopkins : non calculable",
+            "Cholestérol LDL Sampson : 1,33 g/l",
+            "Triglycérides au-dessus de 3,40 g/l : le LDL de Friedewald n'est pas fiable.",
+            "Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable.",
+            "Triglycérides de 4,00 g/l ou plus : le LDL de Martin/Hopkins n'est pas calculable.",
+            "Triglycérides au-dessus de 3,50 g/l : la barre LDL du graphique montre le LDL de Planella ; "
+            "sans apolipoprotéine B, elle manque.",
+        }));
+    EXPECT_EQ(cp1252::ToUtf8(ResultValueText(ResultRow("APOB"), high, kFrench)), "non dosée");
+    EXPECT_EQ(cp1252::ToUtf8(ResultValueText(ResultRow("PLANELLA"), high, kFrench)), "non calculable");
+}
+
+// The pages' value rows: the window's and the pages' captions are the output
+// rows' labels, and an empty field prints why, without a unit.
+TEST(ResultTable, ValueRowsPrintWhyAFieldIsEmpty)
+{
+    std::vector<std::string> keys;
+    for (const TValueRow& row : ValueRows())
+        keys.push_back(row.Row().Key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"CT", "HDL", "TG", "APOB", "VLDL", "LDL", "PLANELLA"}));
+    EXPECT_EQ(LabelWithoutMethod(ResultRow("PLANELLA")), "Cholestérol LDL");
+    EXPECT_EQ(LabelWithoutMethod(ResultRow("CT")), "Cholestérol total");
+
+    const LipidFieldTexts texts{"2,15", "0,45", "1,25", "", "0,25", "1,45", ""};
+    const struct {
+        std::size_t row;
+        const char *value, *unit;
+    } cases[] = {{0, "2,15", "g/l"}, {3, "non dosée", ""}, {5, "1,45", "g/l"}, {6, "non calculable", ""}};
+    for (const auto& c : cases) {
+        const TValueRowTexts shown = ValueRowTexts(ValueRows()[c.row], texts);
+        EXPECT_EQ(cp1252::ToUtf8(shown.Value), c.value) << c.row;
+        EXPECT_EQ(shown.Unit, c.unit) << c.row;
+    }
+}
+
 TEST(ResultTable, RemarksOnlyWhenAnAlertApplies)
 {
     EXPECT_TRUE(RemarkLines(EvaluatePanel({215, 45, 125, 95}), kFrench).empty());
@@ -90,6 +151,18 @@ TEST(ResultTable, RemarksOnlyWhenAnAlertApplies)
         "HDL égal ou supérieur au cholestérol total : le bilan est invraisemblable ; vérifiez les valeurs.",
     };
     EXPECT_EQ(Utf8(RemarkLines(EvaluatePanel({150, 150, 100, 100}), kFrench)), implausible);
+
+    // CT 2,21 to 2,40 with TG up to 1,50, and TG 1,51 with CT up to 2,20:
+    // no verdict rule holds, and the remarks say so.
+    for (const TLipidValues& v : {TLipidValues{221, 50, 150, 100}, TLipidValues{240, 50, 100, 100},
+                                  TLipidValues{220, 50, 151, 100}}) {
+        const TPanelResult r = EvaluatePanel(v);
+        EXPECT_EQ(r.Verdict, 0) << v.CT << " " << v.TG;
+        const std::vector<std::string> lines = Utf8(RemarkLines(r, kFrench));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Aucune règle du tableau ne s'applique à ce bilan");
+    }
+    EXPECT_FALSE(EvaluatePanel({241, 50, 150, 100}).Alerted("aucune-regle"));
 }
 
 // The two limits of Friedewald: the alert above 3,40 g/l, the chart's LDL

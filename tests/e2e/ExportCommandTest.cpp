@@ -5,7 +5,9 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -183,6 +185,43 @@ private slots:
         work.reset();
     }
 
+    void theAccessibleTypeWritesTheTaggedArchivalSheet()
+    {
+        Start();
+        // The type chosen stays chosen for the next export of the run.
+        const QStringList names = {QStringLiteral("accessible"), QStringLiteral("encore"),
+                                   QStringLiteral("ordinaire")};
+        for (const QString& name : names) {
+            user = [this, name](QFileDialog& d) {
+                if (name == QLatin1String("accessible")) {
+                    // As the user picks it: the proposed name keeps its ".pdf".
+                    auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    QVERIFY(types);
+                    types->setCurrentIndex(1);
+                    emit types->activated(1);
+                    const QString proposed = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                    QVERIFY2(proposed.endsWith(QLatin1String(".pdf")), qPrintable(proposed));
+                } else if (name == QLatin1String("ordinaire"))
+                    d.selectNameFilter(SheetFileType());
+                Save(d, Typed(name));
+            };
+            Export();
+            QVERIFY(services->Errors.empty());
+        }
+        // Qt keeps the filters trimmed; the list shows them as written.
+        QCOMPARE(seen.Filters,
+                 (QStringList{Utf8("Fichiers Acrobat Format (*.PDF)"), Utf8("PDF/A accessible (*.PDF)")}));
+        for (const QString& name : names) {
+            const QString pdf = Typed(name + QStringLiteral(".pdf"));
+            const QString info = Run(QStringLiteral("pdfinfo"), {pdf}).Out;
+            const bool accessible = name != QLatin1String("ordinaire");
+            QVERIFY2(info.contains(QRegularExpression(accessible ? QStringLiteral("\nTagged: +yes\n")
+                                                                 : QStringLiteral("\nTagged: +no\n"))),
+                     qPrintable(name + info));
+            QCOMPARE(ReadAll(pdf).startsWith("%PDF-1.7\n"), accessible);
+        }
+    }
+
     void exportWritesTheSheetAndLeavesTheClipboard()
     {
         Start();
@@ -197,7 +236,7 @@ private slots:
         QVERIFY(services->Errors.empty());
         QVERIFY(seen.Shown);
         QCOMPARE(seen.Title, Utf8(" Créer un document PDF"));
-        QCOMPARE(seen.Filters.size(), 1);
+        QCOMPARE(seen.Filters.size(), 2);
         QCOMPARE(seen.ShownFilter, Utf8(" Fichiers Acrobat Format (*.PDF)"));
         QCOMPARE(seen.DefaultSuffix, QStringLiteral("pdf"));
         QVERIFY(seen.ConfirmsOverwrite);
@@ -243,6 +282,59 @@ private slots:
         QCOMPARE(Entries(work->path()), QStringList());
         QVERIFY(services->Errors.empty());
         QVERIFY(!form->SheetExport().Sheet.PReport1->DocumentOpen());
+    }
+
+    // A laboratory file's older examination names the file; the line under
+    // the fields then says where the sheet went, for assistive technology too.
+    void anOlderExaminationNamesTheFileAndTheExportIsConfirmed()
+    {
+        Start();
+        EditNOM(form)->setText(QStringLiteral("FONTAINE"));
+        EditPRENOM(form)->setText(Utf8("Gérard"));
+        EditEXAMEN(form)->setText(QStringLiteral("28/12/2026"));
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fontaine.pdf"))); };
+        Export();
+        QCOMPARE(seen.ProposedName, Utf8("FONTAINE Gérard_28 12 2026.pdf"));
+        QVERIFY(QFileInfo::exists(Typed(QStringLiteral("fontaine.pdf"))));
+        TStatusLine* line = StatusLine1(form);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->Confirmation(), Utf8("Fiche enregistrée : fontaine.pdf"));
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(line);
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), line->Confirmation());
+        QCOMPARE(status->text(QAccessible::Description),
+                 QDir::toNativeSeparators(Typed(QStringLiteral("fontaine.pdf"))));
+        // A cancelled export confirms nothing new.
+        user = [](QFileDialog& d) { d.reject(); };
+        line->Confirm(QString(), 0);
+        QTRY_VERIFY(line->Confirmation().isEmpty());
+        Export();
+        QVERIFY(line->Confirmation().isEmpty());
+    }
+
+    // A birth date that cannot be right is named before the dialog opens;
+    // "&Non", the default, writes nothing.
+    void anImpossibleBirthDateIsAskedAboutFirst()
+    {
+        Start();
+        EditNAISSANCE(form)->setText(QStringLiteral("31/02/1980"));
+        user = [](QFileDialog& d) { d.reject(); };
+        services->Answer = mrNo;
+        Export();
+        QCOMPARE(services->Questions,
+                 QStringList{
+                     Utf8("La date de naissance 31/02/1980 n'existe pas.\nExporter la fiche quand même ?")});
+        QCOMPARE(services->Preferred, QList<TModalResult>{mrNo});
+        QVERIFY(!seen.Shown);
+        services->Answer = mrYes;
+        Export();
+        QVERIFY(seen.Shown);
+        // A date that can be right asks nothing.
+        services->Questions.clear();
+        EditNAISSANCE(form)->setText(QStringLiteral("28/02/1980"));
+        Export();
+        QVERIFY(services->Questions.isEmpty());
+        QVERIFY(seen.Shown);
     }
 
     void emptyNamesAndFolderCharactersInTheProposal()
@@ -292,8 +384,9 @@ private slots:
         Export();
         QVERIFY(!seen.Shown);
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans "
-                                                  "aucune police installée pour la fiche."));
+        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) n'est pas dans la "
+                                                  "police de la fiche (Liberation Sans) : la fiche ne peut "
+                                                  "pas l'imprimer."));
     }
 
     void replacingAFileIsAskedFirst()
@@ -431,13 +524,8 @@ private slots:
             {"--ct", "2,60", "--hdl", "0,40", "--tg", "3,80", "--apob", "1,10", "--nom", "DURAND", "--prenom",
              "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
         QCOMPARE(tool.Status, 0);
-        const auto withoutDates = [this](const char* name) {
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(QLatin1String(name))))
-                .replace(date, QStringLiteral("(D:00000000000000)"));
-        };
-        QVERIFY(withoutDates("fenetre.pdf").startsWith(QStringLiteral("%PDF-1.2 ")));
-        QCOMPARE(withoutDates("fenetre.pdf"), withoutDates("outil.pdf"));
+        QVERIFY(ReadAll(Typed(QStringLiteral("fenetre.pdf"))).startsWith("%PDF-1.2 "));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
     }
 
     // A value stepped after "Calculer", then "Exporter" at once: the sheet's
@@ -469,17 +557,12 @@ private slots:
         QVERIFY2(!text.Out.contains(QStringLiteral("0,82")) && !text.Out.contains(QStringLiteral("1,25")),
                  qPrintable(text.Out));
 
-        const auto withoutDates = [this](const QString& name) {
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(name)))
-                .replace(date, QStringLiteral("(D:00000000000000)"));
-        };
         const ToolResult stepped = Run(
             QStringLiteral(VALORIX_SHEET),
             {"--ct", "2,45", "--hdl", "0,38", "--tg", "1", "--apob", "1,20", "--nom", "DURAND", "--prenom",
              "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("pas-outil.pdf")});
         QCOMPARE(stepped.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("pas.pdf")), withoutDates(QStringLiteral("pas-outil.pdf")));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("pas.pdf"))), ReadAll(Typed(QStringLiteral("pas-outil.pdf"))));
 
         QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
         QCOMPARE(EditVLDL(form)->text(), QString());
@@ -494,8 +577,8 @@ private slots:
             Run(QStringLiteral(VALORIX_SHEET), {"--ct", "2,00", "--hdl", "0,50", "--tg", "1,00", "--apob",
                                                 "1,00", "-o", Typed("nouveau-outil.pdf")});
         QCOMPARE(reset.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("nouveau.pdf")),
-                 withoutDates(QStringLiteral("nouveau-outil.pdf")));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("nouveau.pdf"))),
+                 ReadAll(Typed(QStringLiteral("nouveau-outil.pdf"))));
     }
 };
 
@@ -505,6 +588,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    // One moment of writing for the window's sheets and valorix-sheet's,
+    // which are then compared byte for byte.
+    qputenv("SOURCE_DATE_EPOCH", kSourceDateEpoch);
     TApplication app(argc, argv);
     ExportCommandTest test;
     return QTest::qExec(&test, argc, argv);

@@ -55,7 +55,7 @@ private:
     void Export(TSheetExport& command)
     {
         command.Image12Click({owner, ResultChart(), PatientIdentity(), LipidFieldTexts(),
-                              QStringLiteral("DUPONT"), QStringLiteral("Marie")});
+                              QStringLiteral("DUPONT"), QStringLiteral("Marie"), Date()});
     }
 
 private slots:

@@ -16,18 +16,11 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
+// The moment of writing fixed (SOURCE_DATE_EPOCH): sheets written apart
+// compare byte for byte.
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
-    return Run(kTool, arguments, folder, Headless());
-}
-
-// The sheet's bytes with its two dates (the moments of writing) blotted out.
-QByteArray WithoutDates(QByteArray pdf)
-{
-    static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-    QString text = QString::fromLatin1(pdf);
-    text.replace(date, QStringLiteral("(D:XXXXXXXXXXXXXX)"));
-    return text.toLatin1();
+    return Run(kTool, arguments, folder, Reproducible());
 }
 
 // A CSV line as a spreadsheet writes it: a cell with the separator, a quote
@@ -102,8 +95,9 @@ private slots:
             // Separators, quotes and a line break inside cells.
             {Utf8("15/12/2025"), Utf8("1"), Utf8("2"), Utf8("0,5"), Utf8("3"), Utf8("Masculin"), QString(),
              Utf8("Jean; Paul, dit \"Jo\""), Utf8("Le Grand\r\nfils"), QString()},
-            // Nothing but the values: the exam date is today.
-            {QString(), Utf8("1"), Utf8("1"), Utf8("0,50"), Utf8("2,30"), QString(), QString(), QString(),
+            // Nothing but CT, HDL and TG: the exam date is today, the ApoB
+            // one not measured.
+            {QString(), QString(), Utf8("1"), Utf8("0,50"), Utf8("2,30"), QString(), QString(), QString(),
              QString(), QString()},
             {Utf8("15/12/2025"), Utf8("1"), Utf8("4"), Utf8("0,40"), Utf8("2"), QString(), QString(),
              QString(), Utf8("Lefèvre"), QString()},
@@ -160,8 +154,7 @@ private slots:
             const ToolResult single =
                 Sheet(Options(options, rows[i]) + QStringList{QStringLiteral("-o"), reference}, dir.path());
             QCOMPARE(single.Status, 0);
-            QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("out1/") + names[i]))),
-                     WithoutDates(ReadAll(reference)));
+            QCOMPARE(ReadAll(dir.filePath(QStringLiteral("out1/") + names[i])), ReadAll(reference));
         }
 
         // The summary: the input's byte order mark and separator, a line per
@@ -195,10 +188,29 @@ private slots:
             }
             QCOMPARE(summary[i + 1].mid(4), cells);
         }
-        // The second row's alert reaches its cell.
+        // The second row's alert reaches its cell; the fourth has no ApoB.
         const qsizetype alerts = summary[0].indexOf(QStringLiteral("ALERTE"));
         QVERIFY2(summary[2][alerts].startsWith(QStringLiteral("friedewald-tg;")),
                  qPrintable(summary[2][alerts]));
+        QCOMPARE(summary[4][summary[0].indexOf(QStringLiteral("APOB"))], QString());
+        QVERIFY2(summary[4][alerts].startsWith(QStringLiteral("planella-apob;")),
+                 qPrintable(summary[4][alerts]));
+    }
+
+    void withoutAnApobColumnTheApoBIsNotMeasured()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), "ct;hdl;tg;nom\n2,15;0,45;1,25;Roux\n"));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                                    QStringLiteral("--dossier"), QStringLiteral("out")},
+                                   dir.path());
+        QCOMPARE(r.Status, 0);
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
+        QCOMPARE(summary.size(), 2);
+        for (const char* key : {"APOB", "PLANELLA"})
+            QCOMPARE(summary[1][summary[0].indexOf(QLatin1String(key))], QString());
+        QCOMPARE(summary[1][summary[0].indexOf(QStringLiteral("LDL"))], QStringLiteral("1,45"));
     }
 
     void aBadRowNeverStopsTheOthers()
@@ -336,9 +348,8 @@ private slots:
                                QStringLiteral("95"), QStringLiteral("-o"), QStringLiteral("ref.pdf")},
             dir.path());
         QCOMPARE(single.Status, 0);
-        QCOMPARE(WithoutDates(ReadAll(
-                     dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf")))),
-                 WithoutDates(ReadAll(dir.filePath(QStringLiteral("ref.pdf")))));
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf"))),
+                 ReadAll(dir.filePath(QStringLiteral("ref.pdf"))));
     }
 
     void anExistingFileIsReplacedOnlyWhenAsked()
@@ -382,8 +393,8 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << lot
                                << Utf8("le fichier bilans.csv est vide : il lui faut une ligne d'en-tête.");
         QTest::newRow("a required column missing")
-            << QByteArray("ct;hdl;tg;apo b\n2;0,5;1;1\n") << lot
-            << Utf8("la colonne obligatoire « apob » manque dans l'en-tête du fichier bilans.csv.");
+            << QByteArray("ct;h dl;tg;apob\n2;0,5;1;1\n") << lot
+            << Utf8("la colonne obligatoire « hdl » manque dans l'en-tête du fichier bilans.csv.");
         QTest::newRow("a column twice")
             << QByteArray("ct;hdl;tg;apob;HDL\n2;0,5;1;1;1\n") << lot
             << Utf8(

@@ -15,6 +15,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -60,6 +63,19 @@ inline QProcessEnvironment Headless()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
+    return env;
+}
+
+// SOURCE_DATE_EPOCH's moment for files compared byte for byte: 2023-11-14
+// 22:13:20 UTC. The program's own dates (CreationDate, the metadata's, the
+// Bundle's) then say it, whenever they are written.
+inline constexpr const char* kSourceDateEpoch = "1700000000";
+
+// The environment without any display, the moment of writing fixed.
+inline QProcessEnvironment Reproducible()
+{
+    QProcessEnvironment env = Headless();
+    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QLatin1String(kSourceDateEpoch));
     return env;
 }
 
@@ -438,6 +454,41 @@ inline void CheckSheet(const QString& pdf, const QStringList& values, const QStr
                           static_cast<std::size_t>(chart.size()));
     QCOMPARE(picture.Width(), 457);
     QCOMPARE(picture.Height(), 337);
+}
+
+// The file as qpdf's JSON sees it: "obj:N 0 R" and "trailer" entries.
+inline QJsonObject Objects(const QString& pdf)
+{
+    const ToolResult r =
+        Run(QStringLiteral("qpdf"),
+            {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"),
+             QStringLiteral("--json-stream-data=inline"), QStringLiteral("--decode-level=none"), pdf});
+    return QJsonDocument::fromJson(r.Out.toUtf8()).object()[QStringLiteral("qpdf")].toArray()[1].toObject();
+}
+
+inline QJsonObject Value(const QJsonObject& objects, const QString& reference)
+{
+    return objects[QStringLiteral("obj:") + reference].toObject()[QStringLiteral("value")].toObject();
+}
+
+inline QJsonObject Stream(const QJsonObject& objects, const QString& reference)
+{
+    return objects[QStringLiteral("obj:") + reference].toObject()[QStringLiteral("stream")].toObject();
+}
+
+inline QByteArray StreamBytes(const QJsonObject& stream)
+{
+    return QByteArray::fromBase64(stream[QStringLiteral("data")].toString().toLatin1());
+}
+
+// The text between the first `open` and the `close` after it.
+inline QString Between(const QString& text, const QString& open, const QString& close)
+{
+    const qsizetype from = text.indexOf(open);
+    if (from < 0)
+        return {};
+    const qsizetype start = from + open.size();
+    return text.mid(start, text.indexOf(close, start) - start);
 }
 
 }  // namespace sheettest

@@ -47,6 +47,22 @@ private slots:
             << Fixture("mueller.hl7") << Args({"--apob", "0,95", "--unite", "mmol/l", "--tg", "1,50"})
             << QStringLiteral("CT=2,15 HDL=0,45 TG=1,33 APOB=0,95")
             << Args({"MÜLLER-D&JOËL", "Hélène", "07/11/2023"});
+        // The header gives no sex: --sexe does. Every value given again in
+        // mmol/L on a "(B)" line is read once.
+        QTest::newRow("HPRIM Médecin")
+            << Fixture("martin.hpm") << Args({"--sexe", "Féminin"})
+            << QStringLiteral("CT=2,31 HDL=0,48 TG=1,30 APOB=1,08")
+            << Args({"MARTIN", "Françoise", "14/09/1958", "15/03/2024", "Féminin"});
+        QTest::newRow("HPRIM Médecin, the first of two reports")
+            << Fixture("deux-bilans.hpm") << Args({"--panneau", "1"})
+            << QStringLiteral("CT=1,88 HDL=0,61 TG=0,92 APOB=0,84")
+            << Args({"BERTHELOT", "Anne", "03/03/1972", "16/03/2024"});
+        // No ApoB in the file: the sheet says "non dosée", and why Planella
+        // is missing.
+        QTest::newRow("HL7 v2 without ApoB")
+            << Fixture("mueller.hl7") << QStringList() << QStringLiteral("CT=2,15 HDL=0,45 TG=1,25 APOB=")
+            << Args({"MÜLLER-D&JOËL", "non dosée", "non calculable",
+                     "Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable."});
         QTest::newRow("FHIR, name and date replaced")
             << Fixture("dupont-bundle.json") << Args({"--nom", "Durand", "--examen", "05/03/2011"})
             << QStringLiteral("CT=2,44 HDL=0,50 TG=1,15 APOB=1,31")
@@ -115,16 +131,31 @@ private slots:
         QTest::newRow("several panels")
             << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --import n'en lit "
-                   "qu'un, "
-                   "--lot en fait une fiche chacun :\n"
+                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --panneau N "
+                   "choisit celui de numéro N, --lot en fait une fiche chacun :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
                    "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
-        QTest::newRow("no ApoB")
-            << ReadAll(Fixture("mueller.hl7")) << QStringList()
+        QTest::newRow("HPRIM Médecin of text alone")
+            << ReadAll(Fixture("leroux-texte.hpr")) << QStringList()
             << Utf8(
-                   "valorix-sheet : --import : le fichier ne donne pas l'apolipoprotéine B ; "
-                   "donnez sa valeur avec --apob.\n");
+                   "valorix-sheet : --import : fichier de laboratoire « lab » : ce fichier HPRIM Médecin ne "
+                   "contient que le compte rendu en texte, sans partie structurée (****LAB****) : ses "
+                   "résultats ne peuvent pas être lus ; saisissez les valeurs.\n");
+        QTest::newRow("no such panel")
+            << twoPatients << Args({"--panneau", "3"})
+            << Utf8(
+                   "valorix-sheet : --panneau : le fichier « lab » n'a pas de bilan 3 ; ses bilans :\n"
+                   "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
+                   "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
+        QTest::newRow("no HDL")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||BLANC^Lucie||19800202|F\r"
+                   "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+                   "OBX|2|NM|2571-8^TG^LN||1.10|g/L|||||F\r")
+            << QStringList()
+            << Utf8(
+                   "valorix-sheet : --import : le fichier ne donne pas le cholestérol HDL ; "
+                   "donnez sa valeur avec --hdl.\n");
         QTest::newRow("censored")
             << QByteArray(
                    "H|~^\\&|F||L|ORU\rP|1|||||X~Y\rOBR|1|||B|||20240101\r"
@@ -139,7 +170,7 @@ private slots:
             << Utf8(
                    "valorix-sheet : --import : fichier de laboratoire « lab » : ce "
                    "fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 "
-                   "v2, ni un fichier HPRIM Santé.\n");
+                   "v2, ni un fichier HPRIM Santé, ni un fichier HPRIM Médecin.\n");
         // What the file gives is named as the file's, not as an option the
         // command line never had.
         QTest::newRow("a name no font shows")
@@ -149,8 +180,9 @@ private slots:
                    "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r")
             << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) ne figure dans aucune "
-                   "police installée pour la fiche.\n");
+                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) n'est pas dans la police "
+                   "de "
+                   "la fiche (Liberation Sans) : la fiche ne peut pas l'imprimer.\n");
         QTest::newRow("born after the collection")
             << QByteArray(
                    "H|~^\\&|F||L|ORU\rP|1||||ROUX~Lea||20300101|F\rOBR|1|||B|||20240101\r"
@@ -172,7 +204,7 @@ private slots:
         QTest::newRow("many panels") << many << QStringList()
                                      << Utf8(
                                             "valorix-sheet : --import : le fichier « lab » contient 60 "
-                                            "bilans ; --import n'en lit qu'un, "
+                                            "bilans ; --panneau N choisit celui de numéro N, "
                                             "--lot en fait une fiche chacun :") +
                                             listed + Utf8("\n  ... et 10 autres.\n");
         // A result still to come is named as such; a day the file lacks is
@@ -229,21 +261,27 @@ private slots:
                          "OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r"
                          "OBX|4|NM|1884-6^ApoB^LN||90|mg/dL|||||F\r"
                          "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|2|P|2.3\rPID|1||12||NOIR^Marc||19750303|M\r"
-                         "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r"));
+                         "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r"
+                         "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|3|P|2.3\rPID|1||13||ROUX^Emma||19700404|F\r"
+                         "OBR|1|||L|||20240107\rOBX|1|NM|2093-3^CT^LN||2.20|g/L|||||F\r"
+                         "OBX|2|NM|2085-9^HDL^LN||0.55|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.00|g/L|||||F\r"));
         const ToolResult r =
             Run(kTool,
                 {QStringLiteral("--lot"), QStringLiteral("lot.hl7"), QStringLiteral("--dossier"),
                  QStringLiteral("fiches"), QStringLiteral("--fhir")},
                 dir.path());
         // The second panel lacks three values: its row only is refused,
-        // naming them.
+        // named by its number in the file and its patient, with what it
+        // lacks. The third has no ApoB, which makes a sheet with an ApoB
+        // "non dosée".
         QCOMPARE(r.Status, 3);
-        QVERIFY2(
-            r.Err.contains(Utf8("ligne 3 : le fichier ne donne pas le cholestérol HDL, les triglycérides, "
-                                "l'apolipoprotéine B pour ce bilan.")),
-            qPrintable(r.Err));
+        QVERIFY2(r.Err.contains(
+                     Utf8("valorix-sheet : bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du "
+                          "06/01/2024 : le fichier ne donne pas le cholestérol HDL, les triglycérides")),
+                 qPrintable(r.Err));
         const QStringList files = Entries(dir.filePath(QStringLiteral("fiches")));
-        QCOMPARE(files.size(), 3);
+        QCOMPARE(files.size(), 5);
+        QVERIFY2(files.contains(QStringLiteral("ROUX Emma_07 01 2024.pdf")), qPrintable(files.join(u' ')));
         const QString json =
             dir.filePath(QStringLiteral("fiches/") + files.filter(QStringLiteral(".json")).value(0));
         // The name carries the panel's own examination date (its collection day).
@@ -261,8 +299,7 @@ private slots:
     void aLaboratoryFileOnStandardInput()
     {
         // --lot - reads a laboratory file from a pipe as it does from a
-        // file; a line break written in a name (\X0A\) is a blank, and the
-        // rows keep their line numbers.
+        // file; a line break written in a name (\X0A\) is a blank.
         QTemporaryDir dir;
         QVERIFY(
             WriteAll(dir.filePath(QStringLiteral("lot.hl7")),
@@ -277,9 +314,10 @@ private slots:
             {QStringLiteral("-c"), QStringLiteral("cat lot.hl7 | \"$0\" --lot - --dossier fiches"), kTool},
             dir.path());
         QCOMPARE(r.Status, 3);
-        QVERIFY2(r.Err.contains(Utf8("ligne 3 : le fichier ne donne pas le cholestérol HDL (en attente), les "
-                                     "triglycérides, l'apolipoprotéine B pour ce bilan.")),
-                 qPrintable(r.Err));
+        QVERIFY2(
+            r.Err.contains(Utf8("bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du 06/01/2024 : le "
+                                "fichier ne donne pas le cholestérol HDL (en attente), les triglycérides.")),
+            qPrintable(r.Err));
         QCOMPARE(
             Entries(dir.filePath(QStringLiteral("fiches"))),
             (QStringList{QStringLiteral("DU PONT Marie_05 01 2024.pdf"), QStringLiteral("synthese.csv")}));

@@ -1,5 +1,5 @@
 // Names in any Latin, Greek or Cyrillic letter on the result sheet, the
-// texts the sheet refuses, and the archival (PDF/A-2b) sheet, through
+// texts the sheet refuses, and the archival (PDF/A-2a) sheet, through
 // valorix-sheet and checked by real PDF readers.
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,31 +41,6 @@ QByteArray Positions(const QString& pdf)
     return lines;
 }
 
-// The file as qpdf's JSON sees it: "obj:N 0 R" and "trailer" entries.
-QJsonObject Objects(const QString& pdf)
-{
-    const ToolResult r =
-        Run(QStringLiteral("qpdf"),
-            {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"),
-             QStringLiteral("--json-stream-data=inline"), QStringLiteral("--decode-level=none"), pdf});
-    return QJsonDocument::fromJson(r.Out.toUtf8()).object()[QStringLiteral("qpdf")].toArray()[1].toObject();
-}
-
-QJsonObject Value(const QJsonObject& objects, const QString& reference)
-{
-    return objects[QStringLiteral("obj:") + reference].toObject()[QStringLiteral("value")].toObject();
-}
-
-QJsonObject Stream(const QJsonObject& objects, const QString& reference)
-{
-    return objects[QStringLiteral("obj:") + reference].toObject()[QStringLiteral("stream")].toObject();
-}
-
-QByteArray StreamBytes(const QJsonObject& stream)
-{
-    return QByteArray::fromBase64(stream[QStringLiteral("data")].toString().toLatin1());
-}
-
 // "D:20251215103000+01'00'" as XMP writes it.
 QString XmpForm(QString date)
 {
@@ -74,15 +49,6 @@ QString XmpForm(QString date)
                   u':' + date.mid(10, 2) + u':' + date.mid(12, 2);
     const QString zone = date.mid(14);
     return zone == QLatin1String("Z") ? xmp + zone : xmp + zone.left(3) + u':' + zone.mid(4, 2);
-}
-
-QString Between(const QString& text, const QString& open, const QString& close)
-{
-    const qsizetype from = text.indexOf(open);
-    if (from < 0)
-        return {};
-    const qsizetype start = from + open.size();
-    return text.mid(start, text.indexOf(close, start) - start);
 }
 
 }  // namespace
@@ -162,7 +128,9 @@ private slots:
         QTest::addColumn<QByteArray>("option");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("message");
-        const QString missing = Utf8("ne figure dans aucune police installée pour la fiche.");
+        const QString missing = Utf8(
+            "n'est pas dans la police de la fiche (Liberation Sans) : la fiche ne peut pas "
+            "l'imprimer.");
         const QString shaped = Utf8("demande une mise en forme des lettres");
         QTest::newRow("CJK") << QByteArray("--nom") << QByteArray("\xE6\x9D\x8E")
                              << Utf8("--nom : le caractère « 李 » (U+674E) ") + missing;
@@ -224,7 +192,7 @@ private slots:
                  QStringLiteral("out"), QStringLiteral("--pdfa")},
                 dir.path(), Headless());
         QCOMPARE(r.Status, 3);
-        QVERIFY2(r.Err.contains(Utf8("ligne 3, colonne Nom : le caractère « 李 » (U+674E) ne figure")),
+        QVERIFY2(r.Err.contains(Utf8("ligne 3, colonne Nom : le caractère « 李 » (U+674E) n'est pas dans")),
                  qPrintable(r.Err));
         QVERIFY2(r.Err.contains(Utf8("ligne 4, colonne Nom : le caractère « ع » (U+0639) demande")),
                  qPrintable(r.Err));
@@ -241,14 +209,14 @@ private slots:
                  qPrintable(fonts));
     }
 
-    void theArchivalSheetMeetsPdfA2b_data()
+    void theArchivalSheetMeetsPdfA2a_data()
     {
         QTest::addColumn<QString>("chart");
         QTest::newRow("picture") << QStringLiteral("image");
         QTest::newRow("vectors") << QStringLiteral("vectoriel");
     }
 
-    void theArchivalSheetMeetsPdfA2b()
+    void theArchivalSheetMeetsPdfA2a()
     {
         QFETCH(QString, chart);
         QTemporaryDir dir;
@@ -288,7 +256,7 @@ private slots:
         QVERIFY(!metadataDict.contains(QStringLiteral("/Filter")));
         const QString xmp = QString::fromUtf8(StreamBytes(metadata));
         QVERIFY2(xmp.contains(QStringLiteral("<pdfaid:part>2</pdfaid:part>")), qPrintable(xmp));
-        QVERIFY(xmp.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")));
+        QVERIFY(xmp.contains(QStringLiteral("<pdfaid:conformance>A</pdfaid:conformance>")));
         // ... agreeing with the information dictionary, which holds only
         // what it can say (no empty texts), with dates in a time zone.
         QCOMPARE(Between(xmp, QStringLiteral("<pdf:Producer>"), QStringLiteral("<")),
@@ -299,8 +267,12 @@ private slots:
                  XmpForm(info[QStringLiteral("/ModDate")].toString()));
         QVERIFY(info[QStringLiteral("/ModDate")].toString().contains(
             QRegularExpression(QStringLiteral("^u:D:\\d{14}(Z|[+-]\\d\\d'\\d\\d')$"))));
-        for (const char* key : {"/Title", "/Author", "/Subject", "/Keywords", "/Creator"})
+        for (const char* key : {"/Author", "/Subject", "/Keywords", "/Creator"})
             QVERIFY2(!info.contains(QLatin1String(key)), key);
+        // The title names the patient in whatever script the name is written.
+        QCOMPARE(info[QStringLiteral("/Title")].toString(), Utf8("u:Evaluer le LDL cholestérol - ЖАННА Zoé"));
+        QCOMPARE(Between(xmp, QStringLiteral("<rdf:li xml:lang=\"x-default\">"), QStringLiteral("<")),
+                 Utf8("Evaluer le LDL cholestérol - ЖАННА Zoé"));
 
         // Output intent: GTS_PDFA1 with an RGB ICC profile.
         const QJsonArray intents = catalog[QStringLiteral("/OutputIntents")].toArray();

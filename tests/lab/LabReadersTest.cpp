@@ -176,7 +176,7 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
          "entered-in-error ») ; ses résultats ne peuvent pas servir."},
         {"another kind of file", QByteArray("%PDF-1.4\n1 0 obj\n"),
          "ce fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 v2, ni un fichier HPRIM "
-         "Santé."},
+         "Santé, ni un fichier HPRIM Médecin."},
         {"JSON that is no FHIR", QByteArray(R"({"ct": 2.1})"),
          "ce fichier JSON n'est pas une ressource FHIR (pas de « resourceType »)."},
         {"broken JSON", QByteArray(R"({"resourceType": "Bundle", )"),

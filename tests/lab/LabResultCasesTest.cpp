@@ -103,6 +103,22 @@ QByteArray FhirFile(const std::vector<TResult>& results)
         .toUtf8();
 }
 
+QByteArray HprimMedecinFile(const std::vector<TResult>& results)
+{
+    QString f = QStringLiteral(
+        "PAT0077\r\nDURAND\r\nPaul\r\n12 rue des Lilas\r\n\r\n75011 PARIS\r\n01/01/1970\r\n"
+        "\r\n24010201\r\n02/01/2024\r\nLAB042 LABORATOIRE DU CENTRE\r\nMED99 DR MARTIN\r\n"
+        "      BILAN LIPIDIQUE\r\n\r\n****LAB****\r\n");
+    int n = 0;
+    for (const TResult& r : results)
+        f += QStringLiteral("RES|%1|LIP%2|N|%3|%4|||N|%5\r\n")
+                 .arg(QString::fromUtf8(r.label))
+                 .arg(++n)
+                 .arg(QString::fromUtf8(r.value), QString::fromUtf8(r.unit), QString::fromUtf8(r.status));
+    f += QStringLiteral("****FIN****\r\n****FINFICHIER****\r\n");
+    return QByteArray::fromStdString(cp1252::FromUtf8(f.toStdString()));
+}
+
 struct TFormat {
     const char* Name;  // TLabFile::Kind
     QByteArray (*File)(const std::vector<TResult>& results);
@@ -112,6 +128,7 @@ const TFormat kFormats[] = {
     {"HL7 v2", Hl7File, true},
     {"HPRIM Santé", HprimFile, true},
     {"FHIR R4", FhirFile, true},
+    {"HPRIM Médecin", HprimMedecinFile, false},
 };
 
 // What a file gives, in the words of the tables below: "HDL 0,45" for

@@ -14,6 +14,9 @@ using pdftest::Saved;
 
 namespace {
 
+// The embedded fonts' names, known to every document of these tests.
+const bool kRegistered = (RegisterEmbeddedFontClasses(), true);
+
 // A document of one page that shows `text` in the font of that name.
 std::string Showing(TPdfDoc& doc, const std::string& font, const std::string& text, bool archival = false)
 {
@@ -201,6 +204,26 @@ TEST(PdfEmbeddedFont, TheSubsetNameFollowsTheGlyphsShown)
     const std::string first = name(Showing(doc, "Sans-Embedded", "\xC5\x81ukasz"));
     EXPECT_EQ(name(Showing(doc, "Sans-Embedded", "\xC5\x81ukasz")), first);
     EXPECT_NE(name(Showing(doc, "Sans-Embedded", "\xC5\x81ukas")), first);
+}
+
+TEST(PdfEmbeddedFont, ASubsetIsTheSameFileHoweverManyWereCutBefore)
+{
+    // A process that cuts many subsets keeps the last ones and cuts the
+    // later ones from a face prepared for it: the same glyphs must still
+    // give the same font file, byte for byte, as the first subset did.
+    TPdfDoc doc;
+    const auto fontFile = [](const std::string& file) {
+        const std::string descriptor = file.substr(file.find("/FontFile2 "));
+        return StreamData(Object(file, Reference(descriptor, "FontFile2")));
+    };
+    const std::string name = "\xC5\x81ukasz \xCE\xA9";
+    const std::string first = fontFile(Showing(doc, "Sans-Embedded", name));
+    ASSERT_FALSE(first.empty());
+    // Enough other glyph sets that the first is cut again, from the
+    // prepared face.
+    for (int i = 0; i < 80; ++i)
+        (void)Showing(doc, "Sans-Embedded", "\xC5\x81" + std::to_string(i * 37));
+    EXPECT_EQ(fontFile(Showing(doc, "Sans-Embedded", name)), first);
 }
 
 TEST(PdfArchive, DatesTakeTheirZoneAndTheXmpForm)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PdfTestSupport.h"
+#include "pdf/PdfFontMetrics.h"
 #include "pdf/PdfRegistry.h"
 
 using pdftest::Written;
@@ -52,9 +53,11 @@ TEST(PdfFonts, EachNameBuildsItsDictionary)
                   std::string("<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/Encoding /WinAnsiEncoding\r\n"
                               "/FirstChar 32\r\n/LastChar 255\r\n/BaseFont /") +
                       base + "\r\n/Name /F" + std::to_string(n++) + "\r\n>>");
-        // The widths are kept for measuring, not written.
-        ASSERT_NE(font->Dictionary()->FindArray("Widths"), nullptr);
-        EXPECT_EQ(font->Dictionary()->FindArray("Widths")->Count(), 224u);
+        // The widths measure, from code 32 on, without being written.
+        const auto* table = StandardFontWidths(base);
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(font->WidthTable(), nullptr);
+        EXPECT_TRUE(std::equal(table->begin(), table->end(), font->WidthTable()->begin() + 32)) << name;
     }
 }
 
