@@ -52,7 +52,8 @@ TLabCharset GuessedCharset(const QByteArray& text, bool utf8Mark)
     constexpr qsizetype kPiece = 65536;
     for (qsizetype at = 0; at < text.size() && !utf8.hasError();) {
         qsizetype end = std::min(at + kPiece, text.size());
-        for (int back = 0; back < 3 && end < text.size() && end > at + 1 && (text[end] & 0xC0) == 0x80; ++back)
+        for (int back = 0; back < 3 && end < text.size() && end > at + 1 && (text[end] & 0xC0) == 0x80;
+             ++back)
             --end;
         (void)QString(utf8(QByteArrayView(text).sliced(at, end - at)));
         at = end;
