@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/LabImport.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -54,33 +54,19 @@ void Drop(QWidget* target, const QString& path)
 
 }  // namespace
 
-class LabImportTest : public QObject {
+class LabImportTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     TLabImport* import = nullptr;
 
-    void Start()
+    void BeforeShow() override
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
         import = form->findChild<TLabImport*>(QStringLiteral("LabImport"));
         QVERIFY(import);
     }
 
 private slots:
-    void init() { services = std::make_unique<TRecordingServices>(App()); }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
-    }
 
     void opensEachFormatAndCalculates_data()
     {
