@@ -165,6 +165,7 @@ void SetFieldText(QWidget* field, const QString& text)
 // a caption that does not react. The picture is a button for the keyboard
 // and for assistive technology too; its keys run it from anywhere in the
 // window, and its tooltip names them.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the commands' table, which give every field
 struct TWindowCommand {
     TImage* TForm1::*Image;
     const char* Name;

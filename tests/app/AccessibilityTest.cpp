@@ -2,16 +2,14 @@
 // accessibility tree (Qt's QAccessible interfaces, which the desktop's
 // AT-SPI bridge serves), the Tab order, and every command run without the
 // mouse.
-#include <memory>
-
 #include <QAccessible>
 #include <QFileDialog>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolTip>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -57,21 +55,16 @@ QAccessibleInterface* One(QWidget* window, const QString& name)
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     int saveDialogs = 0;
 
-    void Start()
+    // The window shown and active, as on a desktop.
+    void StartActive()
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        Start();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -84,18 +77,12 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
+        TWindowTest::init();
         saveDialogs = 0;
         App().Services().RunSaveDialog = [this](QFileDialog&) {
             ++saveDialogs;
             return false;
         };
-    }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
     }
 
     void commandsArePressableNamedButtons_data()
@@ -122,7 +109,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, keys);
-        Start();
+        StartActive();
         QAccessibleInterface* command = One(form, caption);
         QVERIFY(command);
         QCOMPARE(command->role(), QAccessible::Button);
@@ -146,7 +133,7 @@ private slots:
 
     void pressingNouveauThroughItsInterfaceResets()
     {
-        Start();
+        StartActive();
         One(form, QStringLiteral("Nouveau"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
@@ -156,7 +143,7 @@ private slots:
 
     void fieldsCarryTheirCaptionsAndUnits()
     {
-        Start();
+        StartActive();
         const std::pair<const char*, QAccessible::Role> fields[] = {
             {"Nom", QAccessible::EditableText},
             {"Prénom", QAccessible::EditableText},
@@ -212,7 +199,7 @@ private slots:
 
     void theChartIsNamedByItsVerdict()
     {
-        Start();
+        StartActive();
         QAccessibleInterface* chart = One(form, Utf8("Graphique : Bilan lipidique normal"));
         QVERIFY(chart);
         QCOMPARE(chart->role(), QAccessible::Chart);
@@ -231,7 +218,7 @@ private slots:
 
     void anImpossibleBirthDateSaysSoAndWhy()
     {
-        Start();
+        StartActive();
         EditNAISSANCE(form)->setText(QStringLiteral("31/02/1980"));
         QAccessibleInterface* birth = QAccessible::queryAccessibleInterface(EditNAISSANCE(form));
         QVERIFY(birth->text(QAccessible::Name).startsWith(Utf8("Date de naissance")));
@@ -246,7 +233,7 @@ private slots:
     // the chart, the commands and the mail link, and back to "Nom".
     void tabReachesEveryControlInScreenOrder()
     {
-        Start();
+        StartActive();
         const QList<QWidget*> order = {EditNOM(form),
                                        EditPRENOM(form),
                                        EditNAISSANCE(form),
@@ -280,7 +267,7 @@ private slots:
     // space bar on its picture.
     void everyCommandRunsFromTheKeyboard()
     {
-        Start();
+        StartActive();
         const auto tabTo = [this](QWidget* target) {
             for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
                 Key(Qt::Key_Tab);
@@ -360,7 +347,7 @@ private slots:
     // Shift+F1 shows the estimates from anywhere; Escape takes them away.
     void theEstimatesShowFromTheKeyboard()
     {
-        Start();
+        StartActive();
         EditCT(form)->setFocus();
         Key(Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
