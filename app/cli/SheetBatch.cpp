@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,10 +146,24 @@ struct TSave {
     std::string Fhir;   // --fhir: the FHIR Bundle beside it
 };
 
+// The processors this process may run on (taskset, a container's CPU set),
+// not the machine's.
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, QThread::idealThreadCount());
+}
+
+// One task per available core, and no more whatever --taches asks: a task
+// beyond the cores adds no speed (each makes sheets on a processor), only a
+// page template, savers and sheets in flight.
 int Tasks(const TSheetBatchRequest& request)
 {
-    return std::min(kMaxWorkers,
-                    request.Tasks > 0 ? request.Tasks : std::max(1, QThread::idealThreadCount()));
+    const int cores = AvailableCores();
+    return std::min({kMaxWorkers, cores, request.Tasks > 0 ? request.Tasks : cores});
 }
 
 // The savers mostly wait for the disk (each file reaches it before its

@@ -447,8 +447,11 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
                                  kRemarksWidth, kRemarksLineHeight + 4);
                 remarks_.push_back(label);
             }
+            // The lines are Windows-1252 and print in Arial: measured as they
+            // are, with no conversion per word.
             TPRLabel& measure = *remarks_[printed.size()];
-            SetLabelText(measure, cp1252::ToUtf8(longer));
+            measure.SetFontName(fnArial);
+            measure.SetCaption(longer);
             if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                 printed.push_back(current);
                 remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
