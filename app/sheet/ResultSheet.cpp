@@ -537,8 +537,11 @@ std::string TResultSheet::Compose(const std::string& path)
             doc.GetInfo()->SetTitleText(title_);
         }
         PReport1->PrintPage(*PRPage1);
+        // About the size of the last sheet, which the next one mostly is.
         TPdfMemoryStream bytes;
+        bytes.Reserve(lastSize_ + lastSize_ / 8);
         PReport1->Document()->SaveToStream(bytes);
+        lastSize_ = static_cast<std::size_t>(bytes.Size());
         PReport1->DiscardDocument();
         return bytes.Take();
     });
