@@ -302,6 +302,12 @@ std::string RealToString(double number)
 {
     if (!std::isfinite(number) || number == 0)
         return "0";
+    // A whole number of at most fifteen digits is its digits.
+    if (std::abs(number) < 1e15 && number == std::trunc(number)) {
+        char whole[24];
+        const auto end = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(number)).ptr;
+        return std::string(whole, end);
+    }
     // Fifteen significant digits in scientific form, then laid out without
     // an exponent: a PDF number has none. In buffers of the stack: a file
     // writes many of them.
