@@ -327,7 +327,8 @@ std::string RealToString(double number)
         --count;
 
     std::string out;
-    out.reserve(static_cast<std::size_t>(count + (exponent < 0 ? -exponent + 2 : exponent + 2)));
+    const int length = count + (exponent < 0 ? -exponent + 2 : exponent + 2);
+    out.reserve(static_cast<std::size_t>(length));
     if (negative)
         out += '-';
     const std::string_view all(digits, static_cast<std::size_t>(count));
