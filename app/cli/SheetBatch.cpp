@@ -105,10 +105,13 @@ QString FailureMessage()
 
 // Threads saving the files, for each one making sheets: enough that the
 // files waiting for the disk never hold the workers back; at most so many.
-// The file system commits the flushes that wait together in one journal
-// commit, so the more files wait at once, the fewer commits a run costs:
-// 16 savers a task write 10,000 sheets 12-18 % faster than 4 did, for
-// about 8 MB more at 4 tasks.
+// A batch waits for its flushes far more than it computes, and flushes that
+// wait together are done together (one journal commit with a journal, one
+// flush of the disk's cache without): on ext4 with and without a journal,
+// 10,000 sheets at 4 tasks went 1.8-2.2 times faster (vector chart) and
+// 1.4-2.3 times (image chart) with 16 savers a task than with 4, and 8 lay
+// between; 32 a task were faster in two of those four cases, slower in the
+// other two, and took 11 MB more.
 constexpr int kSaversPerTask = 16;
 // Whatever --taches asks for, at most so many workers and savers: each
 // worker keeps a page template and the sheets in flight are bounded by the
