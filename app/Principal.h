@@ -156,6 +156,7 @@ private:
     TImage* Image10;
     TImage* Image5;
     TImage* ImageQuitter;
+    QLabel* LabelNoRule;  // over the chart's title while no verdict rule holds
     QLabel* LabelCredit;
     TLinkLabel* LinkMail;
     // Under the fields: what a laboratory file left out, and for a while

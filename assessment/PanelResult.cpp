@@ -1,5 +1,7 @@
 #include "assessment/PanelResult.h"
 
+#include <stdexcept>
+
 #include "assessment/Decimal.h"
 #include "assessment/LdlEstimates.h"
 #include "assessment/Verdict.h"
@@ -26,6 +28,9 @@ constexpr TAlertRow kAlertRows[] = {
     {"hdl-superieur", 0,
      "HDL égal ou supérieur au cholestérol total : le bilan est invraisemblable ; vérifiez les valeurs.",
      false, [](const TPanelResult& r) { return r.Measured.HDL >= r.Measured.CT; }},
+    // The chart's title stays empty then; this says why.
+    {"aucune-regle", 0, "Aucune règle du tableau ne s'applique à ce bilan", false,
+     [](const TPanelResult& r) { return r.Verdict == 0; }},
 };
 
 }  // namespace
@@ -57,6 +62,14 @@ std::optional<TLipidValues> LipidValuesOf(const LipidFieldTexts& texts, const Fo
 std::span<const TAlertRow> AlertRows()
 {
     return kAlertRows;
+}
+
+const TAlertRow& FindAlert(std::string_view code)
+{
+    for (const TAlertRow& alert : kAlertRows)
+        if (alert.Code == code)
+            return alert;
+    throw std::out_of_range("no alert " + std::string(code));
 }
 
 std::string AlertSentence(const TAlertRow& alert)
@@ -92,7 +105,7 @@ bool TPanelResult::Alerted(std::string_view code) const
 bool TPanelResult::FriedewaldDoubtful() const
 {
     for (const TAlertRow* alert : Alerts)
-        if (alert->Friedewald)
+        if (alert->DoubtsFriedewald)
             return true;
     return false;
 }

@@ -43,18 +43,20 @@ struct TPanelResult;
 
 // One alert: its code, the limit its sentence names (mg/dl of TG, or 0
 // when it names none), the sentence with "%s" where the limit goes (UTF-8),
-// whether it puts the window's warning sign beside the Friedewald LDL, and
-// the rule that raises it.
+// whether it doubts the Friedewald LDL (the window then puts its warning
+// sign beside that field), and the rule that raises it.
 struct TAlertRow {
     const char* Code;
     long Limit;
     const char* Pattern;
-    bool Friedewald;
+    bool DoubtsFriedewald;
     bool (*Applies)(const TPanelResult& result);
 };
 
 // The alerts in the order they are listed.
 std::span<const TAlertRow> AlertRows();
+// The alert of that code; std::out_of_range for an unknown code.
+const TAlertRow& FindAlert(std::string_view code);
 
 // The alert's sentence, the limit written in g/l with a decimal comma
 // (Windows-1252): "Triglycérides au-dessus de 3,40 g/l : ...".

@@ -52,14 +52,15 @@ const TResultRow kResultRows[] = {
     {VALORIX_MEASURED(TG), VALORIX_HUNDREDTHS(Measured.TG)},
     {VALORIX_MEASURED(ApoB), VALORIX_HUNDREDTHS(Measured.ApoB)},
     {"VLDL", "Cholestérol VLDL", "", "g/l", 2, LoincCode(TLoincMeaning::Vldl), rkDerived, kNone,
-     VALORIX_HUNDREDTHS(VLDL)},
+     VALORIX_HUNDREDTHS(VLDL), "TG"},
     {"LDL", "Cholestérol LDL Friedewald", "Friedewald", "g/l", 2, LoincCode(TLoincMeaning::LdlFriedewald),
-     rkDerived, rsLdlTable, VALORIX_HUNDREDTHS(Friedewald)},
+     rkDerived, rsLdlTable, VALORIX_HUNDREDTHS(Friedewald), "CT HDL TG"},
     {"PLANELLA", "Cholestérol LDL Planella", "Planella", "g/l", 2, "", rkDerived, rsLdlTable,
      [](const TPanelResult& r) { return r.Planella; },
      [](const TPanelResult& r, const FormatSettings& fs) {
          return One(r.Planella ? FormatFloat("0.00", *r.Planella, fs) : std::string());
-     }},
+     },
+     "CT TG APOB"},
     {"VERDICT", "Verdict", "", "", 0, "", rkVerdict, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) { return One(VerdictText(r.Verdict)); }},
     {"BAR", "Barres du graphique", "", "", 0, "", rkBars, kNone, NoValue,
@@ -73,11 +74,11 @@ const TResultRow kResultRows[] = {
          return texts;
      }},
     {"NONHDL", "Cholestérol non-HDL", "", "g/l", 2, LoincCode(TLoincMeaning::NonHdl), rkDerived,
-     rsHeadline | rsRemarks, VALORIX_HUNDREDTHS(NonHDL)},
+     rsHeadline | rsRemarks, VALORIX_HUNDREDTHS(NonHDL), "CT HDL"},
     {"MARTIN", "Cholestérol LDL Martin/Hopkins", "Martin/Hopkins", "g/l", 2, "", rkDerived,
-     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin)},
+     rsLdlTable | rsRemarks, VALORIX_HUNDREDTHS(Martin), "CT HDL TG"},
     {"SAMPSON", "Cholestérol LDL Sampson", "Sampson", "g/l", 2, "", rkDerived, rsLdlTable | rsRemarks,
-     VALORIX_HUNDREDTHS(Sampson)},
+     VALORIX_HUNDREDTHS(Sampson), "CT HDL TG"},
     {"ALERTE", "Alertes", "", "", 0, "", rkAlerts, kNone, NoValue,
      [](const TPanelResult& r, const FormatSettings&) {
          // Code; sentence.

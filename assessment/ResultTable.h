@@ -30,7 +30,8 @@ enum TResultShown : unsigned {
     rsRemarks = 4,   // under "Remarques" when an alert applies
 };
 
-struct TResultRow {
+// An aggregate: each row of the table gives every field but From.
+struct TResultRow {      // NOLINT(cppcoreguidelines-pro-type-member-init)
     const char* Key;     // "CT", "MARTIN": the result line's key and the summary's column
     const char* Label;   // French (UTF-8): "Cholestérol LDL Martin/Hopkins"
     const char* Method;  // an LDL estimate's name ("Sampson"); "" for others
@@ -45,6 +46,9 @@ struct TResultRow {
     // The row's texts (Windows-1252): one for a value (empty when not
     // calculable) and for the verdict; one per bar or alert.
     std::vector<std::string> (*Texts)(const TPanelResult& result, const FormatSettings& fs);
+    // A derived row's formula uses these measured rows, by key, separated
+    // by blanks ("CT HDL TG"); "" for any other row.
+    const char* From = "";
 };
 
 // Every row, in the order of the result lines.

@@ -30,9 +30,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The libraries come from the binaries (dpkg-shlibdeps); what the program
 # loads at run time without linking it is named here: the Liberation fonts
-# that stand in for Arial, Qt's French texts and its platform plugins.
+# that stand in for Arial (Liberation 2: fonts-liberation from Debian 13 on,
+# fonts-liberation2 on Debian 12, whose fonts-liberation is 1.x), Qt's
+# French texts and its platform plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, icc-profiles-free, qt6-translations-l10n, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation (>= 1:2) | fonts-liberation2, icc-profiles-free, qt6-translations-l10n, qt6-qpa-plugins")
 # Wayland sessions, the web and mail links of the About box, the scripts
 # Liberation Sans lacks in the windows, printing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils, fonts-dejavu-core")

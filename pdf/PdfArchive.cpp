@@ -1,7 +1,6 @@
 #include "pdf/PdfArchive.h"
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "pdf/PdfTypes.h"
 #include "pdf/PdfXref.h"
 #include "platform/Cp1252.h"
+#include "platform/DateTime.h"
 
 namespace {
 
@@ -173,14 +173,6 @@ std::string DocumentId(std::string_view data)
     return "<" + std::string(hex) + ">";
 }
 
-long LocalOffset()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_gmtoff;
-}
-
 }  // namespace
 
 std::string WithTimeZone(const std::string& date, long offsetSeconds)
@@ -220,7 +212,8 @@ void AddArchivalParts(TPdfXref* xref, TPdfDictionary& info, TPdfDictionary& cata
     for (const char* key : {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"})
         if (info.Find(key) && InfoText(info, key).empty())
             info.Remove(key);
-    const long offset = LocalOffset();
+    // The offset of the moment the dates were written at.
+    const long offset = WritingTime().OffsetSeconds;
     for (const char* key : {"CreationDate", "ModDate"})
         if (const TPdfText* date = info.FindText(key))
             info.Add(key, std::make_unique<TPdfText>(WithTimeZone(date->Value(), offset)));

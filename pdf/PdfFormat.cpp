@@ -291,11 +291,41 @@ std::string LanguagePrefix()
 
 std::string DateString(TDateTime)
 {
-    const DateTimeParts now = LocalNowParts();
+    const DateTimeParts now = WritingTime().Parts;
     char text[32];
     std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", now.Year % 10000, now.Month, now.Day,
                   now.Hour, now.Minute, now.Second);
     return text;
+}
+
+bool ReadDateString(std::string_view text, TWritingTime& time)
+{
+    const auto number = [&](std::size_t at, std::size_t digits, int& value) {
+        if (at + digits > text.size())
+            return false;
+        value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    DateTimeParts& p = time.Parts;
+    p = {};
+    if (!text.starts_with("D:") || !number(2, 4, p.Year) || !number(6, 2, p.Month) || !number(8, 2, p.Day) ||
+        !number(10, 2, p.Hour) || !number(12, 2, p.Minute) || !number(14, 2, p.Second))
+        return false;
+    const std::string_view zone = text.substr(16);
+    time.OffsetSeconds = 0;
+    if (zone.empty() || zone == "Z")
+        return true;
+    int hours = 0, minutes = 0;
+    if (zone.size() != 7 || (zone[0] != '+' && zone[0] != '-') || !number(17, 2, hours) || zone[3] != '\'' ||
+        !number(20, 2, minutes) || zone[6] != '\'')
+        return false;
+    time.OffsetSeconds = (zone[0] == '-' ? -1L : 1L) * (hours * 3600L + minutes * 60L);
+    return true;
 }
 
 std::string RealToString(double number)

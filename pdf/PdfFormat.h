@@ -18,8 +18,14 @@ std::string HexOfUtf16(std::string_view text);
 // Windows-1252 has no double-byte characters: always false.
 bool HasMultiByteChar(std::string_view text);
 std::string LanguagePrefix();
-// "D:YYYYMMDDHHMMSS" of the local time of the call; `date` is not consulted.
+// "D:YYYYMMDDHHMMSS" of the moment of the call, as WritingTime() gives it
+// (the local time; SOURCE_DATE_EPOCH's moment when set); `date` is not
+// consulted.
 std::string DateString(TDateTime date);
+// The moment a date of DateString's form, with or without a time zone
+// ("Z", "+01'00'"), names; false for any other text. Without a zone the
+// offset is 0.
+bool ReadDateString(std::string_view text, TWritingTime& time);
 // Rounded to hundredths, a half going up; a period, no exponent.
 std::string FormatReal(double number);
 int CharCount(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -92,4 +94,67 @@ TDateTime Date()
     DateTimeParts p = LocalNowParts();
     p.Hour = p.Minute = p.Second = p.Millisecond = 0;
     return EncodeDateTime(p);
+}
+
+namespace {
+
+thread_local const TWritingTime* tFixedWritingTime = nullptr;
+
+// SOURCE_DATE_EPOCH as a moment: decimal digits only, up to the last second
+// of year 9999.
+std::optional<std::time_t> SourceDateEpoch()
+{
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text)
+        return std::nullopt;
+    std::int64_t seconds = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9' || seconds > 253402300799 / 10)
+            return std::nullopt;
+        seconds = seconds * 10 + (*c - '0');
+    }
+    if (seconds > 253402300799)
+        return std::nullopt;
+    return static_cast<std::time_t>(seconds);
+}
+
+TWritingTime PartsOf(const std::tm& t, long offset)
+{
+    TWritingTime time;
+    time.Parts.Year = t.tm_year + 1900;
+    time.Parts.Month = t.tm_mon + 1;
+    time.Parts.Day = t.tm_mday;
+    time.Parts.Hour = t.tm_hour;
+    time.Parts.Minute = t.tm_min;
+    time.Parts.Second = t.tm_sec;
+    time.OffsetSeconds = offset;
+    return time;
+}
+
+}  // namespace
+
+TWritingTime WritingTime()
+{
+    if (tFixedWritingTime)
+        return *tFixedWritingTime;
+    // Read once: the environment does not change while documents are written.
+    static const std::optional<std::time_t> epoch = SourceDateEpoch();
+    std::tm t{};
+    if (epoch) {
+        gmtime_r(&*epoch, &t);
+        return PartsOf(t, 0);
+    }
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    localtime_r(&now, &t);
+    return PartsOf(t, t.tm_gmtoff);
+}
+
+TWritingTimeScope::TWritingTimeScope(const TWritingTime& time) : time_(time), outer_(tFixedWritingTime)
+{
+    tFixedWritingTime = &time_;
+}
+
+TWritingTimeScope::~TWritingTimeScope()
+{
+    tFixedWritingTime = outer_;
 }

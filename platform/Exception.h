@@ -28,10 +28,15 @@ public:
     using Exception::Exception;
 };
 
-// A file that cannot be created, written or replaced.
+// A file that cannot be created, written or replaced; Error() is the
+// system's errno when one is known, else 0.
 class EFileError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EFileError(std::string message, int error = 0) : Exception(std::move(message)), error_(error) {}
+    int Error() const noexcept { return error_; }
+
+private:
+    int error_;
 };
 
 // Replaces the first "%s" of a message pattern by an argument.

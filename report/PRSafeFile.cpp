@@ -1,5 +1,6 @@
 #include "report/PRSafeFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -57,18 +58,18 @@ std::string FileErrorReason(int error)
 
 namespace {
 
-std::string Reason(int error)
-{
-    return FileErrorReason(error);
-}
-
 // The message as Windows-1252 text. The path is a file-system path (UTF-8).
-EFileError FileError(const char* pattern, const std::string& path, const std::string& reason)
+EFileError FileError(const char* pattern, const std::string& path, const std::string& reason, int error = 0)
 {
     std::string text = pattern;
     text.replace(text.find("%s"), 2, path);
     text += " : " + reason + ".";
-    return EFileError(cp1252::FromUtf8(text));
+    return EFileError(cp1252::FromUtf8(text), error);
+}
+
+EFileError FileError(const char* pattern, const std::string& path, int error)
+{
+    return FileError(pattern, path, FileErrorReason(error), error);
 }
 
 std::string RandomSuffix()
@@ -168,24 +169,6 @@ void SweepLeftovers(int folder)
             (void)::unlinkat(fd, entry->d_name, 0);
     }
     ::closedir(dir);
-}
-
-std::atomic<bool> gManyFiles{false};
-
-// Sweeps the folder, or for many files only at the first save into it.
-void SweepLeftoversOf(int folder)
-{
-    if (gManyFiles.load()) {
-        struct stat st {};
-        if (::fstat(folder, &st) != 0)
-            return;
-        static std::mutex lock;
-        static std::set<std::pair<dev_t, ino_t>> swept;
-        std::lock_guard<std::mutex> guard(lock);
-        if (!swept.insert({st.st_dev, st.st_ino}).second)
-            return;
-    }
-    SweepLeftovers(folder);
 }
 
 // The temporary files a signal must remove: chunks of entries chained
@@ -312,14 +295,6 @@ mode_t CurrentUmask()
     return mask;
 }
 
-// Read once for many files: /proc/self/status is not free, and a program
-// saving thousands of files does not change its mask between them.
-mode_t UmaskAtFirstSave()
-{
-    static const mode_t mask = CurrentUmask();
-    return mask;
-}
-
 // Whether an unnamed file can get a name here: through /proc when the
 // process lacks the privilege to link a descriptor (checked once).
 bool CanLinkUnnamed()
@@ -334,6 +309,36 @@ constexpr const char* kReplace = "Impossible de remplacer le fichier %s";
 constexpr const char* kSave = "Impossible d'enregistrer le fichier %s";
 
 }  // namespace
+
+TSafeFolder::TSafeFolder(const std::string& path) : path_(path)
+{
+    fd_ = ::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw FileError(kCreate, path.empty() ? std::string(".") : path, errno);
+    newFileMode_ = 0666 & ~CurrentUmask();
+    SweepLeftovers(fd_);
+}
+
+TSafeFolder::~TSafeFolder()
+{
+    ::close(fd_);
+}
+
+std::string TSafeFolder::PathOf(const std::string& name) const
+{
+    if (path_.empty())
+        return name;
+    return path_.back() == '/' ? path_ + name : path_ + "/" + name;
+}
+
+void TSafeFolder::Sync() const
+{
+    const int dir = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
 
 TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     : target_(target), final_(target), options_(options)
@@ -356,13 +361,13 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     if (found == 0 && (follow || !S_ISLNK(st.st_mode))) {
         // Never rename over a folder or a device: the user meant a file.
         if (S_ISDIR(st.st_mode))
-            throw FileError(kSave, target, "ce nom désigne un dossier");
+            throw FileError(kSave, target, "ce nom désigne un dossier", EISDIR);
         if (!S_ISREG(st.st_mode))
             throw FileError(kSave, target, "ce n'est pas un fichier ordinaire");
         // A file its owner made read-only stays refused, as writing it in
         // place would be; renaming over it would not ask.
         if (::access(target.c_str(), W_OK) != 0)
-            throw FileError(kCreate, target, Reason(errno));
+            throw FileError(kCreate, target, errno);
         replacing_ = true;
         replaced_ = st;
         mode_ = st.st_mode & 07777;
@@ -372,16 +377,16 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
             std::free(real);  // NOLINT(cppcoreguidelines-no-malloc): realpath's malloc'ed result
         }
     } else if (found != 0 && errno != ENOENT) {
-        throw FileError(kCreate, target, Reason(errno));
+        throw FileError(kCreate, target, errno);
     } else {
         // What creating the file directly would have given it.
-        mode_ = 0666 & ~(gManyFiles.load() ? UmaskAtFirstSave() : CurrentUmask());
+        mode_ = 0666 & ~CurrentUmask();
     }
 
     const fs::path finalPath(final_);
     finalName_ = finalPath.filename().string();
     if (finalName_.empty() || finalName_ == "." || finalName_ == "..")
-        throw FileError(kSave, target, "ce nom désigne un dossier");
+        throw FileError(kSave, target, "ce nom désigne un dossier", EISDIR);
     const fs::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : fs::path(".");
 
     // Both names live in one folder, held open, so that the final rename
@@ -389,12 +394,45 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     // file whatever the current directory is.
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
-        throw FileError(kCreate, target, Reason(errno));
-    SweepLeftoversOf(folder_);
+        throw FileError(kCreate, target, errno);
+    SweepLeftovers(folder_);
+    CreateTemporary(folder.string());
+}
 
-    if (options.Unnamed && !options.Replace && CanLinkUnnamed()) {
-        // Private while it is written, as a named one.
-        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+TPRSafeFile::TPRSafeFile(const TSafeFolder& folder, const std::string& name, TSafeFileOptions options)
+    : target_(folder.PathOf(name)),
+      final_(target_),
+      finalName_(name),
+      folder_(folder.Descriptor()),
+      ownsFolder_(false),
+      options_(options)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        throw FileError(kSave, target_, "ce nom désigne un dossier", EISDIR);
+    mode_ = folder.NewFileMode();
+    // Links are never followed: one of the name is replaced as a name.
+    struct stat st {};
+    if (options.Replace && ::fstatat(folder_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISLNK(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            throw FileError(kSave, target_, "ce nom désigne un dossier", EISDIR);
+        if (!S_ISREG(st.st_mode))
+            throw FileError(kSave, target_, "ce n'est pas un fichier ordinaire");
+        if (::faccessat(folder_, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+            throw FileError(kCreate, target_, errno);
+        replacing_ = true;
+        replaced_ = st;
+        mode_ = st.st_mode & 07777;
+    }
+    CreateTemporary(folder.PathOf(""));
+}
+
+void TPRSafeFile::CreateTemporary(const std::string& folderPath)
+{
+    if (options_.Unnamed && !options_.Replace && CanLinkUnnamed()) {
+        // Made with its final mode: a file without a name cannot be opened
+        // by anyone else, so it needs no private stage.
+        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_);
         if (fd_ >= 0) {
             unnamed_ = true;
             return;
@@ -416,7 +454,7 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
         fd_ = ::openat(folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             temporaryName_ = candidate;
-            temporary_ = (folder / candidate).string();
+            temporary_ = (std::filesystem::path(folderPath) / candidate).string();
             break;
         }
         error = errno;
@@ -426,27 +464,13 @@ TPRSafeFile::TPRSafeFile(const std::string& target, TSafeFileOptions options)
     }
     if (fd_ < 0) {
         Discard();
-        throw FileError(kCreate, target, Reason(error));
+        throw FileError(kCreate, target_, error);
     }
     // The lock tells a later save that this file is alive (see SweepLeftovers).
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     (void)::fcntl(fd_, F_OFD_SETLK, &lock);
-}
-
-void TPRSafeFile::SaveManyFiles()
-{
-    gManyFiles.store(true);
-}
-
-void TPRSafeFile::SweepFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    SweepLeftoversOf(fd);
-    ::close(fd);
 }
 
 TPRSafeFile::~TPRSafeFile()
@@ -467,16 +491,16 @@ void TPRSafeFile::Discard() noexcept
     }
     ReleaseEntry(slot_);
     slot_ = nullptr;
-    if (folder_ >= 0) {
+    if (folder_ >= 0 && ownsFolder_)
         ::close(folder_);
-        folder_ = -1;
-    }
+    folder_ = -1;
 }
 
 void TPRSafeFile::Fail(const char* what, int error) const
 {
-    throw FileError(what, target_, Reason(error));
+    throw FileError(what, target_, error);
 }
+
 void TPRSafeFile::Write(const char* data, std::size_t size)
 {
     if (fd_ < 0)
@@ -501,23 +525,58 @@ void TPRSafeFile::Seek(std::int64_t position)
     position_ = position;
 }
 
+int TPRSafeFile::Reserve(std::int64_t size)
+{
+    if (fd_ < 0)
+        return EBADF;
+    if (size <= reserved_)
+        return 0;
+    // Room on the disk past the end of the file, which keeps its size.
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0)
+        return errno;
+    reserved_ = size;
+    return 0;
+}
+
+void TPRSafeFile::Truncate(std::int64_t size)
+{
+    if (fd_ < 0)
+        Fail(kWrite, EBADF);
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        Fail(kWrite, errno);
+    size_ = size;
+    reserved_ = std::min(reserved_, size);  // what lay past the cut may be gone
+    Seek(size);
+}
+
 void TPRSafeFile::SyncData()
 {
     if (fd_ < 0)
         Fail(kWrite, EBADF);
+    if (synced_)
+        return;
+    // The room reserved and not used goes back to the disk (a truncation to
+    // the same size frees what lies past the end).
+    if (reserved_ > size_)
+        (void)::ftruncate(fd_, static_cast<off_t>(size_));
     // Only the complete file gets its final owner and mode, the ones of the
     // file it replaces. Giving a file away needs privileges; without them a
-    // group the user belongs to is still kept.
+    // group the user belongs to is still kept. An unnamed new file was made
+    // with its mode.
     if (replacing_ && ::fchown(fd_, replaced_.st_uid, replaced_.st_gid) != 0)
         (void)::fchown(fd_, static_cast<uid_t>(-1), replaced_.st_gid);
-    (void)::fchmod(fd_, mode_);
+    if (!unnamed_ || replacing_)
+        (void)::fchmod(fd_, mode_);
     // The data must be on the disk before the name points at it.
     if (::fsync(fd_) != 0)
         Fail(kWrite, errno);
+    synced_ = true;
 }
 
 void TPRSafeFile::Flush()
 {
+    if (fd_ < 0 && synced_)
+        return;  // flushed for an earlier name that was taken
     SyncData();
     const int fd = fd_;
     fd_ = -1;
@@ -535,75 +594,106 @@ void TPRSafeFile::Commit()
     Flush();
     if (::renameat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str()) != 0)
         Fail(kReplace, errno);
-    Committed();
+    Committed(finalName_);
 }
 
 bool TPRSafeFile::CommitNew()
 {
+    if (CommitNewAs(finalName_))
+        return true;
+    Discard();
+    return false;
+}
+
+bool TPRSafeFile::CommitNewAs(const std::string& name)
+{
     if (unnamed_)
-        return LinkUnnamed();
+        return LinkUnnamed(name);
     Flush();
-    if (::renameat2(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), RENAME_NOREPLACE) != 0) {
-        int error = errno;
+    int error = 0;
+    if (::renameat2(folder_, temporaryName_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
+        error = errno;
         if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
             // A file system without it: a new link fails as well when the
             // name is taken; the temporary name then goes.
-            error =
-                ::linkat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str(), 0) == 0 ? 0 : errno;
+            error = ::linkat(folder_, temporaryName_.c_str(), folder_, name.c_str(), 0) == 0 ? 0 : errno;
             if (error == 0)
                 (void)::unlinkat(folder_, temporaryName_.c_str(), 0);
+            else if (error == EPERM || error == ENOTSUP || error == ENOSYS || error == EMLINK)
+                error = NameExclusively(name);  // no hard links either
         }
-        if (error == EEXIST) {
-            Discard();
-            return false;
-        }
-        if (error != 0)
-            Fail(kSave, error);
     }
-    Committed();
+    if (error == EEXIST)
+        return false;
+    if (error != 0)
+        Fail(kSave, error);
+    Committed(name);
     return true;
 }
 
-bool TPRSafeFile::LinkUnnamed()
+int TPRSafeFile::NameExclusively(const std::string& name)
+{
+    // The name is made ours first, as an empty file that only an exclusive
+    // creation makes: a writer that does the same finds it taken. The
+    // complete file then replaces that empty one.
+    const int placeholder =
+        ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (placeholder < 0)
+        return errno;
+    struct stat made {};
+    const bool known = ::fstat(placeholder, &made) == 0;
+    ::close(placeholder);
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) == 0)
+        return 0;
+    const int error = errno;
+    // The empty file goes again, if it is still the one made here.
+    struct stat now {};
+    if (known && ::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+        (void)::unlinkat(folder_, name.c_str(), 0);
+    return error;
+}
+
+bool TPRSafeFile::LinkUnnamed(const std::string& name)
 {
     SyncData();
     // Linking an unnamed file by its descriptor takes a privilege; its
     // entry in /proc does not, and fails as well when the name is taken.
-    int error = ::linkat(fd_, "", folder_, finalName_.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    int error = ::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
     if (error == ENOENT || error == EPERM) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        error =
-            ::linkat(AT_FDCWD, self.c_str(), folder_, finalName_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        error = ::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     }
-    if (error == EEXIST) {
-        Discard();
+    if (error == EEXIST)
         return false;
-    }
     if (error != 0)
         Fail(kSave, error);
     // The data reached the disk before the link: the file is complete
     // under its name whatever closing says.
     ::close(fd_);
     fd_ = -1;
-    Committed();
+    Committed(name);
     return true;
 }
 
-void TPRSafeFile::Committed()
+void TPRSafeFile::Committed(const std::string& name)
 {
     temporaryName_.clear();
     temporary_.clear();
     ReleaseEntry(slot_);
     slot_ = nullptr;
+    finalName_ = name;
 
     // Make the new name itself durable; a folder that cannot be synced
-    // (some file systems refuse) still holds the complete file. A program
-    // saving many files syncs their folder once, when it is done.
-    const int dir = gManyFiles.load() ? -1 : ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
+    // (some file systems refuse) still holds the complete file. A folder
+    // saved into many times (TSafeFolder) is synced once by its owner.
+    if (ownsFolder_) {
+        const int dir = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            (void)::fsync(dir);
+            ::close(dir);
+        }
+        ::close(folder_);
     }
-    ::close(folder_);
     folder_ = -1;
 }

@@ -38,16 +38,50 @@ struct TSafeFileOptions {
     // its name with one link. Nothing is left behind however the process
     // ends, and the folder is touched once instead of at the temporary
     // file's creation and again at its rename, which matters to thousands
-    // of files saved at once into one folder.
+    // of files saved at once into one folder. The file is made with its
+    // final mode: nobody can open a file without a name.
     bool Unnamed = false;
+};
+
+// A folder that many files are saved into, for a program that saves
+// thousands: opened once, so that each file finds it by this descriptor
+// instead of by its path; swept of the leftovers of killed writers once,
+// when it opens (not at every save); and synced once, by Sync, when the
+// program is done, instead of after every file (each file's data still
+// reach the disk before its name). Files saved through it never follow a
+// symbolic link of their name.
+class TSafeFolder {
+public:
+    // `path` is the folder ("" for the current one). Failures throw
+    // EFileError naming it.
+    explicit TSafeFolder(const std::string& path);
+    ~TSafeFolder();
+    TSafeFolder(const TSafeFolder&) = delete;
+    TSafeFolder& operator=(const TSafeFolder&) = delete;
+
+    int Descriptor() const { return fd_; }
+    // The path of the file `name` of the folder, as messages show it.
+    std::string PathOf(const std::string& name) const;
+    // The mode a file created here now gets (the process's mask, read once).
+    mode_t NewFileMode() const { return newFileMode_; }
+    // Makes the names given so far durable.
+    void Sync() const;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    mode_t newFileMode_ = 0600;
 };
 
 class TPRSafeFile final : public TPdfByteStream {
 public:
     // Refuses a target that exists but is not a regular file (a folder, a
     // device), then creates the temporary file. Failures throw EFileError
-    // with a French message naming `target`.
+    // with a French message naming `target` and the errno.
     explicit TPRSafeFile(const std::string& target, TSafeFileOptions options = {});
+    // The same for the file `name` of `folder`, which must outlive this
+    // object; links are never followed (options.FollowLinks is not read).
+    TPRSafeFile(const TSafeFolder& folder, const std::string& name, TSafeFileOptions options);
     // Removes the temporary file unless Commit succeeded.
     ~TPRSafeFile() override;
     TPRSafeFile(const TPRSafeFile&) = delete;
@@ -59,25 +93,29 @@ public:
     std::int64_t Position() const override { return position_; }
     std::int64_t Size() const override { return size_; }
 
-    // For a program that saves thousands of files into one folder, from now
-    // on: a folder is swept of leftovers only at the first save into it in
-    // this process (not read again at every save), and Commit leaves the
-    // folder unsynced: each file's data still reach the disk before its name,
-    // and the program syncs the folder itself when it is done.
-    static void SaveManyFiles();
-    // Removes the leftovers of killed writers from `folder` now (see above),
-    // for a program that may save nothing into it.
-    static void SweepFolder(const std::string& folder);
+    // Keeps room for the file to grow to `size` bytes on the disk, so that
+    // writes up to it cannot fail for a full disk; the room not used is
+    // given back when the file is committed. Returns 0, or the errno
+    // (ENOSPC; EOPNOTSUPP where the file system cannot reserve room).
+    int Reserve(std::int64_t size);
+    // Cuts the file to `size` bytes and writes on from there.
+    void Truncate(std::int64_t size);
 
     // Flushes and closes the temporary file and renames it over the target.
     // Without TSafeFileOptions::Replace, as CommitNew, failing when the name
     // is taken.
     void Commit();
     // Flushes and closes the temporary file and gives it the target's name
-    // if no file has it (renameat2 with RENAME_NOREPLACE, or link then
-    // unlink where the file system lacks it). False when a file has the
-    // name: the temporary file is then removed and nothing else changes.
+    // if no file has it (renameat2 with RENAME_NOREPLACE; where the file
+    // system lacks it, a new hard link then unlink; where it has no hard
+    // links either, the name created exclusively, then the file renamed
+    // onto it). False when a file has the name: the temporary file is then
+    // removed and nothing else changes.
     bool CommitNew();
+    // The same with `name`, in the target's folder, in place of the
+    // target's name; when it is taken, the file stays uncommitted so that
+    // another name may be tried.
+    bool CommitNewAs(const std::string& name);
 
     const std::string& Target() const { return target_; }
     // The temporary file while it exists, else empty (also for an unnamed one).
@@ -85,11 +123,13 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* what, int error) const;
+    void CreateTemporary(const std::string& folderPath);
     void Discard() noexcept;
     void SyncData();
     void Flush();
-    bool LinkUnnamed();
-    void Committed();
+    bool LinkUnnamed(const std::string& name);
+    int NameExclusively(const std::string& name);
+    void Committed(const std::string& name);
 
     std::string target_;     // as the caller named it, for the messages
     std::string final_;      // the path renamed onto (symbolic links followed)
@@ -97,13 +137,16 @@ private:
     std::string temporary_;
     std::string temporaryName_;  // in folder_
     int folder_ = -1;            // the folder of both names (O_PATH)
+    bool ownsFolder_ = true;     // false: a TSafeFolder's, neither closed nor synced here
     int fd_ = -1;
     struct TTemporaryEntry* slot_ = nullptr;  // lets a signal remove the temporary file
     TSafeFileOptions options_;
     bool replacing_ = false;
     bool unnamed_ = false;     // the file is an O_TMPFILE, without a name until CommitNew
+    bool synced_ = false;      // its data are on the disk
     struct stat replaced_ {};  // the file replaced, when replacing_
     mode_t mode_ = 0600;       // given to the file at Commit
+    std::int64_t reserved_ = 0;
     std::int64_t position_ = 0;
     std::int64_t size_ = 0;
 };

@@ -3,13 +3,21 @@
 # any tracked C++ file (*.h, *.cpp), and lists those files with the number of
 # lines that would move; `scripts/check-format.sh --diff` prints the
 # differences themselves. Looks at the files as they are in the working tree.
+# Another clang-format version writes some constructs differently, so only
+# 14 is used: where the release does not package it (Debian 13), the check
+# is skipped, saying so, and exits 0.
 #
 #   scripts/check-format.sh            check
 #   scripts/check-format.sh --diff     check and show what would change
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/apt-install.sh clang-format-14
+scripts/apt-install.sh 'clang-format-14?'
+if ! command -v clang-format-14 >/dev/null; then
+  release=$(. /etc/os-release 2>/dev/null && echo "${PRETTY_NAME:-}")
+  echo "format: skipped: clang-format-14, the version .clang-format is checked with, is not packaged for ${release:-this release} (Debian 12 has it)"
+  exit 0
+fi
 show_diff=false
 [ "${1:-}" = "--diff" ] && show_diff=true
 

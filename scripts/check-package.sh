@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the Debian package from scratch, on two bare Debian 12 systems made
-# with debootstrap (minbase plus git), as root on a Debian machine:
+# Checks the Debian package from scratch on each supported release (Debian 12
+# "bookworm" and Debian 13 "trixie"), each on two bare systems of that
+# release made with debootstrap (minbase plus git), as root on a Debian
+# machine of either release:
 #  1. the first clones this repository's committed HEAD and builds the
 #     package with scripts/package-deb.sh alone, twice, from two checkouts
 #     at two paths: both .deb must be the same bytes (sha256), and the
@@ -10,14 +12,40 @@
 #     valorix starts offscreen and keeps running, and the desktop entry, the
 #     icons, the AppStream data and the manual pages are in place.
 #
-# Usage: scripts/check-package.sh [work folder]     (default /var/tmp/valorix-check)
-# The bare system is made once and kept as <work>/base; the logs of both
-# steps are <work>/build.log and <work>/install.log. Exit status 0 when
-# every check passes.
+# Usage: scripts/check-package.sh [--release bookworm|trixie] [work folder]
+#   (default: both releases, in /var/tmp/valorix-check)
+# Each release's bare system is made once and kept as <work>/<release>/base;
+# the logs of both steps are <work>/<release>/build.log and install.log.
+# Exit status 0 when every check passes on every release checked.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+release=""
+if [ "${1:-}" = "--release" ]; then
+  release=${2:-}
+  shift 2 || shift $#
+fi
 work=${1:-/var/tmp/valorix-check}
 jobs=${VALORIX_JOBS:-$(nproc)}
+
+# Without --release, each release in turn, the second even when the first fails.
+if [ -z "$release" ]; then
+  failed=()
+  for release in bookworm trixie; do
+    "$repo/scripts/check-package.sh" --release "$release" "$work" || failed+=("$release")
+    echo
+  done
+  if [ ${#failed[@]} -ne 0 ]; then
+    echo "check-package: some checks FAILED on ${failed[*]} (see above)" >&2
+    exit 1
+  fi
+  echo "check-package: every check passed on bookworm and trixie"
+  exit 0
+fi
+case "$release" in
+  bookworm) number=12 fonts=liberation2 ;;
+  trixie) number=13 fonts=liberation ;;
+  *) echo "check-package: --release bookworm or --release trixie" >&2; exit 2 ;;
+esac
 
 [ "$(id -u)" -eq 0 ] || { echo "check-package: debootstrap and chroot need root" >&2; exit 1; }
 "$repo/scripts/apt-install.sh" debootstrap git
@@ -29,8 +57,9 @@ mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sourc
          grep -E '/debian/?$' | head -n 1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+mkdir -p "$work/$release"
+work=$(cd "$work/$release" && pwd)
+base=$work/base
 mounted=()
 
 unmount_all() {
@@ -53,7 +82,7 @@ fresh_root() {
     fi
     rm -rf "$root"
   fi
-  cp -a "$work/base" "$root"
+  cp -a "$base" "$root"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   # No service is started by package scripts inside the chroot.
   printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
@@ -69,13 +98,13 @@ in_root() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
-if [ ! -e "$work/base/.valorix-base" ]; then
-  echo "== debootstrap --variant=minbase --include=git bookworm ($mirror) =="
-  rm -rf "$work/base.new"
-  debootstrap --variant=minbase --include=git bookworm "$work/base.new" "$mirror" > "$work/debootstrap.log" 2>&1 ||
+if [ ! -e "$base/.valorix-base" ]; then
+  echo "== debootstrap --variant=minbase --include=git $release ($mirror) =="
+  rm -rf "$base.new"
+  debootstrap --variant=minbase --include=git "$release" "$base.new" "$mirror" > "$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
-  touch "$work/base.new/.valorix-base"
-  mv "$work/base.new" "$work/base"
+  touch "$base.new/.valorix-base"
+  mv "$base.new" "$base"
 fi
 
 head=$(git -C "$repo" rev-parse HEAD)
@@ -83,7 +112,7 @@ if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
   echo "check-package: note: uncommitted changes are not checked, only HEAD $head"
 fi
 
-echo "== 1. bare Debian 12: git clone, scripts/package-deb.sh =="
+echo "== 1. bare Debian $number: git clone, scripts/package-deb.sh =="
 builder=$work/build-root
 fresh_root "$builder"
 git -C "$repo" bundle create "$builder/root/valorix.bundle" HEAD 2>/dev/null
@@ -125,13 +154,14 @@ cp "$deb" "$work/"
 deb=$(basename "$deb")
 
 echo
-echo "== 2. second bare Debian 12: apt-get install ./$deb =="
+echo "== 2. second bare Debian $number: apt-get install ./$deb =="
 target=$work/install-root
 fresh_root "$target"
 cp "$work/$deb" "$target/tmp/"
+cp "$repo/packaging/check-metainfo.sh" "$target/tmp/"
 status=0
 in_root "$target" bash -uc '
-  deb=$1
+  deb=$1 fonts=$2
   fail=0
   ok() { echo "ok    $*"; }
   bad() { echo "FAIL  $*"; fail=1; }
@@ -170,10 +200,12 @@ in_root "$target" bash -uc '
     if ldd "$module" | grep -q "not found"; then ldd "$module"; bad "the printing module misses libraries"
     else ok "the printing module finds all its libraries"; fi
   else bad "no printing module at /usr/bin/$relative"; fi
-  for f in /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so \
-           /usr/share/qt6/translations/qtbase_fr.qm /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf; do
+  for f in /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so /usr/share/qt6/translations/qtbase_fr.qm; do
     if [ -e "$f" ]; then ok "run-time file: $f"; else bad "missing run-time file: $f"; fi
   done
+  # Liberation 2: fonts-liberation2 on Debian 12, fonts-liberation on 13.
+  f=/usr/share/fonts/truetype/$fonts/LiberationSans-Regular.ttf
+  if [ -e "$f" ]; then ok "run-time file: $f"; else bad "missing run-time file: $f"; fi
 
   id=org.example.Valorix
   for f in /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
@@ -197,7 +229,7 @@ in_root "$target" bash -uc '
   if out=$(desktop-file-validate /usr/share/applications/$id.desktop 2>&1) && [ -z "$out" ]; then
     ok "desktop-file-validate: no problem"
   else echo "$out"; bad "desktop-file-validate"; fi
-  if out=$(appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml 2>&1); then
+  if out=$(/tmp/check-metainfo.sh /usr/share/metainfo/$id.metainfo.xml 2>&1); then
     ok "appstreamcli validate --no-net: $(echo "$out" | tail -n 1)"
   else echo "$out"; bad "appstreamcli validate"; fi
   icon=$(sed -n "s/^Icon=//p" /usr/share/applications/$id.desktop)
@@ -236,13 +268,13 @@ in_root "$target" bash -uc '
     else bad "$p --version: $out"; fi
   done
   exit $fail
-' check "$deb" > "$work/install.log" 2>&1 || status=$?
+' check "$deb" "$fonts" > "$work/install.log" 2>&1 || status=$?
 unmount_all
 cat "$work/install.log"
 echo
 if [ "$status" -eq 0 ]; then
-  echo "check-package: every check passed ($deb, commit ${head:0:7})"
+  echo "check-package: every check passed on Debian $number ($deb, commit ${head:0:7})"
 else
-  echo "check-package: some checks FAILED (see above)" >&2
+  echo "check-package: some checks FAILED on Debian $number (see above)" >&2
   exit 1
 fi

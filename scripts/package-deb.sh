@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package dist/valorix_<version>_<arch>.deb on Debian 12
-# and checks it: desktop-file-validate, appstreamcli and lintian (which
-# fails on any error; its warnings are shown).
+# Builds the Debian package dist/valorix_<version>_<arch>.deb for the release
+# it runs on (Debian 12 or Debian 13: its dependencies are that release's
+# libraries) and checks it: desktop-file-validate, appstreamcli and lintian
+# (which fails on any error; its warnings are shown).
 # Installs what it needs first, as ./test.sh does. Build folder: build-deb,
 # or VALORIX_DEB_BUILD_DIR; VALORIX_JOBS limits the parallel jobs.
 set -euo pipefail
@@ -54,7 +55,7 @@ failed=0
 echo "== desktop-file-validate =="
 if desktop-file-validate resources/desktop/org.example.Valorix.desktop; then echo "no problem found"; else failed=1; fi
 echo "== appstreamcli validate --no-net =="
-appstreamcli validate --no-net resources/desktop/org.example.Valorix.metainfo.xml || failed=1
+packaging/check-metainfo.sh resources/desktop/org.example.Valorix.metainfo.xml || failed=1
 echo "== lintian =="
 # Every tag, information and pedantic ones included, is shown; the
 # overrides (packaging/lintian/valorix) name what does not apply here.

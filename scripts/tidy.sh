@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs clang-tidy-14 with the repository's .clang-tidy over every layer
+# Runs the release's clang-tidy (14 on Debian 12, 19 on Debian 13; the
+# baseline holds for both) with the repository's .clang-tidy over every layer
 # (platform, assessment, pdf, report, app with its sub-folders) and fails on
 # any finding that is not in scripts/tidy-baseline.txt, the findings accepted
 # for now. A finding is compared without its line and column, so edits
@@ -10,6 +11,8 @@
 #
 #   scripts/tidy.sh                 check
 #   scripts/tidy.sh --update        write today's findings as the baseline
+#                                   (this version's: keep by hand an entry
+#                                   only the other version finds)
 #
 # Uses $VALORIX_BUILD_DIR (default build) for compile_commands.json and
 # configures it when the file is missing. The tests are not looked at.
@@ -20,7 +23,8 @@ build=${VALORIX_BUILD_DIR:-build}
 baseline=scripts/tidy-baseline.txt
 jobs=${VALORIX_TIDY_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
-scripts/apt-install.sh clang-tidy-14
+scripts/apt-install.sh clang-tidy
+version=$(clang-tidy --version | sed -n 's/.*LLVM version \([0-9][0-9.]*\).*/clang-tidy \1/p' | head -n 1)
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
@@ -30,7 +34,7 @@ trap 'rm -f "$out"' EXIT
 # run-clang-tidy keeps each file's output together (in colour, taken off
 # here); its own exit status only says that some file had findings.
 # The headers of the layers too, not those the build writes (moc, resources).
-run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p "$build" -j "$jobs" -quiet \
+run-clang-tidy -clang-tidy-binary clang-tidy -p "$build" -j "$jobs" -quiet \
   -header-filter "^$root/(platform|assessment|pdf|report|app)/.+\.h$" \
   "^$root/(platform|assessment|pdf|report|app)/.+\.cpp$" 2>/dev/null \
   | sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true
@@ -59,8 +63,10 @@ fi
 
 new=$(LC_ALL=C comm -23 <(printf '%s\n' "$findings" | sed '/^$/d') <(printf '%s\n' "$accepted" | sed '/^$/d'))
 gone=$(LC_ALL=C comm -13 <(printf '%s\n' "$findings" | sed '/^$/d') <(printf '%s\n' "$accepted" | sed '/^$/d'))
+# The baseline holds for clang-tidy 14 and 19: an entry this version does
+# not find may be found by the other, and leaves only when neither does.
 if [ -n "$gone" ]; then
-  echo "tidy: fixed, can leave $baseline:"
+  echo "tidy: not found by $version; can leave $baseline if the other version does not find it either:"
   printf '%s\n' "$gone" | sed 's/^/  /'
 fi
 if [ -n "$new" ]; then
@@ -73,4 +79,4 @@ if [ -n "$new" ]; then
   done | LC_ALL=C sort -u
   exit 1
 fi
-echo "tidy: no new findings ($(printf '%s\n' "$accepted" | grep -c . || true) accepted in $baseline)"
+echo "tidy: no new findings by $version ($(printf '%s\n' "$accepted" | grep -c . || true) accepted in $baseline)"

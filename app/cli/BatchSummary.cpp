@@ -5,17 +5,14 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "app/sheet/AnsiText.h"
+#include "app/sheet/SheetFiles.h"
 #include "assessment/ResultTable.h"
+#include "platform/Exception.h"
+#include "report/PRSafeFile.h"
 
 namespace {
 
@@ -40,9 +37,7 @@ QString ColumnKey(const QString& name)
 // The summary's result columns are the rows of the table of output rows
 // (assessment/ResultTable.h), in their order, named by their keys. A row of
 // several texts (one BAR per bar, the alerts) keeps them in its one cell, a
-// line each. The last column, "autres", stays for results outside the
-// table; there are none.
-constexpr const char* kOtherResults = "autres";
+// line each.
 
 }  // namespace
 
@@ -123,7 +118,7 @@ QStringList SummaryHeader()
                        QStringLiteral("message")};
     for (const TResultRow& row : ResultRows())
         header << QLatin1String(row.Key);
-    return header << QLatin1String(kOtherResults);
+    return header;
 }
 
 QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs)
@@ -136,7 +131,7 @@ QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatS
                 texts << FromAnsi(text);
         cells << texts.join(u'\n');
     }
-    return cells << QString();
+    return cells;
 }
 
 QString SpreadsheetText(const QString& text)
@@ -153,15 +148,6 @@ namespace {
 
 constexpr qsizetype kSummaryBuffer = qsizetype{64} * 1024;
 
-QByteArray RandomLetters()
-{
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray letters(8, 'x');
-    for (char& c : letters)
-        c = kChars[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kChars) - 1)];
-    return letters;
-}
-
 // "NAME (n).EXT" for "NAME.EXT" ("NAME (n)" without an extension).
 QByteArray Numbered(const QByteArray& name, int n)
 {
@@ -172,131 +158,131 @@ QByteArray Numbered(const QByteArray& name, int n)
     return name.left(dot) + number + name.mid(dot);
 }
 
+// Why a file operation failed, in French: the errno's words, else the
+// whole message.
+QString ReasonOf(const EFileError& e)
+{
+    return e.Error() != 0 ? FileErrorText(e.Error()) : FromAnsi(e.Message());
+}
+
 }  // namespace
 
-TSummaryFile::~TSummaryFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!temporary_.isEmpty())
-        (void)::unlinkat(folder_, temporary_.constData(), 0);
-    if (folder_ >= 0)
-        ::close(folder_);
-}
+TSummaryFile::TSummaryFile() = default;
+TSummaryFile::~TSummaryFile() = default;
 
-int TSummaryFile::Open(const QByteArray& path)
+QString TSummaryFile::Open(const QByteArray& path, bool replace, const QByteArray& head, std::int64_t room)
 {
     asked_ = path_ = path;
-    const qsizetype slash = path.lastIndexOf('/');
-    folderPath_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const QByteArray name = path.mid(slash + 1);
-    if (name.isEmpty() || name == "." || name == "..")
-        return EISDIR;
-    folder_ = ::open(folderPath_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0)
-        return errno;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = '.' + name.left(200) + ".valorix-" + QByteArray::number(::getpid()) +
-                                     '-' + RandomLetters() + ".tmp";
-        fd_ = ::openat(folder_, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            temporary_ = candidate;
-            break;
+    replace_ = replace;
+    TSafeFileOptions options;
+    options.Replace = replace;
+    options.FollowLinks = false;
+    options.Unnamed = true;
+    try {
+        file_ = std::make_unique<TPRSafeFile>(path.toStdString(), options);
+        // The header and the first rows' room, before the first sheet takes
+        // any of the disk; on a disk with less, what it has (the rows that
+        // do not fit are then missing, and the run says so).
+        for (;; room /= 2) {
+            const int error = file_->Reserve(head.size() + room);
+            if (error == 0) {
+                reserved_ = head.size() + room;
+                break;
+            }
+            if (error != ENOSPC && error != EDQUOT) {
+                reservable_ = false;
+                break;
+            }
+            if (room == 0)
+                return FileErrorText(error);
         }
-        if (errno != EEXIST)
-            return errno;
+        file_->Write(head.constData(), static_cast<std::size_t>(head.size()));
+        whole_ = head.size();
+    } catch (const EFileError& e) {
+        file_.reset();
+        return ReasonOf(e);
     }
-    if (fd_ < 0)
-        return EEXIST;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    (void)::fcntl(fd_, F_OFD_SETLK, &lock);
-    return 0;
+    return {};
 }
 
-void TSummaryFile::Add(const QByteArray& record)
+void TSummaryFile::Add(const QByteArray& record, long line)
 {
-    if (error_ != 0 || fd_ < 0)
+    if (error_ != 0 || !file_)
         return;
     buffer_ += record;
+    bufferLastLine_ = line;
     if (buffer_.size() >= kSummaryBuffer)
         WriteOut();
 }
 
+bool TSummaryFile::KeepRoom(std::int64_t room)
+{
+    if (!reservable_ || error_ != 0 || !file_)
+        return true;
+    const std::int64_t used = whole_ + buffer_.size();
+    if (reserved_ - used >= room)
+        return true;
+    const int error = file_->Reserve(used + 2 * room);
+    if (error == 0) {
+        reserved_ = used + 2 * room;
+        return true;
+    }
+    if (error == ENOSPC || error == EDQUOT)
+        return false;
+    reservable_ = false;
+    return true;
+}
+
 bool TSummaryFile::WriteOut()
 {
-    if (error_ != 0 || fd_ < 0)
+    if (error_ != 0 || !file_)
         return false;
-    qsizetype written = 0;
-    while (written < buffer_.size()) {
-        const ssize_t n =
-            ::write(fd_, buffer_.constData() + written, static_cast<std::size_t>(buffer_.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error_ = n < 0 ? errno : EIO;
-            // The buffer holds whole records: the file goes back to the
-            // end of the last of them already there.
-            (void)::ftruncate(fd_, static_cast<off_t>(whole_));
-            (void)::lseek(fd_, static_cast<off_t>(whole_), SEEK_SET);
-            buffer_.clear();
-            return false;
+    if (buffer_.isEmpty())
+        return true;
+    try {
+        file_->Write(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));
+    } catch (const EFileError& e) {
+        error_ = e.Error() != 0 ? e.Error() : EIO;
+        // The buffer holds whole records: the file goes back to the end of
+        // the last of them already there.
+        try {
+            file_->Truncate(whole_);
+        } catch (const EFileError&) {
         }
-        written += n;
+        buffer_.clear();
+        return false;
     }
     whole_ += buffer_.size();
+    lastLine_ = bufferLastLine_;
     buffer_.clear();
     return true;
 }
 
-int TSummaryFile::Commit(bool replace)
+QString TSummaryFile::Commit()
 {
-    if (fd_ < 0)
-        return EBADF;
+    if (!file_)
+        return FileErrorText(EBADF);
     WriteOut();
-    // Given the mode a file created directly would have (the mask is read
-    // by setting it: the batch's other threads are done by now).
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    (void)::fchmod(fd_, 0666 & ~mask);
-    int error = ::fsync(fd_) != 0 && errno != EINVAL ? errno : 0;
-    if (::close(fd_) != 0 && error == 0)
-        error = errno;
-    fd_ = -1;
-    if (error != 0)
-        return error;
-    const QByteArray name = asked_.mid(asked_.lastIndexOf('/') + 1);
-    const QByteArray folder = asked_.left(asked_.size() - name.size());
-    for (int n = 1;; ++n) {
-        const QByteArray candidate = n == 1 ? name : Numbered(name, n);
-        int result = 0;
-        if (replace) {
-            result =
-                ::renameat(folder_, temporary_.constData(), folder_, candidate.constData()) == 0 ? 0 : errno;
-        } else if (::renameat2(folder_, temporary_.constData(), folder_, candidate.constData(),
-                               RENAME_NOREPLACE) != 0) {
-            result = errno;
-            if (result == EINVAL || result == ENOSYS || result == ENOTSUP) {
-                result = ::linkat(folder_, temporary_.constData(), folder_, candidate.constData(), 0) == 0
-                             ? 0
-                             : errno;
-                if (result == 0)
-                    (void)::unlinkat(folder_, temporary_.constData(), 0);
+    try {
+        if (replace_) {
+            file_->Commit();
+        } else {
+            const QByteArray name = asked_.mid(asked_.lastIndexOf('/') + 1);
+            const QByteArray folder = asked_.left(asked_.size() - name.size());
+            for (int n = 1;; ++n) {
+                const QByteArray candidate = n == 1 ? name : Numbered(name, n);
+                if (file_->CommitNewAs(candidate.toStdString())) {
+                    path_ = folder + candidate;
+                    break;
+                }
+                if (n == 10000)
+                    return FileErrorText(EEXIST);
             }
         }
-        if (result == EEXIST && !replace && n < 10000)
-            continue;
-        if (result != 0)
-            return result;
-        path_ = folder + candidate;
-        temporary_.clear();
-        break;
+    } catch (const EFileError& e) {
+        file_.reset();
+        return ReasonOf(e);
     }
-    const int dir = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-    return 0;
+    file_.reset();
+    return {};
 }

@@ -3,6 +3,7 @@
 // and the lines of the summary it writes, one per row read.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -13,6 +14,8 @@
 #include "app/cli/SheetCommand.h"
 #include "assessment/PanelResult.h"
 #include "platform/FormatSettings.h"
+
+class TPRSafeFile;
 
 // --- the columns ---
 
@@ -51,8 +54,8 @@ QByteArray CsvLine(const QStringList& fields, char separator);
 
 // The summary's header: ligne, fichier, etat, message, then the result keys.
 QStringList SummaryHeader();
-// The result cells of a row, one per row of the table of output rows and an
-// empty last one: empty cells for a row that gave no sheet.
+// The result cells of a row, one per row of the table of output rows:
+// empty cells for a row that gave no sheet.
 QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs);
 
 // `text` safe to open in a spreadsheet: a cell beginning with "=", "+",
@@ -60,33 +63,44 @@ QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatS
 // a leading apostrophe, which spreadsheets show as text and hide.
 QString SpreadsheetText(const QString& text);
 
-// The summary's file: written under a temporary name in its folder and
-// named only when complete, so that a file of its name is always whole and
-// two batches never write one file at once. The temporary name follows the
-// safe save's pattern (a dot, the name, ".valorix-PID-XXXXXXXX.tmp", locked
-// while written): a later save into the folder sweeps it away when the
-// batch was killed.
+// The summary's file, saved safely (report/PRSafeFile.h): unnamed or under
+// a temporary name while it is written, named only when complete, so that
+// a file of its name is always whole and two batches never write one file
+// at once. Room for it is reserved on the disk ahead of the rows, so that a
+// disk the sheets fill up cannot take the summary's room: what it holds is
+// always its header and whole rows, and it says up to which one.
 class TSummaryFile {
 public:
-    TSummaryFile() = default;
+    TSummaryFile();
     ~TSummaryFile();  // removes the temporary file unless it got its name
     TSummaryFile(const TSummaryFile&) = delete;
     TSummaryFile& operator=(const TSummaryFile&) = delete;
 
-    // Creates the temporary file for the summary `path`; returns 0 or the
-    // errno.
-    int Open(const QByteArray& path);
-    // Appends whole records only: after a failed write (a full disk) the
-    // file ends with the last whole record written, and later ones are
-    // dropped; Error() then tells why.
-    void Add(const QByteArray& record);
+    // Creates the file for the summary `path` and writes `head` into it,
+    // with room reserved for `room` bytes more (less on a disk without so
+    // much; a disk without room for the header refuses it). With `replace` it will
+    // replace a file or symbolic link of that name as a name (never
+    // followed); without, it takes that path if free, else the first free
+    // of "NAME (2).EXT", "NAME (3).EXT"... Returns an empty text, or why
+    // the summary cannot be made (a full disk included).
+    QString Open(const QByteArray& path, bool replace, const QByteArray& head, std::int64_t room);
+    // Appends the record of the row of input line `line`. Whole records
+    // only: after a failed write the file ends with the last whole record
+    // written, later ones are dropped, and Error() tells why.
+    void Add(const QByteArray& record, long line);
+    // Keeps room for `room` bytes past what is written, reserving more in
+    // large steps; false when the disk has no more (the next rows may not
+    // fit). A file system that cannot reserve room always gets true.
+    bool KeepRoom(std::int64_t room);
     int Error() const { return error_; }
+    // The input line of the last row whose record is whole in the file, 0
+    // for none (the header alone).
+    long LastLine() const { return lastLine_; }
 
-    // Writes what is left, syncs, and names the file. With `replace`, the
-    // path asked for, a file or symbolic link of that name replaced as a
-    // name (never followed); without, the path asked for if free, else the
-    // first free of "NAME (2).EXT", "NAME (3).EXT"... Returns 0 or the errno.
-    int Commit(bool replace);
+    // Writes what is left, syncs, and names the file (see Open). Returns
+    // an empty text or why it could not be named; without a name the
+    // summary is not on the disk.
+    QString Commit();
     // The path the summary has or will have.
     const QByteArray& Path() const { return path_; }
     // The path first asked for.
@@ -95,11 +109,14 @@ public:
 private:
     bool WriteOut();
 
+    std::unique_ptr<TPRSafeFile> file_;
+    bool replace_ = false;
     QByteArray asked_, path_;
-    QByteArray folderPath_, temporary_;  // the temporary file's name in the folder
-    int folder_ = -1;
-    int fd_ = -1;
     QByteArray buffer_;
-    std::int64_t whole_ = 0;  // bytes of whole records on the disk
+    long bufferLastLine_ = 0;    // the line of the last record in buffer_
+    long lastLine_ = 0;          // of the last one on the disk
+    std::int64_t whole_ = 0;     // bytes of whole records on the disk
+    std::int64_t reserved_ = 0;  // bytes of room reserved from the start
+    bool reservable_ = true;
     int error_ = 0;
 };

@@ -26,6 +26,7 @@
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
 #include "app/cli/SheetCommand.h"
+#include "app/cli/SheetImport.h"
 #include "app/cli/SheetLabRows.h"
 #include "app/cli/ValueOptions.h"
 #include "app/lab/FhirWriter.h"
@@ -120,13 +121,18 @@ constexpr int kSaversPerTask = 16;
 constexpr int kMaxWorkers = 32;
 constexpr int kMaxSavers = 64;
 
+// Room kept in the summary for each row on its way (see TSummaryFile): a
+// row of results with alerts takes about 600 bytes.
+constexpr std::int64_t kSummaryRoomPerRow = 1024;
+
 struct TJob {
     long Line = 0;
     std::int64_t End = 0;      // input bytes read up to the end of the row
     QString Error;             // the row was refused before its sheet
     bool ColumnError = false;  // Error begins with "colonne ..."
     TSheetRequest Request;
-    QByteArray Path;  // the sheet's path
+    QByteArray Name;  // the sheet's name in the folder
+    QByteArray Path;  // its path, as messages show it
 };
 
 struct TResult {
@@ -144,9 +150,11 @@ struct TResult {
 struct TSave {
     TResult Result;
     TPanelResult Results;  // the result's, once the file is saved
-    QByteArray Path;
+    QByteArray Name, Path;
     std::string Bytes;  // the PDF file
     std::string Fhir;   // --fhir: the FHIR Bundle beside it
+    // Known already when a file of the name was there (a re-run).
+    std::optional<TBatchSave> Sheet, Bundle;
 };
 
 // The processors this process may run on (taskset, a container's CPU set),
@@ -287,8 +295,18 @@ private:
 
     QByteArray folder_;              // where the sheets go, as given ("" for the current folder)
     QList<QByteArray> madeFolders_;  // made by this run, the deepest last
+    std::optional<TSheetFolder> out_;
     TSummaryFile summary_;
+    int tasks_ = 1, savers_ = 1;
+    long window_ = 1;  // rows between the reader and the summary at most
+    // The summary's disk has no room for the rows to come: no more are read.
+    std::atomic<bool> noRoom_{false};
     TNames names_;
+
+    // A laboratory file given as the input: its panels, and the number of
+    // the next one a row stands for (its rows are LabPanelRows's).
+    std::optional<TLabFile> lab_;
+    long labPanel_ = 0;
 
     // One writer per worker, made at its first sheet, so that its failure
     // is that row's.
@@ -387,6 +405,13 @@ int TBatchRun::PrepareFolder()
     }
     ::close(fd);
     ::unlink(probe.constData());
+    try {
+        out_.emplace(folder_);
+    } catch (const EFileError& e) {
+        Say(FromAnsi(e.Message()));
+        RemoveMadeFolders();
+        return kSheetWriteFailed;
+    }
 
     const QByteArray summaryPath =
         request_.Summary.isEmpty() ? InFolder(folder_, "synthese.csv") : request_.Summary;
@@ -399,15 +424,15 @@ int TBatchRun::PrepareFolder()
         RemoveMadeFolders();
         return kSheetUsage;
     }
-    if (const int error = summary_.Open(summaryPath); error != 0) {
-        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.")
-                .arg(Shown(summaryPath), FileErrorText(error)));
+    QByteArray head = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    head += CsvLine(SummaryHeader(), separator_);
+    if (const QString refused =
+            summary_.Open(summaryPath, request_.Replace, head, 2 * window_ * kSummaryRoomPerRow);
+        !refused.isEmpty()) {
+        Say(QStringLiteral("Impossible de créer la synthèse %1 : %2.").arg(Shown(summaryPath), refused));
         RemoveMadeFolders();
         return kSheetWriteFailed;
     }
-    QByteArray head = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    head += CsvLine(SummaryHeader(), separator_);
-    summary_.Add(head);
     return kSheetOk;
 }
 
@@ -438,6 +463,20 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         job.Error = QStringLiteral("la ligne dépasse %1 octets.").arg(TCsvReader::kMaxRecordBytes);
         return job;
     }
+    if (lab_) {
+        // A laboratory file's panel is named by its number in the list
+        // --import --panneau shows, and the message names what it lacks.
+        const TLabPanel& panel = lab_->Panels[labPanel_++];
+        job.Line = labPanel_;
+        job.Request.Identifiers = panel.Identifiers;
+        job.Request.Source = QStringLiteral("%1, bilan %2").arg(inputName_).arg(labPanel_);
+        if (const QString lacking = LackingValues(panel); !lacking.isEmpty()) {
+            job.Error = panel.Caption() + QStringLiteral(" : ") + lacking;
+            return job;
+        }
+    } else {
+        job.Request.Source = QStringLiteral("%1, ligne %2").arg(inputName_).arg(record.Line);
+    }
     TSheetFields given;
     if (const QString refused = columns_.Fields(record, given); !refused.isEmpty()) {
         job.Error = refused;
@@ -461,8 +500,8 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         const QString& exam = given.Examen.Text;
         day = EncodeDateTime({exam.mid(6, 4).toInt(), exam.mid(3, 2).toInt(), exam.mid(0, 2).toInt()});
     }
-    const QString name = names_.Take(job.Request, day, fs_);
-    job.Path = InFolder(folder_, QFile::encodeName(name));
+    job.Name = QFile::encodeName(names_.Take(job.Request, day, fs_));
+    job.Path = InFolder(folder_, job.Name);
     return job;
 }
 
@@ -476,16 +515,35 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
     if (!job.Error.isEmpty())
         return result;
     try {
-        // Made even when the file exists: it may hold this very sheet, from
-        // a run that was interrupted.
         std::optional<TSheetWriter>& writer = writers_[static_cast<std::size_t>(worker)];
         if (!writer)
             writer.emplace();
         TSave save;
-        save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes);
-        if (request_.Fhir)
-            save.Fhir = SheetFhirBundle(job.Request, fs_).toStdString();
+        // Without --remplacer a file of the sheet's name may hold this very
+        // sheet, from a run that was interrupted: the sheet is made at the
+        // moment that file was written, and is done if the two agree.
+        std::string held;
+        const THeldFile sheet = request_.Replace ? THeldFile::Absent : out_->Read(job.Name, held);
+        TWritingTime at = WritingTime();
+        if (sheet == THeldFile::Regular)
+            (void)SheetWritingTime(held, at);
+        save.Results = writer->Compose(job.Request, job.Path, fs_, save.Bytes, &at);
+        if (sheet != THeldFile::Absent)
+            save.Sheet =
+                sheet == THeldFile::Regular && held == save.Bytes ? TBatchSave::Same : TBatchSave::Taken;
+        if (request_.Fhir && save.Sheet != TBatchSave::Taken) {
+            const THeldFile bundle =
+                request_.Replace ? THeldFile::Absent : out_->Read(FhirPathBeside(job.Name), held);
+            at = WritingTime();
+            if (bundle == THeldFile::Regular)
+                (void)FhirBundleWritingTime(held, at);
+            save.Fhir = SheetFhirBundle(job.Request, fs_, at).toStdString();
+            if (bundle != THeldFile::Absent)
+                save.Bundle =
+                    bundle == THeldFile::Regular && held == save.Fhir ? TBatchSave::Same : TBatchSave::Taken;
+        }
         save.Result = std::move(result);
+        save.Name = std::move(job.Name);
         save.Path = std::move(job.Path);
         return save;
     } catch (...) {
@@ -496,24 +554,45 @@ std::variant<TResult, TSave> TBatchRun::Work(int worker, TJob& job)
 
 TResult TBatchRun::Save(TSave& save)
 {
+    const QString taken = QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.");
+    TBatchSave sheet = TBatchSave::Taken;
     try {
-        const QString taken = QStringLiteral("le fichier %1 existe déjà ; --remplacer le remplace.");
-        const QByteArray fhir = FhirPathBeside(save.Path);
-        if (SaveBatchSheet(save.Path, save.Bytes, request_.Replace) == TBatchSave::Taken) {
-            save.Result.Message = taken.arg(Shown(save.Path));
-        } else if (!save.Fhir.empty() &&
-                   SaveBatchSheet(fhir, save.Fhir, request_.Replace, SameFhirBundle) == TBatchSave::Taken) {
-            // The sheet is written: the summary names it.
-            save.Result.File = Shown(save.Path);
-            save.Result.Message = taken.arg(Shown(fhir));
-        } else {
-            save.Result.Ok = true;
-            save.Result.File = Shown(save.Path);
-            save.Result.Results = std::move(save.Results);
-        }
+        sheet = save.Sheet ? *save.Sheet : out_->Save(save.Name, save.Bytes, request_.Replace);
     } catch (...) {
         save.Result.Message = FailureMessage();
+        return std::move(save.Result);
     }
+    if (sheet == TBatchSave::Taken) {
+        save.Result.Message = taken.arg(Shown(save.Path));
+        return std::move(save.Result);
+    }
+    if (!save.Fhir.empty()) {
+        const QByteArray fhir = FhirPathBeside(save.Name);
+        try {
+            const TBatchSave bundle =
+                save.Bundle ? *save.Bundle : out_->Save(fhir, save.Fhir, request_.Replace);
+            if (bundle == TBatchSave::Taken) {
+                // The sheet is written: the summary names it.
+                save.Result.File = Shown(save.Path);
+                save.Result.Message = taken.arg(Shown(out_->PathOf(fhir)));
+                return std::move(save.Result);
+            }
+        } catch (...) {
+            // A sheet written now goes with its Bundle; one that was there
+            // before stays, and the summary names it.
+            save.Result.Message = FailureMessage();
+            if (sheet == TBatchSave::Saved) {
+                out_->Remove(save.Name);
+                save.Result.Message += QStringLiteral(" La fiche %1 n'est pas gardée.").arg(Shown(save.Path));
+            } else {
+                save.Result.File = Shown(save.Path);
+            }
+            return std::move(save.Result);
+        }
+    }
+    save.Result.Ok = true;
+    save.Result.File = Shown(save.Path);
+    save.Result.Results = std::move(save.Results);
     return std::move(save.Result);
 }
 
@@ -532,52 +611,68 @@ void TBatchRun::Prepare(TResult& result) const
 
 void TBatchRun::Emit(const TResult& result)
 {
-    summary_.Add(result.SummaryLine);
+    summary_.Add(result.SummaryLine, result.Line);
+    // Every row on its way has its room in the summary before the next
+    // sheet takes more of the disk; without it, no further row is read.
+    if (!summary_.KeepRoom(window_ * kSummaryRoomPerRow))
+        noRoom_.store(true);
     if (result.Ok) {
         ++sheets_;
     } else {
         ++failures_;
-        Say(QStringLiteral("ligne %1%2%3")
+        Say(QStringLiteral("%1 %2%3%4")
+                .arg(lab_ ? QStringLiteral("bilan") : QStringLiteral("ligne"))
                 .arg(result.Line)
                 .arg(result.ColumnError ? QStringLiteral(", ") : QStringLiteral(" : "), result.Message));
     }
     doneEnd_ = result.End;
-    progress_->Draw(sheets_, failures_, doneEnd_, false);
+    if (progress_)
+        progress_->Draw(sheets_, failures_, doneEnd_, false);
 }
 
 int TBatchRun::Run()
 {
     if (!OpenInput())
         return kSheetUsage;
-    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h).
-    std::optional<QByteArray> labRows;
-    qsizetype labAt = 0;
+    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h);
+    // the CSV of a pipe begins with what was read to tell.
+    TBatchInput input;
     try {
-        labRows = LabInputRows(input_);
+        input = ReadBatchInput(input_);
     } catch (const ELabFileError& e) {
         Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
         return kSheetUsage;
     }
-    if (labRows && request_.Unit != TUnit::GramsPerLitre) {
+    lab_ = std::move(input.Lab);
+    if (lab_)
+        for (const QString& warning : lab_->Warnings)
+            Say(QStringLiteral("fichier %1 : %2").arg(inputName_, warning));
+    // What is read before the input: a laboratory file's rows, which are
+    // the whole input, or a pipe's start, which the pipe continues.
+    const bool lab = lab_.has_value();
+    const QByteArray served = lab ? LabPanelRows(*lab_) : input.Head;
+    qsizetype servedAt = 0;
+    if (lab && request_.Unit != TUnit::GramsPerLitre) {
         Say(QStringLiteral(
             "--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
         return kSheetUsage;
     }
-    if (labRows)
-        inputSize_ = labRows->size();
+    if (lab)
+        inputSize_ = served.size();
     // The stop flag is read before every read, so that an input that never
     // ends a line (/dev/zero, a pipe that stalls mid-line) stops too; a
     // read waiting for input returns on the signal (no SA_RESTART).
     bool stoppedReading = false;
-    TCsvReader reader([this, &stoppedReading, &labRows, &labAt](char* buffer, std::size_t size) -> long {
-        if (labRows) {
+    TCsvReader reader([this, &stoppedReading, &served, &servedAt, lab](char* buffer,
+                                                                       std::size_t size) -> long {
+        if (lab || servedAt < served.size()) {
             if (gStop.load()) {
                 stoppedReading = true;
                 return 0;
             }
-            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), labRows->size() - labAt);
-            std::memcpy(buffer, labRows->constData() + labAt, static_cast<std::size_t>(n));
-            labAt += n;
+            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), served.size() - servedAt);
+            std::memcpy(buffer, served.constData() + servedAt, static_cast<std::size_t>(n));
+            servedAt += n;
             return static_cast<long>(n);
         }
         for (;;) {
@@ -604,16 +699,16 @@ int TBatchRun::Run()
         Say(problem + QStringLiteral(" ; aucune fiche n'est écrite."));
         return kSheetWriteFailed;
     }
+    tasks_ = Tasks(request_);
+    savers_ = Savers(tasks_);
+    // Room for the sheets waiting for a saver besides those being made
+    // and those queued for the workers.
+    window_ = 8L * tasks_ + 4 + 2L * savers_;
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;
 
-    PrepareManySheets(folder_);
-    const int tasks = Tasks(request_);
-    const int savers = Savers(tasks);
-    // Room for the sheets waiting for a saver besides those being made
-    // and those queued for the workers.
-    const long window = 8L * tasks + 4 + 2L * savers;
-    writers_ = std::make_unique<std::optional<TSheetWriter>[]>(static_cast<std::size_t>(tasks));
+    PrepareManySheets();
+    writers_ = std::make_unique<std::optional<TSheetWriter>[]>(static_cast<std::size_t>(tasks_));
     progress_.emplace(inputSize_);
 
     TPipeline::TStages stages;
@@ -625,8 +720,9 @@ int TBatchRun::Run()
     // A writer goes in the thread that made it.
     stages.WorkerEnd = [this](int worker) { writers_[static_cast<std::size_t>(worker)].reset(); };
     bool interrupted = false;
+    long lastRead = 0;
     {
-        TPipeline pipeline(tasks, savers, window, std::move(stages));
+        TPipeline pipeline(tasks_, savers_, window_, std::move(stages));
         // The workers run in Qt's global thread pool: Qt's own image work
         // (conversions, drawing one image into another) then runs in the
         // worker itself instead of being handed to that pool by every
@@ -634,18 +730,20 @@ int TBatchRun::Run()
         pipeline.Start(*QThreadPool::globalInstance());
         TCsvRecord record;
         bool more = true;
-        while (!gStop.load() && (more = reader.Next(record))) {
+        while (!gStop.load() && !noRoom_.load() && (more = reader.Next(record))) {
             const bool blank = !record.TooLong && !record.Unterminated &&
                                std::all_of(record.Fields.begin(), record.Fields.end(),
                                            [](const std::string& f) { return f.empty(); });
-            if (!blank)
+            if (!blank) {
+                lastRead = record.Line;
                 pipeline.Push(MakeJob(record));
+            }
         }
         // A signal after the last row changes nothing: every row is done.
-        interrupted = more || stoppedReading;
+        interrupted = more || stoppedReading || noRoom_.load();
         pipeline.Finish();
     }
-    SyncSheetFolder(folder_);
+    out_->Sync();
 
     progress_->Draw(sheets_, failures_, doneEnd_, true);
     progress_->Clear();
@@ -655,30 +753,43 @@ int TBatchRun::Run()
                 .arg(inputName_, FileErrorText(reader.Error())));
         failed = true;
     }
+    if (noRoom_.load())
+        Say(QStringLiteral("le disque de la synthèse %1 est plein : la lecture s'arrête après la ligne %2.")
+                .arg(Shown(summary_.Asked()))
+                .arg(lastRead));
     // Named whatever happened: it holds every row done, up to the last
     // whole record if the disk was full.
-    const int named = summary_.Commit(request_.Replace);
+    const QString named = summary_.Commit();
+    const auto holds = [this] {
+        return summary_.LastLine() > 0
+                   ? QStringLiteral("elle contient l'en-tête et les lignes du fichier lu jusqu'à la ligne %1")
+                         .arg(summary_.LastLine())
+                   : QStringLiteral("elle ne contient que l'en-tête");
+    };
     if (summary_.Error()) {
-        Say(QStringLiteral(
-                "Impossible d'écrire la synthèse %1 : %2 ; elle s'arrête à la dernière ligne écrite entière.")
-                .arg(Shown(summary_.Path()), FileErrorText(summary_.Error())));
+        Say(QStringLiteral("Impossible d'écrire toute la synthèse %1 : %2 ; %3.")
+                .arg(Shown(summary_.Path()), FileErrorText(summary_.Error()), holds()));
         failed = true;
     }
-    if (named != 0) {
-        Say(QStringLiteral("Impossible d'enregistrer la synthèse %1 : %2.")
-                .arg(Shown(summary_.Path()), FileErrorText(named)));
+    if (!named.isEmpty()) {
+        Say(QStringLiteral("Impossible d'enregistrer la synthèse %1 : %2 ; elle n'est pas écrite.")
+                .arg(Shown(summary_.Asked()), named));
         failed = true;
     } else if (summary_.Path() != summary_.Asked()) {
         Say(QStringLiteral("la synthèse %1 existe déjà ; celle-ci est %2 (--remplacer la remplace).")
                 .arg(Shown(summary_.Asked()), Shown(summary_.Path())));
     }
-    if (interrupted)
+    if (interrupted && named.isEmpty())
         Say(QStringLiteral("interrompu ; les lignes traitées sont dans la synthèse."));
-    Say(QStringLiteral("%1 %2, %3 %4 en erreur ; synthèse : %5")
+    else if (interrupted)
+        Say(QStringLiteral("interrompu."));
+    Say(QStringLiteral("%1 %2, %3 %4 en erreur ; %5")
             .arg(sheets_)
             .arg(sheets_ > 1 ? QStringLiteral("fiches écrites") : QStringLiteral("fiche écrite"))
             .arg(failures_)
-            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"), Shown(summary_.Path())));
+            .arg(failures_ > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"),
+                 named.isEmpty() ? QStringLiteral("synthèse : ") + Shown(summary_.Path())
+                                 : QStringLiteral("aucune synthèse")));
     return failed ? kSheetSomeRowsFailed : kSheetOk;
 }
 

@@ -1,5 +1,7 @@
 #include "app/cli/SheetCommand.h"
 
+#include "app/lab/LabResult.h"
+
 #include <string>
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 
 #include "app/cli/ChartOption.h"
 #include "app/cli/ValueOptions.h"
+#include "app/lab/LabResult.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/ResultSheet.h"
@@ -125,9 +128,10 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
 
     PatientIdentity& id = request.Identity;
     // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
-    // for the sheet, which refuses what it cannot print.
-    request.Surname = UpperCaseLetters(NfcText(fields.Nom.Text));
-    request.FirstName = NfcText(fields.Prenom.Text);
+    // for the sheet, which refuses what it cannot print, and the FHIR
+    // Bundle: a control character (a line break) is a blank in all of them.
+    request.Surname = UpperCaseLetters(NfcText(LabNameText(fields.Nom.Text)));
+    request.FirstName = NfcText(LabNameText(fields.Prenom.Text));
     CheckSheetText(fields.Nom.Name, request.Surname);
     CheckSheetText(fields.Prenom.Name, request.FirstName);
     id.Surname = request.Surname.toStdString();
@@ -210,9 +214,10 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir");
-    const QList<TOptionValue*> valued = {&ct,   &hdl,    &tg,     &apob,  &nom,       &prenom, &naissance,
-                                         &sexe, &examen, &output, &unite, &graphique, &import, &fhir};
+    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir"), panneau("--panneau");
+    const QList<TOptionValue*> valued = {&ct,     &hdl,       &tg,     &apob,   &nom,
+                                         &prenom, &naissance, &sexe,   &examen, &output,
+                                         &unite,  &graphique, &import, &fhir,   &panneau};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -263,8 +268,19 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),  field(nom),
                                  field(prenom), field(naissance), field(sexe), field(examen)};
     RefuseOneFileTwice(output, fhir, import);
+    int number = 0;
+    if (panneau.Given) {
+        if (!import.Given)
+            Refuse(QStringLiteral("--panneau ne s'emploie qu'avec --import."));
+        // \A and \z: "$" would let a final newline through.
+        static const QRegularExpression digits(QStringLiteral("\\A[1-9][0-9]{0,5}\\z"));
+        if (!digits.match(panneau.Text).hasMatch())
+            Refuse(QStringLiteral("--panneau : « %1 » n'est pas un numéro de bilan (1, 2, 3...).")
+                       .arg(panneau.Text));
+        number = panneau.Text.toInt();
+    }
     if (import.Given)
-        ImportLabPanel(import.Bytes, fields, request, fs);
+        ImportLabPanel(import.Bytes, number, fields, request, fs);
     else
         CheckSheetFields(fields, request, fs);
     if (output.Given && output.Bytes.isEmpty())
@@ -297,9 +313,11 @@ int ReportUsageError(QTextStream& err, const QString& message)
 }
 
 TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArray& path,
-                                   const FormatSettings& fs, std::string& bytes)
+                                   const FormatSettings& fs, std::string& bytes, const TWritingTime* at)
 {
-    // The moment a new template would take as the document's creation.
+    // One moment for the whole document: its creation, as a new template
+    // would take it, and its modification when it is written.
+    const TWritingTimeScope moment(at ? *at : WritingTime());
     sheet_.PReport1->SetCreationDate(Now());
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
@@ -371,7 +389,7 @@ QString SheetHelp()
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
         "                      [--graphique image|vectoriel] [--pdfa] [--fhir FICHIER.json]\n"
-        "        valorix-sheet --import FICHIER [options ci-dessus]\n"
+        "        valorix-sheet --import FICHIER [--panneau N] [options ci-dessus]\n"
         "        valorix-sheet --lot FICHIER.csv ...   (voir « Fiches en lot » plus bas)\n"
         "\n"
         "Écrit la fiche de résultats PDF de Valorix 3.0 d'un bilan lipidique, la même\n"
@@ -401,21 +419,27 @@ QString SheetHelp()
         "\n"
         "Fichier de laboratoire :\n"
         "  --import FICHIER    lit le bilan d'un fichier de résultats : FHIR R4 (JSON),\n"
-        "                      message HL7 v2 ORU^R01 ou HPRIM Santé. Il donne le\n"
-        "                      patient, la date du prélèvement (date de l'examen) et\n"
-        "                      les valeurs mesurées qu'il contient ; une option donnée\n"
-        "                      en plus remplace ce que dit le fichier ou le complète\n"
-        "                      (une ApoB qu'il n'a pas est « non dosée », sauf avec\n"
-        "                      --apob). Le LDL et les rapports du laboratoire\n"
-        "                      ne servent à aucun calcul. Sont refusés (code 2, rien\n"
-        "                      n'est écrit) : un fichier d'un autre genre, de plus de\n"
-        "                      16 Mo, sans résultat lipidique ou de plusieurs bilans\n"
-        "                      (ils sont listés ; --lot en fait une fiche chacun), deux\n"
-        "                      valeurs différentes d'une même analyse, une valeur\n"
-        "                      censurée (<0,10), non numérique, d'unité inconnue ou\n"
-        "                      hors de 0,09 à 9,99 g/l une fois convertie ; un CT, un\n"
-        "                      HDL ou des TG qui manquent au fichier et à la ligne de\n"
+        "                      message HL7 v2 ORU^R01, fichier HPRIM Santé ou HPRIM\n"
+        "                      Médecin. Il donne le patient, la date du prélèvement\n"
+        "                      (date de l'examen) et les valeurs mesurées qu'il\n"
+        "                      contient ; une option donnée en plus remplace ce que\n"
+        "                      dit le fichier ou le complète (une ApoB qu'il n'a pas\n"
+        "                      est « non dosée », sauf avec --apob ; le sexe, qu'un\n"
+        "                      fichier HPRIM Médecin ne donne pas, vient de --sexe).\n"
+        "                      Le LDL et les rapports du laboratoire ne servent à\n"
+        "                      aucun calcul. Sont refusés (code 2, rien n'est écrit) :\n"
+        "                      un fichier d'un autre genre, de plus de 16 Mo, sans\n"
+        "                      résultat lipidique (un fichier HPRIM Médecin qui n'a\n"
+        "                      que le texte du compte rendu, sans partie ****LAB****),\n"
+        "                      de plusieurs bilans sans --panneau (ils sont listés ;\n"
+        "                      --lot en fait une fiche chacun), deux valeurs\n"
+        "                      différentes d'une même analyse, une valeur censurée\n"
+        "                      (<0,10), non numérique, d'unité inconnue ou hors de\n"
+        "                      0,09 à 9,99 g/l une fois convertie ; un CT, un HDL ou\n"
+        "                      des TG qui manquent au fichier et à la ligne de\n"
         "                      commande.\n"
+        "  --panneau N         le bilan de numéro N de la liste d'un fichier de\n"
+        "                      plusieurs bilans (1 pour le premier).\n"
         "\n"
         "Patient (facultatif) :\n"
         "  --nom TEXTE         nom, écrit en majuscules comme dans la fenêtre principale\n"
@@ -431,9 +455,12 @@ QString SheetHelp()
         "                      fenêtre principale : nom, prénom et date du jour,\n"
         "                      par exemple « DUPONT Marie_15 12 2025.pdf ».\n"
         "  --fhir FICHIER.json écrit aussi les résultats en FHIR R4 (JSON) : un Bundle\n"
-        "                      avec le patient, un DiagnosticReport dont la conclusion\n"
-        "                      est le verdict, et une Observation par valeur (codes\n"
-        "                      LOINC quand ils existent, g/L), les alertes en notes.\n"
+        "                      avec le patient (et ses identifiants du fichier de\n"
+        "                      laboratoire, INS compris), un DiagnosticReport dont la\n"
+        "                      conclusion est le verdict, et une Observation par valeur\n"
+        "                      (codes LOINC quand ils existent, deux décimales), les\n"
+        "                      alertes en notes ; une valeur calculée impossible (un\n"
+        "                      LDL négatif) y est absente, avec sa raison.\n"
         "                      Son chemin est affiché après celui de la fiche.\n"
         "  --graphique FORME   le graphique de la fiche : image (par défaut), une image\n"
         "                      JPEG du graphique, la même fiche que la fenêtre\n"
@@ -472,7 +499,8 @@ QString SheetHelp()
         "                      Les codes : friedewald-tg (TG au-dessus de 3,40 g/l),\n"
         "                      ldl-negatif (LDL de Friedewald négatif), planella-apob\n"
         "                      (ApoB non dosée), martin-tg, sampson-tg, hdl-superieur\n"
-        "                      (HDL égal ou supérieur au CT).\n"
+        "                      (HDL égal ou supérieur au CT), aucune-regle (aucune\n"
+        "                      règle du tableau des verdicts ne s'applique).\n"
         "  --pdfa              écrit la fiche en PDF/A-2a et PDF/UA-1, la forme\n"
         "                      d'archivage accessible : toutes les polices\n"
         "                      incorporées, métadonnées XMP, profil de couleur sRGB,\n"

@@ -11,11 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/lab/LabResult.h"
 #include "app/sheet/ResultSheet.h"
 #include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/PanelResult.h"
 #include "assessment/Units.h"
+#include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
 class QIODevice;
@@ -32,7 +34,7 @@ struct TSheetRequest {
     bool Version = false;               // --version, -V
     bool Results = false;               // --resultats
     bool Archival = false;              // --pdfa: the sheet as PDF/A-2a and PDF/UA-1
-    PatientIdentity Identity;           // Windows-1252, as the fields would show it
+    PatientIdentity Identity;           // UTF-8 in NFC, as the fields would show it
     QString Surname, FirstName;         // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;              // the four measured texts with a decimal comma, in g/l
     TUnit Unit = TUnit::GramsPerLitre;  // --unite: the unit the values were given in
@@ -40,6 +42,10 @@ struct TSheetRequest {
                                         // UTF-8), empty for the proposed name
     TSheetChart Chart = TSheetChart::Picture;  // --graphique
     QByteArray Fhir;                           // --fhir: the FHIR Bundle's path as given, empty for none
+    // The patient's identifiers in the laboratory file of --import or --lot,
+    // and what the panel is ("lot.csv, ligne 3"): the FHIR Bundle's.
+    QList<TLabIdentifier> Identifiers;
+    QString Source;
 };
 
 // The panel of one sheet as given, option by option or column by column:
@@ -65,14 +71,19 @@ struct TSheetFields {
 void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const FormatSettings& fs);
 
 // --import: the same from the one panel of the laboratory file at `path`
-// (file-system bytes), the given fields filling what it lacks or replacing
+// (file-system bytes), or its panel of number `number` (--panneau, from 1;
+// 0 when not given), the given fields filling what it lacks or replacing
 // it; written in app/cli/SheetImport.cpp.
-void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs);
 
 // --fhir: the request's results as a FHIR R4 Bundle (UTF-8 JSON), calculated
-// from its texts; written in app/cli/SheetFhir.cpp.
-QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs);
+// from its texts, issued at `at`; written in app/cli/SheetFhir.cpp.
+QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& fs,
+                           const TWritingTime& at = WritingTime());
+// The moment a Bundle of SheetFhirBundle says it was issued at; false when
+// it is no such Bundle.
+bool FhirBundleWritingTime(std::string_view bundle, TWritingTime& at);
 
 // An option of the command line that takes a value: its bytes as given (a
 // path is the file system's), the same decoded from the locale.
@@ -130,8 +141,9 @@ int ReportUsageError(QTextStream& err, const QString& message);
 
 // Makes sheets one after another in one thread, keeping what is the same
 // for all of them: the page template with its side banner (read and checked
-// once). Each sheet is made as a new template would make it, its document
-// dated at the moment it is begun, so it is the same file byte for byte.
+// once). Each sheet is made as a new template would make it, every date of
+// its document the one moment it is begun at, so it is the same file byte
+// for byte.
 // Needs a Qt GUI application object; one writer per thread.
 class TSheetWriter {
 public:
@@ -142,10 +154,11 @@ public:
     // Calculates the panel and prints its sheet into `bytes` (the PDF file;
     // `path` names it in a message); returns the panel's record, which
     // --resultats and the batch summary write through the table of output
-    // rows. A failure throws the platform's exception with its French
-    // message.
+    // rows. `at`, when given, is the moment the sheet is written at instead
+    // of now (see WritingTime). A failure throws the platform's exception
+    // with its French message.
     TPanelResult Compose(const TSheetRequest& request, const QByteArray& path, const FormatSettings& fs,
-                         std::string& bytes);
+                         std::string& bytes, const TWritingTime* at = nullptr);
 
 private:
     TResultSheet sheet_;

@@ -1,5 +1,7 @@
 #include "app/cli/SheetImport.h"
 
+#include <cstdio>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,20 +17,62 @@ namespace {
     throw ETextRefused(message);
 }
 
+// Whether a sheet needs the value: only an ApoB may be missing, the sheet
+// then says "non dosée".
+bool Needed(TAnalyte analyte)
+{
+    return analyte != TAnalyte::ApoB;
+}
+
 }  // namespace
 
-const TLabPanel& SinglePanel(const TLabFile& file, const QString& name)
+const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int number)
 {
-    if (file.Panels.size() == 1)
+    if (number == 0 && file.Panels.size() == 1)
         return file.Panels[0];
+    if (number >= 1 && number <= file.Panels.size())
+        return file.Panels[number - 1];
+    // A batch of thousands of panels is named by its first ones and a count.
+    constexpr qsizetype kListed = 50;
     QString list;
-    for (qsizetype i = 0; i < file.Panels.size(); ++i)
+    for (qsizetype i = 0; i < std::min(file.Panels.size(), kListed); ++i)
         list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(file.Panels[i].Caption());
-    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --import n'en lit qu'un, "
-                          "--lot en fait une fiche chacun :%3")
+    if (file.Panels.size() > kListed)
+        list += QStringLiteral("\n  ... et %1 autres.").arg(file.Panels.size() - kListed);
+    if (number != 0)
+        Refuse(QStringLiteral("--panneau : le fichier « %1 » n'a pas de bilan %2 ; ses bilans :%3")
+                   .arg(name)
+                   .arg(number)
+                   .arg(list));
+    Refuse(QStringLiteral("--import : le fichier « %1 » contient %2 bilans ; --panneau N choisit celui de "
+                          "numéro N, --lot en fait une fiche chacun :%3")
                .arg(name)
                .arg(file.Panels.size())
                .arg(list));
+}
+
+QString MissingValueText(TAnalyte analyte, const TLabValue& value)
+{
+    const QString named = QString::fromUtf8(AnalyteFacts(analyte).Named);
+    return value.Absence == TLabAbsence::NotInFile
+               ? named
+               : QStringLiteral("%1 (%2)").arg(named, LabAbsenceText(value.Absence));
+}
+
+QString LackingValues(const TLabPanel& panel)
+{
+    QStringList missing;
+    for (const TAnalyteFacts& facts : kAnalytes)
+        if (Needed(facts.Analyte) && !panel.Value(facts.Analyte).Present)
+            missing << MissingValueText(facts.Analyte, panel.Value(facts.Analyte));
+    QStringList lacking;
+    if (!missing.isEmpty())
+        lacking << QStringLiteral("le fichier ne donne pas %1").arg(missing.join(QStringLiteral(", ")));
+    if (!panel.CollectionDateRefusal.isEmpty())
+        lacking << QStringLiteral("date de prélèvement %1").arg(panel.CollectionDateRefusal);
+    if (!panel.BirthDateRefusal.isEmpty())
+        lacking << QStringLiteral("date de naissance %1").arg(panel.BirthDateRefusal);
+    return lacking.isEmpty() ? QString() : lacking.join(QStringLiteral(" ; ")) + u'.';
 }
 
 TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
@@ -43,9 +87,8 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
             field.Text = MeasuredValueText(field.Name, field.Text, facts.Analyte, unit, fs);
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
-        } else if (facts.Analyte != TAnalyte::ApoB) {
-            // Only an ApoB may be missing: the sheet then says "non dosée".
-            missing << QString::fromUtf8(facts.Named);
+        } else if (Needed(facts.Analyte)) {
+            missing << MissingValueText(facts.Analyte, value);
             options << field.Name;
         }
         field.Given = field.Given || value.Present;
@@ -55,6 +98,17 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
                    .arg(missing.join(QStringLiteral(", ")),
                         missing.size() > 1 ? QStringLiteral("leurs valeurs") : QStringLiteral("sa valeur"),
                         options.join(QStringLiteral(", "))));
+    // A date of the file that is no day is never replaced by today's.
+    const auto whole = [](const TSheetFieldText& field, const QString& refusal, const char* what,
+                          const char* option) {
+        if (!field.Given && !refusal.isEmpty())
+            Refuse(QStringLiteral(
+                       "--import : %1 du fichier : %2 ; la fiche demande une date complète, donnez-la "
+                       "avec %3.")
+                       .arg(QString::fromUtf8(what), refusal, QString::fromUtf8(option)));
+    };
+    whole(fields.Examen, panel.CollectionDateRefusal, "la date de prélèvement", "--examen");
+    whole(fields.Naissance, panel.BirthDateRefusal, "la date de naissance", "--naissance");
     // A text of the file is refused under the file's name, not under an
     // option the command line did not have.
     const auto fill = [](TSheetFieldText& field, const QString& text, const char* what) {
@@ -72,7 +126,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
     return fields;
 }
 
-void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRequest& request,
+void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fields, TSheetRequest& request,
                     const FormatSettings& fs)
 {
     const QString name = QFile::decodeName(path);
@@ -82,8 +136,13 @@ void ImportLabPanel(const QByteArray& path, const TSheetFields& fields, TSheetRe
     } catch (const ELabFileError& e) {
         Refuse(QStringLiteral("--import : ") + e.Text());
     }
-    const TSheetFields all =
-        PanelFields(SinglePanel(file, QFileInfo(name).fileName()), fields, request.Unit, fs);
+    for (const QString& warning : file.Warnings)
+        std::fprintf(stderr, "valorix-sheet : --import : %s\n", warning.toLocal8Bit().constData());
+    const QString shortName = QFileInfo(name).fileName();
+    const TLabPanel& panel = ChosenPanel(file, shortName, number);
+    const TSheetFields all = PanelFields(panel, fields, request.Unit, fs);
+    request.Identifiers = panel.Identifiers;
+    request.Source = QStringLiteral("%1, bilan %2").arg(shortName).arg(&panel - file.Panels.constData() + 1);
     // Every measured text is in g/l now, whichever unit the command line's
     // were given in.
     const TUnit unit = request.Unit;

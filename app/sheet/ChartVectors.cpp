@@ -181,6 +181,7 @@ void TChartVectors::Draw(TPdfCanvas& canvas, const TRect& rect, int pageHeight) 
     // whole unit below the one before it.
     FillRect(canvas, m, g.Title, look.TitleBackColor);
     std::vector<const std::string*> lines;
+    lines.reserve(chart_.Title.size());
     for (const std::string& line : chart_.Title)
         lines.push_back(&line);
     const double lineHeight = title_.Ascent + title_.Descent;

@@ -16,7 +16,6 @@
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
 #include "platform/FormatSettings.h"
-#include "platform/JpegImage.h"
 #include "report/PReport.h"
 
 class TPRDrawing;
@@ -45,8 +44,11 @@ public:
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
     // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
     // at words to the band's width, in labels made the first time they are
-    // needed (PRLabel80 and on). Without lines nothing prints there: the
-    // labels that stay are empty, so the page is the template's own.
+    // needed (PRLabel80 and on), at 12 points for up to 11 lines and smaller
+    // for more, so that every line lies above the credit line; lines that
+    // fit at no size throw EInvalidOperation rather than leave one out.
+    // Without lines nothing prints there: the labels that stay are empty,
+    // so the page is the template's own.
     void SetRemarks(const std::vector<std::string>& lines);
     // An archival sheet (PDF/A-2a and PDF/UA-1): its document embeds
     // Liberation Sans for the Arial labels too, at the same places
@@ -57,10 +59,6 @@ public:
     // The chart's alternate description in a tagged sheet (Windows-1252):
     // ChartAlternateText of the chart the picture shows.
     void SetChartDescription(std::string text);
-    // Puts the chart picture into PRJpegImage1's holder as it is.
-    void SetChartPicture(const TJPEGImage& picture);
-    // As above, taking the picture over instead of copying it.
-    void SetChartPicture(TJPEGImage&& picture);
 
     // Prints the template into the file `path` (a file-system path): sets
     // PReport1's FileName, opens a document, prints PRPage1 and saves. An
@@ -95,6 +93,8 @@ private:
     void AssignRoles();
 
     TComponent owner_;
+    // The remarks' label of line `i` (PRLabel80 and on), made when first needed.
+    TPRLabel& RemarkLabel(std::size_t i);
     std::vector<TPRLabel*> remarks_;  // owned by owner_
     bool archival_ = false;
     std::size_t lastSize_ = 0;              // of the last file composed

@@ -1,56 +1,81 @@
 #pragma once
-// What a program writing many result sheets needs of the layers below the
-// sheet: preparing the process once for them, saving each without ever
-// replacing another writer's file, and the words for a failed file
-// operation.
+// Saving the many files of a batch into one folder: each sheet, and any
+// file written beside it (a FHIR Bundle), never replacing another writer's
+// file unless asked to, and telling a file that holds this very sheet
+// already (a re-run) from one that holds something else.
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include <QByteArray>
 #include <QString>
 
-// Registers the PDF writer's classes before any thread reads them, sets
-// the safe save up for thousands of files into one folder (swept of
-// leftovers once, synced once by the program, see SyncSheetFolder), and
-// sweeps `folder` ("" for the current one) of the temporary files that
-// killed writers left. Call it once, before the threads making sheets start.
-void PrepareManySheets(const QByteArray& folder);
+#include "platform/DateTime.h"
 
-// Makes the names of the sheets saved into `folder` ("" for the current
-// folder) durable, once for all of them.
-void SyncSheetFolder(const QByteArray& folder);
+class TSafeFolder;
 
-// How SaveBatchSheet ended.
+// How TSheetFolder::Save ended.
 enum class TBatchSave {
-    Saved,  // the file has the sheet, under its name
-    Same,   // a file of that name holds this very sheet already
+    Saved,  // the file has the bytes, under its name
+    Same,   // a file of that name holds these very bytes already
     Taken,  // a file of that name holds something else; it stays as it was
 };
 
-// Whether `held`, the bytes of a file that is there already, are what
-// `bytes` would write, apart from the moments of writing, which two
-// writings of one file never share.
-using TSameWriting = bool (*)(std::string_view held, std::string_view bytes);
+// What a name of the folder holds (TSheetFolder::Read).
+enum class THeldFile {
+    Absent,   // no file of that name
+    Regular,  // a regular file, read whole
+    Other,    // anything else: a link, a folder, a file that cannot be read
+};
 
-// The rule for sheets: the document's dates "(D:...)" and, in an archival
-// sheet, the metadata's dates and the document ID made from them may differ.
-bool SameSheetBytes(std::string_view held, std::string_view bytes);
+// The folder a batch saves into (report/PRSafeFile.h, TSafeFolder): opened
+// once and swept of what killed writers left, each file found by its name
+// in it, the folder synced once at the end. Any thread may save into it.
+class TSheetFolder {
+public:
+    // `path` is the folder ("" for the current one). Failures throw
+    // EFileError naming it.
+    explicit TSheetFolder(const QByteArray& path);
+    ~TSheetFolder();
+    TSheetFolder(const TSheetFolder&) = delete;
+    TSheetFolder& operator=(const TSheetFolder&) = delete;
 
-// Whether `file` holds `bytes` by the rule `same`. A file that cannot be
-// read, is no regular file, is a symbolic link or has another size is not.
-bool SameSheet(const QByteArray& file, std::string_view bytes, TSameWriting same = SameSheetBytes);
+    // The path of `name` in the folder, as messages show it.
+    QByteArray PathOf(const QByteArray& name) const;
 
-// Saves the bytes of a sheet as `path`, safely. With `replace`, a file of
-// that name is replaced (a symbolic link of that name is replaced itself,
-// never followed). Without, the sheet is written unnamed where the file
-// system allows (see TSafeFileOptions::Unnamed) and gets the name only if
-// it is free at the moment of the link or rename, so that two writers never
-// replace each other's files; a file that is there already and holds the same sheet (see
-// SameSheet by the rule `same`) counts as done. Another file written beside
-// the sheet (a FHIR Bundle) follows the same rule with its own `same`.
-// Failures throw EFileError.
-TBatchSave SaveBatchSheet(const QByteArray& path, std::string_view bytes, bool replace,
-                          TSameWriting same = SameSheetBytes);
+    // What the file `name` is now; a regular file's bytes go into `bytes`.
+    // Links are never followed.
+    THeldFile Read(const QByteArray& name, std::string& bytes) const;
+
+    // Saves `bytes` as the file `name`, safely. With `replace`, a file of
+    // that name is replaced (a symbolic link of that name is replaced
+    // itself, never followed). Without, the file is written unnamed where
+    // the file system allows (see TSafeFileOptions::Unnamed) and gets the
+    // name only if it is free at that moment, so that two writers never
+    // replace each other's files; a file of that name that holds these very
+    // bytes counts as done. The file is made with its final mode. Failures
+    // throw EFileError.
+    TBatchSave Save(const QByteArray& name, std::string_view bytes, bool replace) const;
+
+    // Removes the file `name` (one this batch saved and must take back).
+    void Remove(const QByteArray& name) const;
+
+    // Makes the names given so far durable, once for all of them.
+    void Sync() const;
+
+private:
+    std::unique_ptr<TSafeFolder> folder_;
+};
+
+// The moment the sheet `pdf` says it was written at (its document's
+// creation date), so that it can be made again at that moment and compared
+// byte for byte; false when it names none.
+bool SheetWritingTime(std::string_view pdf, TWritingTime& time);
+
+// Registers the PDF writer's classes before any thread reads them. Call it
+// once, before the threads making sheets start.
+void PrepareManySheets();
 
 // What a failed file operation's errno means, in French.
 QString FileErrorText(int error);

@@ -9,9 +9,9 @@
 
 #include "app/sheet/ChartPicture.h"
 #include "app/sheet/ResultSheet.h"
+#include "app/sheet/SheetFiles.h"
 #include "assessment/Calculation.h"
 #include "bench/batch/SheetBench.h"
-#include "report/PRSafeFile.h"
 
 namespace {
 
@@ -106,13 +106,15 @@ void PdfComposing(benchmark::State& state)
 
 void FileSaving(benchmark::State& state)
 {
-    // The bytes saved safely: temporary file, data on the disk, rename.
+    // The bytes saved safely as the batch saves them (the folder open once,
+    // synced at its end, not per file): temporary file, data on the disk,
+    // rename.
     Filled f;
     const std::string bytes = f.sheet.Compose("bench.pdf");
-    const std::string path = Folder() + "/valorix-stages-save.pdf";
+    const TSheetFolder folder(QByteArray::fromStdString(Folder()));
     for (auto _ : state)
-        TResultSheet::Save(path, bytes);
-    std::remove(path.c_str());
+        folder.Save("valorix-stages-save.pdf", bytes, true);
+    folder.Remove("valorix-stages-save.pdf");
 }
 
 void WholeSheet(benchmark::State& state)
@@ -123,11 +125,12 @@ void WholeSheet(benchmark::State& state)
     const QByteArray path = QByteArray::fromStdString(Folder() + "/valorix-stages-sheet.pdf");
     TSheetWriter writer;
     std::string bytes;
+    const TSheetFolder folder(QByteArray::fromStdString(Folder()));
     for (auto _ : state) {
         benchmark::DoNotOptimize(writer.Compose(request, path, Fs(), bytes));
-        SaveSheet(path, bytes);
+        folder.Save("valorix-stages-sheet.pdf", bytes, true);
     }
-    std::remove(path.constData());
+    folder.Remove("valorix-stages-sheet.pdf");
 }
 
 BENCHMARK(Calculation)->Unit(benchmark::kMicrosecond);
@@ -143,7 +146,5 @@ BENCHMARK(WholeSheet)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // As the batch saves: the folder synced once at its end, not per file.
-    TPRSafeFile::SaveManyFiles();
     return sheetbench::Run(argc, argv);
 }

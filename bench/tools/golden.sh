@@ -9,9 +9,12 @@ set -euo pipefail
 build=$(realpath "$1"); images=$(realpath "$2"); out=$3
 mkdir -p "$out"; out=$(realpath "$out")
 here=$(cd "$(dirname "$0")" && pwd)
+# SOURCE_DATE_EPOCH fixes every date the writer puts into a file; the shim
+# fixes the clock itself for builds from before the program read it, so
+# that their files compare with today's.
 shim="$out/fixed-clock.so"
 gcc -O2 -shared -fPIC -o "$shim" "$here/fixed-clock.c" -ldl
-fixed=(env TZ=UTC LD_PRELOAD="$shim")
+fixed=(env TZ=UTC SOURCE_DATE_EPOCH=1730799000 LD_PRELOAD="$shim")
 
 "${fixed[@]}" "$build/bench/WriterWorkload" big "$out/big.pdf" "$images"
 "${fixed[@]}" "$build/bench/WriterWorkload" sheet "$out/sheet.pdf" "$images"

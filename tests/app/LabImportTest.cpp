@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/LabImport.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -54,33 +54,19 @@ void Drop(QWidget* target, const QString& path)
 
 }  // namespace
 
-class LabImportTest : public QObject {
+class LabImportTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     TLabImport* import = nullptr;
 
-    void Start()
+    void BeforeShow() override
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
         import = form->findChild<TLabImport*>(QStringLiteral("LabImport"));
         QVERIFY(import);
     }
 
 private slots:
-    void init() { services = std::make_unique<TRecordingServices>(App()); }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
-    }
 
     void opensEachFormatAndCalculates_data()
     {
@@ -125,9 +111,11 @@ private slots:
         import->Open(Fixture("lefevre.hpr"));
         TLabPanel panel;
         panel.Family = QStringLiteral("Roux");
-        panel.Values[0] = {true, 210, {}, {}};
-        panel.Values[1] = {true, 50, {}, {}};
-        panel.Values[2] = {true, 130, {}, {}};
+        for (const int i : {0, 1, 2})
+            panel.Values[i].Present = true;
+        panel.Values[0].Hundredths = 210;
+        panel.Values[1].Hundredths = 50;
+        panel.Values[2].Hundredths = 130;
         import->Show(panel);
         // ... but the next patient's examination without a date is today's.
         QCOMPARE(EditEXAMEN(form)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -150,6 +138,63 @@ private slots:
         // "Nouveau" begins another patient: the notice goes.
         form->Image33Click();
         QCOMPARE(import->Notice(), QString());
+    }
+
+    // The examination date is the file's, and says so; "Nouveau" puts
+    // today's back for the next patient, typed by hand.
+    void nouveauPutsTodaysExamDateBack()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fontaine.hl7"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "MSH|^~\\&|L|X|D|Y|2025||ORU^R01|1|P|2.3\rPID|1||11||FONTAINE^Gerard||19500101|M\r"
+            "OBR|1|||L|||20251105\rOBX|1|NM|2093-3^CT^LN||2.40|g/L|||||F\r"
+            "OBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
+        f.close();
+        import->Open(path);
+        QCOMPARE(EditEXAMEN(form)->text(), QStringLiteral("05/11/2025"));
+        QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du prélèvement, lue dans le fichier fontaine.hl7"));
+        QCOMPARE(EditEXAMEN(form)->accessibleDescription(), EditEXAMEN(form)->toolTip());
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QCOMPARE(EditEXAMEN(form)->text(),
+                 QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
+        QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du jour"));
+        QCOMPARE(form->Identity().ExamDate, DateToStr(Date(), DefaultFormatSettings()));
+    }
+
+    // Refused before anything changes, with a sentence that says why: an
+    // empty file, and two files dropped at once.
+    void anEmptyFileAndTwoFilesAtOnceAreRefused()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("vide.hpr"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString before = Fields(form);
+        Drop(form, empty);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QVERIFY2(services->Errors[0].second.contains(QStringLiteral("fichier vide")),
+                 qPrintable(services->Errors[0].second));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Fixture("lefevre.hpr")), QUrl::fromLocalFile(empty)});
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &drop);
+        QCOMPARE(services->Errors.size(), std::size_t{2});
+        QCOMPARE(
+            services->Errors[1].second,
+            Utf8("Un seul fichier de laboratoire peut être ouvert à la fois : 2 fichiers ont été déposés, "
+                 "aucun n'a été ouvert."));
+        QCOMPARE(Fields(form), before);
     }
 
     // Without CT, HDL or TG there is nothing to calculate: the panel is

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/sheet/AnsiText.h"
@@ -52,22 +52,10 @@ void Click(QWidget* w)
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
-
-    void Start(const FormatSettings& fs = DefaultFormatSettings())
-    {
-        program = std::make_unique<TProgram>(App().Services(), fs);
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-
     void ExpectDerived(const char* vldl, const char* ldl, const char* plan)
     {
         QCOMPARE(EditVLDL(form)->text(), Utf8(vldl));
@@ -76,13 +64,6 @@ private:
     }
 
 private slots:
-    void init() { services = std::make_unique<TRecordingServices>(App()); }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
-    }
 
     void startStateIsCalculatedOnFirstShow()
     {
@@ -201,6 +182,26 @@ private slots:
         QVERIFY(services->Errors.empty());
     }
 
+    // A panel that no verdict rule fits: the chart's title stays empty and
+    // the window says why where it would stand, until a rule holds again
+    // or "Nouveau" begins another patient.
+    void noRuleIsSaidWhereTheVerdictWouldStand()
+    {
+        Start();
+        const QLabel* noRule = form->findChild<QLabel*>(QStringLiteral("LabelNoRule"));
+        QVERIFY(noRule && !noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        QCOMPARE(form->Chart().Verdict(), std::string());
+        QVERIFY(noRule->isVisible());
+        QCOMPARE(noRule->text(), Utf8("Aucune règle du tableau ne s'applique à ce bilan"));
+        QVERIFY(EditLDL(form)->toolTip().contains(noRule->text()));
+        EditCT(form)->SetText(Utf8("2,41"));
+        QVERIFY(!noRule->isVisible());
+        EditCT(form)->SetText(Utf8("2,30"));
+        Click(Image33(form));
+        QVERIFY(!noRule->isVisible());
+    }
+
     // A birth date that cannot be right is marked, the reason in the
     // tooltip; the text stays as typed and reaches the record unchanged.
     void birthDatesThatCannotBeRightAreMarked_data()
@@ -218,6 +219,9 @@ private slots:
         QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
         QTest::newRow("29 February of another year")
             << "29022023" << false << "29/02/2023" << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("before 1900") << "01011800" << false << "01/01/1800"
+                                     << Utf8("La date de naissance 01/01/1800 est antérieure à 1900.");
+        QTest::newRow("in 1900") << "01011900" << true << "01/01/1900" << QString();
         QTest::newRow("after the examination")
             << "01012999" << false << "01/01/2999"
             << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';

@@ -43,9 +43,14 @@ xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$display" ] || skip "Xvfb did not start"
 export DISPLAY=":$display"
-HOME=$work openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+# openbox runs its start-up command once it manages the screen.
+HOME=$work openbox --config-file "$work/rc.xml" --startup "touch $work/managing" >"$work/openbox.log" 2>&1 &
 wm=$!
-sleep 1
-kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; skip "openbox did not start"; }
+for _ in $(seq 100); do
+  [ -e "$work/managing" ] && break
+  kill -0 "$wm" 2>/dev/null || break
+  sleep 0.1
+done
+[ -e "$work/managing" ] || { cat "$work/openbox.log" >&2; skip "openbox did not start"; }
 
 QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work timeout 60 "$program"

@@ -151,6 +151,18 @@ TEST(ResultTable, RemarksOnlyWhenAnAlertApplies)
         "HDL égal ou supérieur au cholestérol total : le bilan est invraisemblable ; vérifiez les valeurs.",
     };
     EXPECT_EQ(Utf8(RemarkLines(EvaluatePanel({150, 150, 100, 100}), kFrench)), implausible);
+
+    // CT 2,21 to 2,40 with TG up to 1,50, and TG 1,51 with CT up to 2,20:
+    // no verdict rule holds, and the remarks say so.
+    for (const TLipidValues& v : {TLipidValues{221, 50, 150, 100}, TLipidValues{240, 50, 100, 100},
+                                  TLipidValues{220, 50, 151, 100}}) {
+        const TPanelResult r = EvaluatePanel(v);
+        EXPECT_EQ(r.Verdict, 0) << v.CT << " " << v.TG;
+        const std::vector<std::string> lines = Utf8(RemarkLines(r, kFrench));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Aucune règle du tableau ne s'applique à ce bilan");
+    }
+    EXPECT_FALSE(EvaluatePanel({241, 50, 150, 100}).Alerted("aucune-regle"));
 }
 
 // The two limits of Friedewald: the alert above 3,40 g/l, the chart's LDL

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,8 +17,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "../app/AppTest.h"
 #include "../app/MainWindowParts.h"
+#include "../app/WindowTest.h"
 #include "SheetCheck.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -79,13 +80,10 @@ void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
 
 }  // namespace
 
-class ExportCommandTest : public QObject {
+class ExportCommandTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     std::unique_ptr<QTemporaryDir> work;
     DialogSeen seen;
     // What the "user" does in the shown dialog; it must end it.
@@ -115,14 +113,7 @@ private:
         });
     }
 
-    void Start()
-    {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->move(60, 40);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void BeforeShow() override { form->move(60, 40); }
 
     void Export()
     {
@@ -135,7 +126,7 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
+        TWindowTest::init();
         work = std::make_unique<QTemporaryDir>();
         QVERIFY(work->isValid());
         App().Services().RunSaveDialog = [this](QFileDialog& dialog) {
@@ -177,10 +168,8 @@ private slots:
 
     void cleanup()
     {
-        program.reset();
-        form = nullptr;
+        TWindowTest::cleanup();
         user = nullptr;
-        services.reset();
         work.reset();
     }
 
@@ -283,6 +272,60 @@ private slots:
         QVERIFY(!form->SheetExport().Sheet.PReport1->DocumentOpen());
     }
 
+    // A laboratory file's older examination names the file; the line under
+    // the fields then says where the sheet went, for assistive technology too.
+    void anOlderExaminationNamesTheFileAndTheExportIsConfirmed()
+    {
+        Start();
+        EditNOM(form)->setText(QStringLiteral("FONTAINE"));
+        EditPRENOM(form)->setText(Utf8("Gérard"));
+        EditEXAMEN(form)->setText(QStringLiteral("28/12/2026"));
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fontaine.pdf"))); };
+        Export();
+        QCOMPARE(seen.ProposedName, Utf8("FONTAINE Gérard_28 12 2026.pdf"));
+        QVERIFY(QFileInfo::exists(Typed(QStringLiteral("fontaine.pdf"))));
+        TStatusLine* line = StatusLine1(form);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->Confirmation(), Utf8("Fiche enregistrée : fontaine.pdf"));
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(line);
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), line->Confirmation());
+        QCOMPARE(status->text(QAccessible::Description),
+                 QDir::toNativeSeparators(Typed(QStringLiteral("fontaine.pdf"))));
+        // "Nouveau" begins another patient, whose sheet is not written yet;
+        // a cancelled export confirms nothing.
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QVERIFY(line->Confirmation().isEmpty());
+        user = [](QFileDialog& d) { d.reject(); };
+        Export();
+        QVERIFY(line->Confirmation().isEmpty());
+    }
+
+    // A birth date that cannot be right is named before the dialog opens;
+    // "&Non", the default, writes nothing.
+    void anImpossibleBirthDateIsAskedAboutFirst()
+    {
+        Start();
+        EditNAISSANCE(form)->setText(QStringLiteral("31/02/1980"));
+        user = [](QFileDialog& d) { d.reject(); };
+        services->Answer = mrNo;
+        Export();
+        QCOMPARE(services->Questions,
+                 QStringList{
+                     Utf8("La date de naissance 31/02/1980 n'existe pas.\nExporter la fiche quand même ?")});
+        QCOMPARE(services->Preferred, QList<TModalResult>{mrNo});
+        QVERIFY(!seen.Shown);
+        services->Answer = mrYes;
+        Export();
+        QVERIFY(seen.Shown);
+        // A date that can be right asks nothing.
+        services->Questions.clear();
+        EditNAISSANCE(form)->setText(QStringLiteral("28/02/1980"));
+        Export();
+        QVERIFY(services->Questions.isEmpty());
+        QVERIFY(seen.Shown);
+    }
+
     void emptyNamesAndFolderCharactersInTheProposal()
     {
         Start();
@@ -330,8 +373,9 @@ private slots:
         Export();
         QVERIFY(!seen.Shown);
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans "
-                                                  "aucune police installée pour la fiche."));
+        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) n'est pas dans la "
+                                                  "police de la fiche (Liberation Sans) : la fiche ne peut "
+                                                  "pas l'imprimer."));
     }
 
     void replacingAFileIsAskedFirst()
@@ -469,13 +513,8 @@ private slots:
             {"--ct", "2,60", "--hdl", "0,40", "--tg", "3,80", "--apob", "1,10", "--nom", "DURAND", "--prenom",
              "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
         QCOMPARE(tool.Status, 0);
-        const auto withoutDates = [this](const char* name) {
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(QLatin1String(name))))
-                .replace(date, QStringLiteral("(D:00000000000000)"));
-        };
-        QVERIFY(withoutDates("fenetre.pdf").startsWith(QStringLiteral("%PDF-1.2 ")));
-        QCOMPARE(withoutDates("fenetre.pdf"), withoutDates("outil.pdf"));
+        QVERIFY(ReadAll(Typed(QStringLiteral("fenetre.pdf"))).startsWith("%PDF-1.2 "));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
     }
 
     // A value stepped after "Calculer", then "Exporter" at once: the sheet's
@@ -507,17 +546,12 @@ private slots:
         QVERIFY2(!text.Out.contains(QStringLiteral("0,82")) && !text.Out.contains(QStringLiteral("1,25")),
                  qPrintable(text.Out));
 
-        const auto withoutDates = [this](const QString& name) {
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(ReadAll(Typed(name)))
-                .replace(date, QStringLiteral("(D:00000000000000)"));
-        };
         const ToolResult stepped = Run(
             QStringLiteral(VALORIX_SHEET),
             {"--ct", "2,45", "--hdl", "0,38", "--tg", "1", "--apob", "1,20", "--nom", "DURAND", "--prenom",
              "Claire", "--naissance", "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("pas-outil.pdf")});
         QCOMPARE(stepped.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("pas.pdf")), withoutDates(QStringLiteral("pas-outil.pdf")));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("pas.pdf"))), ReadAll(Typed(QStringLiteral("pas-outil.pdf"))));
 
         QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
         QCOMPARE(EditVLDL(form)->text(), QString());
@@ -532,8 +566,8 @@ private slots:
             Run(QStringLiteral(VALORIX_SHEET), {"--ct", "2,00", "--hdl", "0,50", "--tg", "1,00", "--apob",
                                                 "1,00", "-o", Typed("nouveau-outil.pdf")});
         QCOMPARE(reset.Status, 0);
-        QCOMPARE(withoutDates(QStringLiteral("nouveau.pdf")),
-                 withoutDates(QStringLiteral("nouveau-outil.pdf")));
+        QCOMPARE(ReadAll(Typed(QStringLiteral("nouveau.pdf"))),
+                 ReadAll(Typed(QStringLiteral("nouveau-outil.pdf"))));
     }
 };
 
@@ -543,6 +577,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    // One moment of writing for the window's sheets and valorix-sheet's,
+    // which are then compared byte for byte.
+    qputenv("SOURCE_DATE_EPOCH", kSourceDateEpoch);
     TApplication app(argc, argv);
     ExportCommandTest test;
     return QTest::qExec(&test, argc, argv);

@@ -12,6 +12,7 @@
 #include "SheetCheck.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
+#include "tests/support/NoLinkMount.h"
 
 using namespace sheettest;
 
@@ -66,6 +67,18 @@ bool Catches(qint64 pid, int signal)
             return ok && ((mask >> (signal - 1)) & 1) != 0;
         }
     return false;
+}
+
+// What process `pid` has read so far (rchar in /proc), 0 when unknown.
+qint64 BytesRead(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
 }
 
 class SheetBatchSafetyTest : public QObject {
@@ -252,7 +265,7 @@ private slots:
 
     // Archival sheets and their FHIR Bundles carry the moment of writing in
     // more places than the standard sheet (the metadata's dates, the
-    // document ID, the Bundle's instants): a re-run a second later still
+    // document ID, the Bundle's instants): a re-run at another moment still
     // finds every one of them done.
     void aReRunFindsArchivalSheetsAndBundlesDone()
     {
@@ -266,15 +279,16 @@ private slots:
                               QStringLiteral("--pdfa"),     QStringLiteral("--graphique"),
                               QStringLiteral("vectoriel"),  QStringLiteral("--fhir"),
                               QStringLiteral("--synthese"), QStringLiteral("first.csv")};
-        QCOMPARE(Sheet(lot, dir.path()).Status, 0);
-        // The next run writes at another second of the clock.
-        const QString second = QDateTime::currentDateTime().toString(QStringLiteral("ss"));
-        while (QDateTime::currentDateTime().toString(QStringLiteral("ss")) == second)
-            QTest::qWait(20);
-
+        // Two runs at two moments of writing (SOURCE_DATE_EPOCH): the second
+        // makes each file again at the moment the first wrote it, and finds
+        // it the same.
+        QProcessEnvironment at = Headless();
+        at.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
+        QCOMPARE(Run(kTool, lot, dir.path(), at).Status, 0);
         QStringList again = lot;
         again.last() = QStringLiteral("again.csv");
-        const ToolResult r = Sheet(again, dir.path());
+        at.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700003600"));
+        const ToolResult r = Run(kTool, again, dir.path(), at);
         QCOMPARE(r.Status, 0);
         QVERIFY2(!r.Err.contains(Utf8("existe déjà")), qPrintable(r.Err));
         const QList<QStringList> summary = ParseCsv(ReadAll(dir.filePath(QStringLiteral("again.csv"))), ';');
@@ -330,6 +344,19 @@ private slots:
         QVERIFY(!link.isSymLink() && link.isFile());
         QVERIFY(ReadAll(link.filePath()).contains("\"resourceType\": \"Bundle\""));
         QVERIFY(ReadAll(unrelated).contains("\"resourceType\": \"Bundle\""));
+
+        // A Bundle that cannot be written takes back the sheet written with
+        // it, and the row says so, naming both.
+        QVERIFY(QFile::remove(unrelated) && QDir().mkdir(unrelated));
+        const ToolResult failed = Sheet(lot + QStringList{QStringLiteral("--remplacer")}, dir.path());
+        QCOMPARE(failed.Status, 3);
+        QVERIFY2(failed.Err.contains(
+                     Utf8("ligne 3 : Impossible d'enregistrer le fichier out/ROUX_10 12 2026.json : "
+                          "ce nom désigne un dossier. La fiche out/ROUX_10 12 2026.pdf n'est pas "
+                          "gardée.")),
+                 qPrintable(failed.Err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out/ROUX_10 12 2026.pdf"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/MARTIN_10 12 2026.pdf"))));
     }
 
     // An input that never ends a line still hears the stop signal.
@@ -341,7 +368,13 @@ private slots:
               {QStringLiteral("--lot"), QStringLiteral("/dev/zero"), QStringLiteral("--dossier"),
                QStringLiteral("out")});
         QVERIFY(process.waitForStarted());
-        QTest::qWait(300);
+        // Once it catches the signal and has read well into the line.
+        QElapsedTimer waited;
+        waited.start();
+        while (
+            (!Catches(process.processId(), SIGTERM) || BytesRead(process.processId()) < 64 * 1024 * 1024) &&
+            waited.elapsed() < 30000)
+            QThread::usleep(100);
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         const bool ended = process.waitForFinished(20000);
         if (!ended)
@@ -413,33 +446,108 @@ private slots:
         QCOMPARE(summary.value(3).value(1), QStringLiteral("'-_") + day + QStringLiteral(".pdf"));
     }
 
-    // A full disk cuts the summary at its last whole record, and the run
-    // says so.
-    void aFullDiskLeavesTheSummaryWholeUpToItsLastRecord()
+    // A full disk never leaves a summary that says less or more than the
+    // truth: its header, then one whole row per line read, in order, up to
+    // the line the run names; every sheet in the folder is listed "ok" and
+    // complete, with its Bundle beside it under --fhir.
+    void aFullDiskLeavesATrueSummary_data()
     {
+        QTest::addColumn<int>("kilobytes");
+        QTest::addColumn<bool>("sheetsThere");  // the sheets on the small disk too
+        QTest::addColumn<bool>("fhir");
+        QTest::newRow("the summary alone on 100 KB") << 100 << false << false;
+        QTest::newRow("sheets and summary on 2 MB") << 2048 << true << false;
+        QTest::newRow("sheets, Bundles and summary on 2 MB") << 2048 << true << true;
+    }
+
+    void aFullDiskLeavesATrueSummary()
+    {
+        QFETCH(int, kilobytes);
+        QFETCH(bool, sheetsThere);
+        QFETCH(bool, fhir);
         QTemporaryDir dir;
-        TTinyFileSystem tiny(dir.filePath(QStringLiteral("tiny")), 100);
+        TTinyFileSystem tiny(dir.filePath(QStringLiteral("tiny")), kilobytes);
         if (!tiny.Mounted())
             QSKIP("needs a tiny file system of its own (root)");
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), Panels(1200, "2,15")));
-        const ToolResult r =
-            Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"), QStringLiteral("--dossier"),
-                   QStringLiteral("out"), QStringLiteral("--synthese"), QStringLiteral("tiny/s.csv")},
-                  dir.path());
+        const QString out = sheetsThere ? QStringLiteral("tiny/out") : QStringLiteral("out");
+        QStringList arguments{QStringLiteral("--lot"),      QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"),  out,
+                              QStringLiteral("--synthese"), QStringLiteral("tiny/s.csv")};
+        if (fhir)
+            arguments << QStringLiteral("--fhir");
+        const ToolResult r = Sheet(arguments, dir.path());
         QCOMPARE(r.Status, 3);
-        QVERIFY2(
-            r.Err.contains(Utf8("Impossible d'écrire la synthèse tiny/s.csv : le disque est plein ; elle "
-                                "s'arrête à la dernière ligne écrite entière.")),
-            qPrintable(r.Err));
-        const QByteArray summary = ReadAll(dir.filePath(QStringLiteral("tiny/s.csv")));
-        QVERIFY(summary.size() > 0);
-        QVERIFY(summary.endsWith("\r\n"));
-        const QList<QStringList> rows = ParseCsv(summary, ';');
+        QVERIFY2(!r.Err.contains(QStringLiteral("aucune synthèse")), qPrintable(r.Err.right(400)));
+
+        const QByteArray bytes = ReadAll(dir.filePath(QStringLiteral("tiny/s.csv")));
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QList<QStringList> rows = ParseCsv(bytes, ';');
+        QCOMPARE(rows.value(0).value(0), QStringLiteral("ligne"));
+        QVERIFY(rows.size() > 1);
+        QStringList listed;
         for (qsizetype i = 1; i < rows.size(); ++i) {
             QCOMPARE(rows[i].value(0), QString::number(i + 1));
             QCOMPARE(rows[i].size(), rows[0].size());
+            if (rows[i][2] == QLatin1String("ok"))
+                listed << rows[i][1];
         }
+        // The last line the summary holds is the one the run names.
+        const QString last = rows.last().value(0);
+        static const QRegularExpression named(
+            QStringLiteral("(la lecture s'arrête après la ligne|jusqu'à la ligne) (\\d+)"));
+        const QRegularExpressionMatch m = named.match(r.Err);
+        if (rows.size() < 1201) {
+            QVERIFY2(m.hasMatch(), qPrintable(r.Err.right(400)));
+            QCOMPARE(m.captured(2), last);
+        }
+        QStringList sheets;
+        for (const QString& name : PdfFiles(dir.filePath(out))) {
+            const QString sheet = out + u'/' + name;
+            sheets << sheet;
+            QVERIFY(ReadAll(dir.filePath(sheet)).endsWith("%%EOF\r\n"));
+            if (fhir)
+                QVERIFY2(QFile::exists(dir.filePath(sheet).chopped(4) + QStringLiteral(".json")),
+                         qPrintable(sheet));
+        }
+        listed.sort();
+        QCOMPARE(sheets, listed);
+        QVERIFY(!sheets.isEmpty());
         QCOMPARE(Temporaries(dir.filePath(QStringLiteral("tiny"))), QStringList());
+    }
+
+    // A folder without hard links, unnamed files or rename flags (some
+    // network and FAT-like file systems): every sheet and the summary are
+    // written there, a re-run finds them done, and the names of files that
+    // are there already are never taken.
+    void aFolderWithoutHardLinksTakesTheBatch()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backing")) &&
+                QDir(dir.path()).mkdir(QStringLiteral("out")));
+        testsupport::TNoLinkMount mount(
+            QFile::encodeName(dir.filePath(QStringLiteral("backing"))).toStdString(),
+            QFile::encodeName(dir.filePath(QStringLiteral("out"))).toStdString());
+        if (!mount.Mounted())
+            QSKIP(mount.Why().c_str());
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")), Panels(20, "2,15")));
+        const QStringList lot{QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                              QStringLiteral("--dossier"), QStringLiteral("out"), QStringLiteral("--fhir")};
+        const QString out = dir.filePath(QStringLiteral("out"));
+        for (const char* run : {"first", "again"}) {
+            const ToolResult r = Sheet(lot, dir.path());
+            QVERIFY2(r.Status == 0, qPrintable(QLatin1String(run) + u' ' + r.Err));
+            const QString summary = qstrcmp(run, "first") == 0 ? QStringLiteral("out/synthese.csv")
+                                                               : QStringLiteral("out/synthese (2).csv");
+            QVERIFY2(
+                r.Err.endsWith(Utf8("valorix-sheet : 20 fiches écrites, 0 ligne en erreur ; synthèse : ") +
+                               summary + u'\n'),
+                qPrintable(r.Err));
+            QCOMPARE(PdfFiles(out).size(), 20);
+            QCOMPARE(ParseCsv(ReadAll(dir.filePath(summary)), ';').size(), 21);
+            QCOMPARE(Temporaries(out), QStringList());
+        }
+        QCOMPARE(QDir(out).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 20);
     }
 
     // A batch that cannot write leaves no folder it made.

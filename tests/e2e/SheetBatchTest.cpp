@@ -16,18 +16,11 @@ namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
 
+// The moment of writing fixed (SOURCE_DATE_EPOCH): sheets written apart
+// compare byte for byte.
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
-    return Run(kTool, arguments, folder, Headless());
-}
-
-// The sheet's bytes with its two dates (the moments of writing) blotted out.
-QByteArray WithoutDates(QByteArray pdf)
-{
-    static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-    QString text = QString::fromLatin1(pdf);
-    text.replace(date, QStringLiteral("(D:XXXXXXXXXXXXXX)"));
-    return text.toLatin1();
+    return Run(kTool, arguments, folder, Reproducible());
 }
 
 // A CSV line as a spreadsheet writes it: a cell with the separator, a quote
@@ -114,7 +107,7 @@ private slots:
         const QString exam = QStringLiteral("15 12 2025");
         const QStringList names{Utf8("LEFÈVRE Anaïs_") + exam + QStringLiteral(".pdf"),
                                 Utf8("LEFÈVRE Anaïs_") + exam + QStringLiteral(" (2).pdf"),
-                                Utf8("LE GRAND--FILS Jean; Paul, dit -Jo-_") + exam + QStringLiteral(".pdf"),
+                                Utf8("LE GRAND FILS Jean; Paul, dit -Jo-_") + exam + QStringLiteral(".pdf"),
                                 QStringLiteral("_") + day + QStringLiteral(".pdf"),
                                 Utf8("LEFÈVRE_") + exam + QStringLiteral(".pdf")};
 
@@ -161,8 +154,7 @@ private slots:
             const ToolResult single =
                 Sheet(Options(options, rows[i]) + QStringList{QStringLiteral("-o"), reference}, dir.path());
             QCOMPARE(single.Status, 0);
-            QCOMPARE(WithoutDates(ReadAll(dir.filePath(QStringLiteral("out1/") + names[i]))),
-                     WithoutDates(ReadAll(reference)));
+            QCOMPARE(ReadAll(dir.filePath(QStringLiteral("out1/") + names[i])), ReadAll(reference));
         }
 
         // The summary: the input's byte order mark and separator, a line per
@@ -356,9 +348,8 @@ private slots:
                                QStringLiteral("95"), QStringLiteral("-o"), QStringLiteral("ref.pdf")},
             dir.path());
         QCOMPARE(single.Status, 0);
-        QCOMPARE(WithoutDates(ReadAll(
-                     dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf")))),
-                 WithoutDates(ReadAll(dir.filePath(QStringLiteral("ref.pdf")))));
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("MARTIN_") + TodayInName() + QStringLiteral(".pdf"))),
+                 ReadAll(dir.filePath(QStringLiteral("ref.pdf"))));
     }
 
     void anExistingFileIsReplacedOnlyWhenAsked()

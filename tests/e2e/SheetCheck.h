@@ -66,6 +66,19 @@ inline QProcessEnvironment Headless()
     return env;
 }
 
+// SOURCE_DATE_EPOCH's moment for files compared byte for byte: 2023-11-14
+// 22:13:20 UTC. The program's own dates (CreationDate, the metadata's, the
+// Bundle's) then say it, whenever they are written.
+inline constexpr const char* kSourceDateEpoch = "1700000000";
+
+// The environment without any display, the moment of writing fixed.
+inline QProcessEnvironment Reproducible()
+{
+    QProcessEnvironment env = Headless();
+    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QLatin1String(kSourceDateEpoch));
+    return env;
+}
+
 // Today as the proposed file names write it.
 inline QString TodayInName()
 {

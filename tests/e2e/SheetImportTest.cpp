@@ -47,6 +47,16 @@ private slots:
             << Fixture("mueller.hl7") << Args({"--apob", "0,95", "--unite", "mmol/l", "--tg", "1,50"})
             << QStringLiteral("CT=2,15 HDL=0,45 TG=1,33 APOB=0,95")
             << Args({"MÜLLER-D&JOËL", "Hélène", "07/11/2023"});
+        // The header gives no sex: --sexe does. Every value given again in
+        // mmol/L on a "(B)" line is read once.
+        QTest::newRow("HPRIM Médecin")
+            << Fixture("martin.hpm") << Args({"--sexe", "Féminin"})
+            << QStringLiteral("CT=2,31 HDL=0,48 TG=1,30 APOB=1,08")
+            << Args({"MARTIN", "Françoise", "14/09/1958", "15/03/2024", "Féminin"});
+        QTest::newRow("HPRIM Médecin, the first of two reports")
+            << Fixture("deux-bilans.hpm") << Args({"--panneau", "1"})
+            << QStringLiteral("CT=1,88 HDL=0,61 TG=0,92 APOB=0,84")
+            << Args({"BERTHELOT", "Anne", "03/03/1972", "16/03/2024"});
         // No ApoB in the file: the sheet says "non dosée", and why Planella
         // is missing.
         QTest::newRow("HL7 v2 without ApoB")
@@ -121,9 +131,20 @@ private slots:
         QTest::newRow("several panels")
             << twoPatients << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --import n'en lit "
-                   "qu'un, "
-                   "--lot en fait une fiche chacun :\n"
+                   "valorix-sheet : --import : le fichier « lab » contient 2 bilans ; --panneau N "
+                   "choisit celui de numéro N, --lot en fait une fiche chacun :\n"
+                   "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
+                   "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
+        QTest::newRow("HPRIM Médecin of text alone")
+            << ReadAll(Fixture("leroux-texte.hpr")) << QStringList()
+            << Utf8(
+                   "valorix-sheet : --import : fichier de laboratoire « lab » : ce fichier HPRIM Médecin ne "
+                   "contient que le compte rendu en texte, sans partie structurée (****LAB****) : ses "
+                   "résultats ne peuvent pas être lus ; saisissez les valeurs.\n");
+        QTest::newRow("no such panel")
+            << twoPatients << Args({"--panneau", "3"})
+            << Utf8(
+                   "valorix-sheet : --panneau : le fichier « lab » n'a pas de bilan 3 ; ses bilans :\n"
                    "  1. BLANC Lucie (né(e) le 02/02/1980), prélèvement du 05/01/2024\n"
                    "  2. NOWAK Łukasz, prélèvement du 06/01/2024\n");
         QTest::newRow("no HDL")
@@ -149,7 +170,7 @@ private slots:
             << Utf8(
                    "valorix-sheet : --import : fichier de laboratoire « lab » : ce "
                    "fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 "
-                   "v2, ni un fichier HPRIM Santé.\n");
+                   "v2, ni un fichier HPRIM Santé, ni un fichier HPRIM Médecin.\n");
         // What the file gives is named as the file's, not as an option the
         // command line never had.
         QTest::newRow("a name no font shows")
@@ -159,8 +180,9 @@ private slots:
                    "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r")
             << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) ne figure dans aucune "
-                   "police installée pour la fiche.\n");
+                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) n'est pas dans la police "
+                   "de "
+                   "la fiche (Liberation Sans) : la fiche ne peut pas l'imprimer.\n");
         QTest::newRow("born after the collection")
             << QByteArray(
                    "H|~^\\&|F||L|ORU\rP|1||||ROUX~Lea||20300101|F\rOBR|1|||B|||20240101\r"
@@ -169,6 +191,43 @@ private slots:
             << Utf8(
                    "valorix-sheet : --import (date de naissance) : la date de naissance « 01/01/2030 » est "
                    "postérieure à la date de l'examen « 01/01/2024 ».\n");
+        // A batch of many panels lists its first 50 and a count.
+        QByteArray many = "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\r";
+        QString listed;
+        for (int i = 1; i <= 60; ++i) {
+            many += "PID|" + QByteArray::number(i) + "||" + QByteArray::number(i) + "||P" +
+                    QByteArray::number(i) +
+                    "^A\rOBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r";
+            if (i <= 50)
+                listed += QStringLiteral("\n  %1. P%1 A, prélèvement du 05/01/2024").arg(i);
+        }
+        QTest::newRow("many panels") << many << QStringList()
+                                     << Utf8(
+                                            "valorix-sheet : --import : le fichier « lab » contient 60 "
+                                            "bilans ; --panneau N choisit celui de numéro N, "
+                                            "--lot en fait une fiche chacun :") +
+                                            listed + Utf8("\n  ... et 10 autres.\n");
+        // A result still to come is named as such; a day the file lacks is
+        // never today's.
+        QTest::newRow("a pending value")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||ROUX^Lea\rOBR|1|||L|||20240105\r"
+                   "OBX|1|NM|2085-9^HDL^LN||0.45|g/L|||||P\r")
+            << Args({"--ct", "2", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import : le fichier ne donne pas le cholestérol HDL (en attente) ; "
+                   "donnez "
+                   "sa valeur avec --hdl.\n");
+        QTest::newRow("a collection date without its day")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||ROUX^Lea\rOBR|1|||L|||202403\r"
+                   "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r")
+            << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import : la date de prélèvement du fichier : « 202403 » n'a pas de "
+                   "jour "
+                   "(une année ou un mois seul) ; la fiche demande une date complète, donnez-la avec "
+                   "--examen.\n");
         // A value given on the command line is checked as ever.
         QTest::newRow("option refused")
             << ReadAll(Fixture("lefevre.hpr")) << Args({"--apob", "12"})
@@ -211,11 +270,14 @@ private slots:
                 {QStringLiteral("--lot"), QStringLiteral("lot.hl7"), QStringLiteral("--dossier"),
                  QStringLiteral("fiches"), QStringLiteral("--fhir")},
                 dir.path());
-        // The second panel lacks three values: its row only is refused. The
-        // third has no ApoB, which makes a sheet with an ApoB "non dosée".
+        // The second panel lacks three values: its row only is refused,
+        // named by its number in the file and its patient, with what it
+        // lacks. The third has no ApoB, which makes a sheet with an ApoB
+        // "non dosée".
         QCOMPARE(r.Status, 3);
         QVERIFY2(r.Err.contains(
-                     Utf8("ligne 3, colonne hdl : « (absent du fichier) » n'est pas une valeur acceptée")),
+                     Utf8("valorix-sheet : bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du "
+                          "06/01/2024 : le fichier ne donne pas le cholestérol HDL, les triglycérides")),
                  qPrintable(r.Err));
         const QStringList files = Entries(dir.filePath(QStringLiteral("fiches")));
         QCOMPARE(files.size(), 5);
@@ -232,6 +294,33 @@ private slots:
         QCOMPARE(again.Status, 0);
         QCOMPARE(again.Out.split(u'\n').mid(1, 4).join(u' '),
                  QStringLiteral("CT=2,00 HDL=0,60 TG=1,10 APOB=0,90"));
+    }
+
+    void aLaboratoryFileOnStandardInput()
+    {
+        // --lot - reads a laboratory file from a pipe as it does from a
+        // file; a line break written in a name (\X0A\) is a blank.
+        QTemporaryDir dir;
+        QVERIFY(
+            WriteAll(dir.filePath(QStringLiteral("lot.hl7")),
+                     "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||DU\\X0A\\PONT^Marie||19800202|F\r"
+                     "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+                     "OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r"
+                     "OBX|4|NM|1884-6^ApoB^LN||90|mg/dL|||||F\r"
+                     "PID|2||12||NOIR^Marc||19750303|M\rOBR|1|||L|||20240106\r"
+                     "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\rOBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||P\r"));
+        const ToolResult r = Run(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("cat lot.hl7 | \"$0\" --lot - --dossier fiches"), kTool},
+            dir.path());
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(
+            r.Err.contains(Utf8("bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du 06/01/2024 : le "
+                                "fichier ne donne pas le cholestérol HDL (en attente), les triglycérides.")),
+            qPrintable(r.Err));
+        QCOMPARE(
+            Entries(dir.filePath(QStringLiteral("fiches"))),
+            (QStringList{QStringLiteral("DU PONT Marie_05 01 2024.pdf"), QStringLiteral("synthese.csv")}));
     }
 
     void aBatchOfALaboratoryFileIsRefusedAsAWhole_data()

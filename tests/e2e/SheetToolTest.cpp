@@ -42,6 +42,54 @@ class SheetToolTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A name too long for its column shrinks, then takes two lines, whole,
+    // legible and within its row, never over the caption or the banner.
+    void longNamesStayWholeWithinTheirRow_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("blanks and hyphens") << Utf8("DE LA FONTAINE-SAINT-ÉTIENNE") << Utf8("Gérard");
+        QTest::newRow("one word") << Utf8("WOLFESCHLEGELSTEINHAUSENBERGERDORFF") << Utf8("Hubert");
+        QTest::newRow("fifty letters") << QString(50, u'M') << Utf8("Lou");
+        QTest::newRow("sixty letters, blanks") << QString(59, u'A').insert(20, u' ') << Utf8("Lou");
+        QTest::newRow("a long first name") << Utf8("ROY") << Utf8("Marie-Christine-Bernadette-Geneviève");
+    }
+
+    void longNamesStayWholeWithinTheirRow()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, firstName);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("f.pdf"));
+        QCOMPARE(Sheet(Values("2,15", "0,45", "1,25", "0,95") +
+                           QStringList{QStringLiteral("--nom"), surname, QStringLiteral("--prenom"),
+                                       firstName, QStringLiteral("-o"), pdf},
+                       dir.path())
+                     .Status,
+                 0);
+        const QString xhtml =
+            Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).Out;
+        static const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        // The rows' tops on the page: the panel's corner is at (33, 33).
+        const std::pair<QString, double> names[] = {{surname, 33 + 119}, {firstName, 33 + 143}};
+        for (const auto& [name, top] : names) {
+            QString whole;
+            for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+                const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
+                if ((y0 + y1) / 2 < top - 4 || (y0 + y1) / 2 > top + 24 || x1 < 33 + 300)
+                    continue;
+                whole += m.captured(5);
+                QVERIFY2(x0 >= 33 + 476 - 1 && x1 <= 33 + 677 + 1, qPrintable(m.captured(5)));
+                QVERIFY2(y0 >= top - 3 && y1 <= top + 24, qPrintable(m.captured(5)));
+                QVERIFY2(y1 - y0 >= 8, qPrintable(m.captured(5)));  // 6 points once printed on A4
+            }
+            QCOMPARE(whole, QString(name).remove(u' '));
+        }
+    }
+
     void writesTheSheetAndPrintsTheResults()
     {
         QTemporaryDir dir;
@@ -108,37 +156,36 @@ private slots:
     }
 
     // The same panel in any unit gives the same sheet, down to the byte
-    // (apart from the moment of writing), and the same results.
+    // (the moment of writing fixed), and the same results.
     void unitsGiveTheSameSheet()
     {
         QTemporaryDir dir;
         const QStringList common{QStringLiteral("--examen"), QStringLiteral("15/12/2025"),
                                  QStringLiteral("--resultats")};
-        const ToolResult gl = Sheet(Values("2,15", "0,45", "1,25", "0,95") + common +
-                                        QStringList{QStringLiteral("-o"), QStringLiteral("gl.pdf")},
-                                    dir.path());
-        const ToolResult mmol = Sheet(Values("5,56", "1.16", "1,41", "0,95") + common +
-                                          QStringList{QStringLiteral("--unite"), QStringLiteral("mmol/l"),
-                                                      QStringLiteral("-o"), QStringLiteral("mmol.pdf")},
-                                      dir.path());
-        const ToolResult mgdl = Sheet(Values("215", "45", "125,4", "95") + common +
-                                          QStringList{QStringLiteral("--unite"), QStringLiteral("mg/dl"),
-                                                      QStringLiteral("-o"), QStringLiteral("mgdl.pdf")},
-                                      dir.path());
+        const ToolResult gl = Run(kTool,
+                                  Values("2,15", "0,45", "1,25", "0,95") + common +
+                                      QStringList{QStringLiteral("-o"), QStringLiteral("gl.pdf")},
+                                  dir.path(), Reproducible());
+        const ToolResult mmol = Run(kTool,
+                                    Values("5,56", "1.16", "1,41", "0,95") + common +
+                                        QStringList{QStringLiteral("--unite"), QStringLiteral("mmol/l"),
+                                                    QStringLiteral("-o"), QStringLiteral("mmol.pdf")},
+                                    dir.path(), Reproducible());
+        const ToolResult mgdl = Run(kTool,
+                                    Values("215", "45", "125,4", "95") + common +
+                                        QStringList{QStringLiteral("--unite"), QStringLiteral("mg/dl"),
+                                                    QStringLiteral("-o"), QStringLiteral("mgdl.pdf")},
+                                    dir.path(), Reproducible());
         QCOMPARE(gl.Status, 0);
         QCOMPARE(mmol.Status, 0);
         QCOMPARE(mgdl.Status, 0);
         QVERIFY(gl.Out.startsWith(QStringLiteral("gl.pdf\nCT=2,15\nHDL=0,45\nTG=1,25\nAPOB=0,95\n")));
         QCOMPARE(mmol.Out.mid(mmol.Out.indexOf(u'\n')), gl.Out.mid(gl.Out.indexOf(u'\n')));
         QCOMPARE(mgdl.Out.mid(mgdl.Out.indexOf(u'\n')), gl.Out.mid(gl.Out.indexOf(u'\n')));
-        const auto withoutDates = [&](const char* name) {
-            QByteArray bytes = ReadAll(dir.filePath(QLatin1String(name)));
-            static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-            return QString::fromLatin1(bytes).replace(date, QStringLiteral("(D:00000000000000)"));
-        };
-        QVERIFY(!withoutDates("gl.pdf").isEmpty());
-        QCOMPARE(withoutDates("mmol.pdf"), withoutDates("gl.pdf"));
-        QCOMPARE(withoutDates("mgdl.pdf"), withoutDates("gl.pdf"));
+        const QByteArray sheet = ReadAll(dir.filePath(QStringLiteral("gl.pdf")));
+        QVERIFY(!sheet.isEmpty());
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("mmol.pdf"))), sheet);
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("mgdl.pdf"))), sheet);
     }
 
     void withoutOutputTheProposedNameInTheCurrentFolder()
@@ -201,6 +248,43 @@ private slots:
             Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.Out.contains(QRegularExpression(QStringLiteral("Sexe +") + shown + u'\n')),
                  qPrintable(text.Out));
+    }
+
+    // SOURCE_DATE_EPOCH fixes every mark of the moment of writing: the
+    // document's dates, the archival sheet's metadata and ID, the Bundle's
+    // instants; two runs write the same bytes. The examination day stays
+    // today's. A value that is no number of seconds is not used.
+    void sourceDateEpochFixesTheMomentOfWriting()
+    {
+        QTemporaryDir dir;
+        const QStringList sheet =
+            Values("2,15", "0,45", "1,25", "0,95") +
+            QStringList{QStringLiteral("--pdfa"), QStringLiteral("--fhir"), QStringLiteral("b.json"),
+                        QStringLiteral("-o"), QStringLiteral("a.pdf")};
+        QByteArray firstPdf, firstBundle;
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(Run(kTool, sheet, dir.path(), Reproducible()).Status, 0);
+            const QByteArray pdf = ReadAll(dir.filePath(QStringLiteral("a.pdf")));
+            const QByteArray bundle = ReadAll(dir.filePath(QStringLiteral("b.json")));
+            QVERIFY(pdf.contains("/CreationDate (D:20231114221320Z)"));
+            QVERIFY(pdf.contains("/ModDate (D:20231114221320Z)"));
+            QVERIFY(pdf.contains("<xmp:CreateDate>2023-11-14T22:13:20Z</xmp:CreateDate>"));
+            QVERIFY(bundle.contains("\"timestamp\": \"2023-11-14T22:13:20Z\""));
+            if (run == 0) {
+                firstPdf = pdf;
+                firstBundle = bundle;
+            }
+            QCOMPARE(pdf, firstPdf);
+            QCOMPARE(bundle, firstBundle);
+        }
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("a.pdf")), QStringLiteral("-")});
+        QVERIFY2(text.Out.contains(Today()), qPrintable(text.Out));
+
+        QProcessEnvironment malformed = Headless();
+        malformed.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("17e8"));
+        QCOMPARE(Run(kTool, sheet, dir.path(), malformed).Status, 0);
+        QVERIFY(!ReadAll(dir.filePath(QStringLiteral("a.pdf"))).contains("D:2023111422"));
     }
 
     void refusedCommandLines_data()

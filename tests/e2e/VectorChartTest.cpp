@@ -18,7 +18,7 @@ const QString kTool = QStringLiteral(VALORIX_SHEET);
 
 ToolResult Sheet(const QStringList& arguments, const QString& folder)
 {
-    return Run(kTool, arguments, folder, Headless());
+    return Run(kTool, arguments, folder, Reproducible());
 }
 
 QStringList Panel(const QString& values)
@@ -226,12 +226,9 @@ private slots:
                        dir.path())
                      .Status,
                  0);
-        static const QRegularExpression date(QStringLiteral("\\(D:\\d{14}\\)"));
-        QString first = QString::fromLatin1(ReadAll(byDefault)), second = QString::fromLatin1(ReadAll(asked));
-        first.replace(date, QStringLiteral("(D:)"));
-        second.replace(date, QStringLiteral("(D:)"));
+        const QByteArray first = ReadAll(byDefault);
         QVERIFY(!first.isEmpty());
-        QCOMPARE(second, first);
+        QCOMPARE(ReadAll(asked), first);
     }
 
     void theArchivalSheetDrawsItsChartWithItsEmbeddedFonts()

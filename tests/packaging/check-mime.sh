@@ -21,7 +21,11 @@ expect() { got=$(type_of "$1"); [ "$got" = "$2" ] || bad "${1##*/}: $got, not $2
 formats=$("$list" "$(cd "$(dirname "$0")/../lab/data" && pwd)") || bad "$list fails"
 [ -n "$formats" ] || bad "no laboratory format listed"
 n=0
-while IFS=$'\t' read -r mime globs fixture; do
+# Split at each tab by hand: read would join two tabs around an empty
+# field (a format that claims no file name).
+while IFS= read -r line; do
+  mime=${line%%$'\t'*} rest=${line#*$'\t'}
+  globs=${rest%%$'\t'*} fixture=${rest#*$'\t'}
   n=$((n + 1))
   if [ "$fixture" = "-" ]; then
     bad "$mime: no fixture in tests/lab/data has this format's content"

@@ -399,4 +399,43 @@ TEST(PdfFunctions, DateStringIsTheLocalTimeOfTheCall)
     EXPECT_TRUE(text == expected[0] || text == expected[1]) << text;
 }
 
+// A document made again at the moment of another (a re-run's comparison)
+// reads that moment back from its date and writes it again.
+TEST(PdfFunctions, DatesReadBackAndWrittenAtAFixedMoment)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        int year, second;
+        long offset;
+    };
+    const Case cases[] = {
+        {"D:20240315093007", true, 2024, 7, 0},
+        {"D:20240315093007Z", true, 2024, 7, 0},
+        {"D:20240315093007+01'00'", true, 2024, 7, 3600},
+        {"D:20240315093007-05'30'", true, 2024, 7, -19800},
+        {"D:2024031509300", false, 0, 0, 0},
+        {"20240315093007", false, 0, 0, 0},
+        {"D:2024031509300x", false, 0, 0, 0},
+        {"D:20240315093007+0100", false, 0, 0, 0},
+        {"D:20240315093007Zjunk", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TWritingTime time;
+        EXPECT_EQ(ReadDateString(c.text, time), c.read) << c.text;
+        if (!c.read)
+            continue;
+        EXPECT_EQ(time.Parts.Year, c.year) << c.text;
+        EXPECT_EQ(time.Parts.Month, 3) << c.text;
+        EXPECT_EQ(time.Parts.Day, 15) << c.text;
+        EXPECT_EQ(time.Parts.Hour, 9) << c.text;
+        EXPECT_EQ(time.Parts.Minute, 30) << c.text;
+        EXPECT_EQ(time.Parts.Second, c.second) << c.text;
+        EXPECT_EQ(time.OffsetSeconds, c.offset) << c.text;
+        const TWritingTimeScope at(time);
+        EXPECT_EQ(DateString(0), "D:20240315093007") << c.text;
+    }
+    EXPECT_NE(DateString(0), "D:20240315093007");  // the scope is over
+}
+
 }  // namespace

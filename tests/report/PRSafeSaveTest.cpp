@@ -24,6 +24,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Exception.h"
 #include "report/PRSafeFile.h"
+#include "tests/support/NoLinkMount.h"
 
 using reporttest::Entries;
 using reporttest::MessageOf;
@@ -569,4 +570,45 @@ TEST(PRSafeSave, ASignalRemovesEveryTemporaryFileOfManySaves)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{});
+}
+
+// A folder without hard links, unnamed files or rename flags: a file saved
+// without replacing still takes its name only if it is free, through an
+// exclusive creation of the name, and leaves nothing else behind.
+TEST(PRSafeSave, WithoutHardLinksTheNameIsStillTakenOnlyIfFree)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("backing"));
+    fs::create_directory(dir.File("nolink"));
+    testsupport::TNoLinkMount mount(dir.File("backing").string(), dir.File("nolink").string());
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why();
+    const fs::path folder = dir.File("nolink");
+    TSafeFileOptions options;
+    options.Replace = false;
+    options.Unnamed = true;
+    {
+        TPRSafeFile file((folder / "sheet.pdf").string(), options);
+        file.Write("mine", 4);
+        EXPECT_TRUE(file.CommitNew());
+    }
+    EXPECT_EQ(ReadFile(folder / "sheet.pdf"), "mine");
+    {
+        TPRSafeFile file((folder / "sheet.pdf").string(), options);
+        file.Write("second", 6);
+        EXPECT_FALSE(file.CommitNew());
+    }
+    {
+        // Another name is tried when the first is taken.
+        TPRSafeFile file((folder / "sheet.pdf").string(), options);
+        file.Write("third", 5);
+        EXPECT_FALSE(file.CommitNewAs("sheet.pdf"));
+        EXPECT_TRUE(file.CommitNewAs("sheet (2).pdf"));
+    }
+    EXPECT_EQ(ReadFile(folder / "sheet.pdf"), "mine");
+    EXPECT_EQ(ReadFile(folder / "sheet (2).pdf"), "third");
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"sheet (2).pdf", "sheet.pdf"}));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(folder / "sheet (2).pdf"), 0666u & ~mask);
 }
