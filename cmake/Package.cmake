@@ -26,7 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# No Homepage field: the program has no public page.
+# The website the About box names.
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.org/valorix)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The libraries come from the binaries (dpkg-shlibdeps); what the program
 # loads at run time without linking it is named here: the Liberation fonts
