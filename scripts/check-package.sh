@@ -80,7 +80,7 @@ fresh_root() {
       echo "check-package: something is still mounted under $root; not removing it" >&2
       exit 1
     fi
-    rm -rf "$root"
+    rm -rf --one-file-system "$root"
   fi
   cp -a "$base" "$root"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
