@@ -129,7 +129,8 @@ constexpr TQRItemRow kReportItems[] = {
     Unit("QRLabel30", 687),
     Unit("QRLabel31", 711),
     Unit("QRLabel35", 735),
-    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite, clOrange},
+    {qkLabel, "QRLabel19", 176, 783, 513, 34, 20, C, false, caption::kRemarks, false, clWhite,
+     caption::kRemarksBand},
     // The alerts' remarks under the band, above the credit lines.
     {qkRemarks, "QRLabel36", 184, 824, 497, 170, 10},
     Label("QRLabel11", 176, 998, 513, 19, caption::kCredit, 12, C),
@@ -150,6 +151,9 @@ constexpr TReportValueLabels kReportValueLabels[] = {
 };
 static_assert(std::size(kReportValueLabels) == kValueRowCount);
 
+// The resolution the page goes to the printer at.
+constexpr int kPrintDotsPerInch = 1200;
+
 // The remarks: printed only when there are some, so that the page of a
 // panel without alert is the page it always was.
 class TQRRemarks : public TQRLabel {
@@ -159,6 +163,34 @@ public:
     {
         if (!Caption().isEmpty())
             TQRLabel::Print(device);
+    }
+
+    // Takes the largest of the sizes at which the whole caption fits in the
+    // item, as the printer's resolution lays it out; a caption that fits at
+    // none throws Exception rather than lose a line.
+    void Fit()
+    {
+        static constexpr double kSizes[] = {10, 9, 8.5, 8};
+        QImage device(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kPrintDotsPerInch / 0.0254);
+        device.setDotsPerMeterX(dotsPerMeter);
+        device.setDotsPerMeterY(dotsPerMeter);
+        const double scale = double(kPrintDotsPerInch) / kReportPixelsPerInch;
+        const QRectF box(0, 0, Bounds().width() * scale, Bounds().height() * scale);
+        for (const double size : kSizes) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSizeF(size);
+            const QRectF needed = QFontMetricsF(font, &device)
+                                      .boundingRect(QRectF(box.topLeft(), QSizeF(box.width(), 1e9)),
+                                                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap |
+                                                        Qt::TextIncludeTrailingSpaces,
+                                                    Caption());
+            if (needed.height() <= box.height()) {
+                SetFontSize(size);
+                return;
+            }
+        }
+        throw Exception(ToAnsi(QStringLiteral("Les remarques ne tiennent pas sur la page imprimée.")));
     }
 };
 
@@ -452,6 +484,7 @@ void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const Lip
         for (const std::string& line : RemarkLines(EvaluatePanel(*values), fs_))
             remarks << FromAnsi(line);
     QRLabel36->SetCaption(remarks.join(u'\n'));
+    static_cast<TQRRemarks*>(QRLabel36)->Fit();
 }
 
 void TQuickReportImage::QuickRepNeedData(bool& moreData)
@@ -517,7 +550,7 @@ QString TQuickReportImage::Print()
     {
         // Copies, sides and paper go to the queue with the job.
         QPdfWriter page(file);
-        page.setResolution(1200);
+        page.setResolution(kPrintDotsPerInch);
         page.setTitle(ReportTitle());
         page.setCreator(QString::fromLatin1(kProgramTitle));
         PrintTo(page);

@@ -80,6 +80,7 @@ public:
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption) { caption_ = caption; }
     double FontSize() const { return fontSize_; }
+    void SetFontSize(double points) { fontSize_ = points; }
     bool Bold() const { return bold_; }
     TAlignment Alignment() const { return alignment_; }
     const QColor& FontColor() const { return fontColor_; }

@@ -1,6 +1,7 @@
 #include "app/Principal.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -375,17 +376,17 @@ void TForm1::BuildLayout()
     const QByteArray ldlCaption = QByteArray::fromStdString(LabelWithoutMethod(ResultRow("LDL"))) + ' ';
     const int ldlWidth = QFontMetrics(plain).horizontalAdvance(QString::fromUtf8(ldlCaption)) + 1;
     const int formulaX = std::max(105, 26 + ldlWidth);
-    const auto make = [this, formulaX](const TWindowItem& item) {
+    const auto make = [this, formulaX](const TWindowItem& item) -> QLabel* {
         if (item.Kind == wkPicture) {
             auto* picture = new TImage(QLatin1String(item.Source), this);
             picture->setGeometry(item.X, item.Y, item.Width, item.Height);
             picture->SetShownBelow(true);
-            return;
+            return nullptr;
         }
         const int x = item.X == kFormulaColumn ? formulaX : item.X;
-        MakeLabel(this, QString::fromUtf8(item.Source), ArialPixels(item.Pixels, item.Bold),
-                  item.Pale ? kPaleText : QColor(Qt::white), QRect(x, item.Y, item.Width, item.Height),
-                  item.Align);
+        return MakeLabel(this, QString::fromUtf8(item.Source), ArialPixels(item.Pixels, item.Bold),
+                         item.Pale ? kPaleText : QColor(Qt::white), QRect(x, item.Y, item.Width, item.Height),
+                         item.Align);
     };
     for (const TWindowItem& item : kHeadItems)
         make(item);
@@ -406,20 +407,25 @@ void TForm1::BuildLayout()
             if (key != kNoKey)
                 commandKeys_.push_back({key, c.Handler});
         this->*c.Image = image;
+        // The caption labels its command, also for assistive technology.
         MakeLabel(this, QString::fromUtf8(c.Caption), plain, Qt::white,
-                  QRect(c.X + 16 - c.CaptionWidth / 2, 120, c.CaptionWidth, 18), kCentre);
+                  QRect(c.X + 16 - c.CaptionWidth / 2, 120, c.CaptionWidth, 18), kCentre)
+            ->setBuddy(image);
     }
 
+    // The captions at the fields' left, which label them (their buddies).
+    std::vector<QLabel*> captions;
     for (const TWindowItem& item : kFieldItems)
-        make(item);
+        if (QLabel* label = make(item); label && item.X == 26)
+            captions.push_back(label);
     for (std::size_t i = 0; i < kValueRowCount; ++i) {
         const TResultRow& row = ValueRows()[i].Row();
         const int y = kValueFields[i].Y;
         if (*row.Method) {
-            make(Text(ldlCaption.constData(), 26, y, 0, 20));
+            captions.push_back(make(Text(ldlCaption.constData(), 26, y, 0, 20)));
             make(Text(row.Method, kFormulaColumn, y, 0, 20, true));
         } else {
-            make(Text(row.Label, 26, y, 0, 20, row.Kind == rkMeasured));
+            captions.push_back(make(Text(row.Label, 26, y, 0, 20, row.Kind == rkMeasured)));
         }
         make(Text(row.Unit, 160, y, 33, 20, false, kRight));
     }
@@ -538,33 +544,25 @@ void TForm1::BuildLayout()
         valueFields_[i]->setAccessibleName(
             QStringLiteral("%1 (%2)").arg(QString::fromUtf8(row.Label), QString::fromUtf8(row.Unit)));
     }
-    EditNAISSANCE->setAccessibleDescription(QStringLiteral("Jour, mois et année : jj/mm/aaaa"));
+    // Each caption labels the field of its row (a spin field's text part).
+    std::vector<QWidget*> fields = {EditNOM, EditPRENOM, EditNAISSANCE, EditEXAMEN, EditSEXE};
+    fields.insert(fields.end(), valueFields_.begin(), valueFields_.end());
+    for (QLabel* label : captions) {
+        const auto field = std::find_if(fields.begin(), fields.end(), [label](const QWidget* f) {
+            return std::abs(f->y() - label->y()) <= 1;
+        });
+        if (field != fields.end())
+            label->setBuddy((*field)->focusProxy() ? (*field)->focusProxy() : *field);
+    }
+    CheckBirthDate();
 
     // Tab goes through the fields in screen order, the sign while it shows
     // between the two LDL fields it stands beside, then the chart, the
     // commands from left to right and the mail link.
-    const QList<QWidget*> order = {EditNOM,
-                                   EditPRENOM,
-                                   EditNAISSANCE,
-                                   EditEXAMEN,
-                                   EditSEXE,
-                                   EditCT->Editor(),
-                                   EditHDL->Editor(),
-                                   EditTG->Editor(),
-                                   EditAPOB->Editor(),
-                                   EditVLDL,
-                                   EditLDL,
-                                   ldlAdvice_->Sign(),
-                                   EditPLAN,
-                                   Chart1,
-                                   Image33,
-                                   Image1,
-                                   Image11,
-                                   Image12,
-                                   Image10,
-                                   Image5,
-                                   ImageQuitter,
-                                   LinkMail};
+    const QList<QWidget*> order = {
+        EditNOM,  EditPRENOM, EditNAISSANCE,      EditEXAMEN, EditSEXE, EditCT,  EditHDL, EditTG,  EditAPOB,
+        EditVLDL, EditLDL,    ldlAdvice_->Sign(), EditPLAN,   Chart1,   Image33, Image1,  Image11, Image12,
+        Image10,  Image5,     ImageQuitter,       LinkMail};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -630,6 +628,9 @@ void TForm1::CheckBirthDate()
         BirthDateProblem(EditNAISSANCE->MaskText(), EditEXAMEN->MaskText(), EditNAISSANCE->hasFocus());
     EditNAISSANCE->SetWarned(!problem.isEmpty());
     EditNAISSANCE->setToolTip(problem);
+    // Assistive technology hears the fault, or else how to type the date.
+    EditNAISSANCE->setAccessibleDescription(
+        problem.isEmpty() ? QStringLiteral("Jour, mois et année : jj/mm/aaaa") : problem);
 }
 
 void TForm1::ShowFieldTexts(const LipidFieldTexts& texts)
@@ -763,6 +764,9 @@ void TForm1::Image5Click()
         return;
     about->CenterOver(*this);
     about->ShowModal();
+    // The keyboard comes back to this window (the box has no owner that
+    // the window system would give it back to).
+    activateWindow();
     Reactivate();
 }
 

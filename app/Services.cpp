@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/sheet/ScreenFonts.h"
 #include "app/widgets/HelpViewer.h"
 
 std::unique_ptr<QMessageBox> CreateConfirmationDialog(QWidget* owner, const QString& text,
@@ -26,6 +27,8 @@ namespace {
 
 void ShowBox(QMessageBox::Icon icon, QWidget* owner, const QString& title, const QString& text)
 {
+    // A refusal quotes the character it refuses: shown, not as a box.
+    AddSystemFontsFor(text);
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.exec();
 }

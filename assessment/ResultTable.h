@@ -30,7 +30,8 @@ enum TResultShown : unsigned {
     rsRemarks = 4,   // under "Remarques" when an alert applies
 };
 
-struct TResultRow {
+// An aggregate: each row of the table gives every field but From.
+struct TResultRow {      // NOLINT(cppcoreguidelines-pro-type-member-init)
     const char* Key;     // "CT", "MARTIN": the result line's key and the summary's column
     const char* Label;   // French (UTF-8): "Cholestérol LDL Martin/Hopkins"
     const char* Method;  // an LDL estimate's name ("Sampson"); "" for others

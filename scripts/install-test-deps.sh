@@ -17,6 +17,9 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   # screenshots of the windows
   xvfb xauth x11-apps
+  # Chinese letters, which the windows' own fonts lack: the fallback to the
+  # system's fonts (tests/app/WindowFontsTest.cpp)
+  fonts-wqy-microhei
   # the help window under a real window manager (tests/app/help-frame.sh)
   openbox
   # the check that app/ has no circle of includes

@@ -56,7 +56,7 @@ QString UcumUnit(const char* unit)
     static const QHash<QString, QString> kCodes{{QStringLiteral("g/l"), QStringLiteral("g/L")},
                                                 {QStringLiteral("mg/dl"), QStringLiteral("mg/dL")},
                                                 {QStringLiteral("mmol/l"), QStringLiteral("mmol/L")}};
-    const QString code = kCodes.value(QString::fromLatin1(unit));
+    QString code = kCodes.value(QString::fromLatin1(unit));
     if (code.isEmpty())
         throw std::logic_error(std::string("no UCUM code for the unit ") + unit);
     return code;

@@ -4,6 +4,8 @@
 // The sheet converts them to Windows-1252, the window and the printed page to
 // QString.
 
+#include "platform/Color.h"
+
 namespace caption {
 
 // The identity rows.
@@ -21,6 +23,10 @@ inline constexpr char kSex[] = "Sexe";
 inline constexpr char kHeading[] = "Evaluer le LDL cholestérol ";
 inline constexpr char kHeadingTrimmed[] = "Evaluer le LDL cholestérol";
 inline constexpr char kRemarks[] = "Remarques";
+// The band under "Remarques" on the sheet and the printed page: a darker
+// orange (190, 85, 0), on which the white title stands out 4,7:1 (2,5:1 on
+// the program's orange).
+inline constexpr TColor kRemarksBand = 0x0055BE;
 inline constexpr char kCredit[] = "Conçu et réalisé par le Docteur Camille Exemple";
 
 }  // namespace caption

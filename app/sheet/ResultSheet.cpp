@@ -109,7 +109,7 @@ const TSheetItem kSheetItems[] = {
     Label("PRLabel23", 652, 664, 25, 19, 16, false, R, ""),
     Label("PRLabel24", 652, 688, 25, 19, 16, false, R, ""),
     Label("PRLabel25", 652, 712, 25, 19, 16, false, R, ""),
-    Bar("PRRect4", 176, 784, 513, 35, clOrange),
+    Bar("PRRect4", 176, 784, 513, 35, caption::kRemarksBand),
     Label("PRLabel26", 192, 786, 481, 32, 26, false, C, caption::kRemarks, clWhite),
     Label("PRLabel27", 184, 736, 201, 19, 16, false, L, ""),
     Label("PRLabel28", 652, 736, 25, 19, 16, false, R, ""),
@@ -410,61 +410,96 @@ std::string ChartAlternateText(const ResultChart& chart, const FormatSettings& f
 namespace {
 
 // The remarks: under the band (PRRect4, bottom at 819) and above the credit
-// line (998), as wide as the value rows, in lines 15 units apart.
+// line (PRLabel1, top at 998), as wide as the value rows, a label each line.
 constexpr int kRemarksLeft = 184;
 constexpr int kRemarksTop = 828;
+constexpr int kRemarksBottom = 998;
 constexpr int kRemarksWidth = 497;
-constexpr int kRemarksLineHeight = 15;
-constexpr int kRemarksFontSize = 12;
-constexpr int kRemarksMaxLines = 11;
 constexpr int kRemarksFirstNumber = 80;
+
+// Their sizes, largest first: the font's and the distance of two lines. The
+// first one at which every line fits prints: 11 lines at the first (the
+// template's own), then 12, 13 and 15.
+struct TRemarksSize {
+    int Font, Line;
+};
+constexpr TRemarksSize kRemarksSizes[] = {{12, 15}, {11, 13}, {10, 12}, {9, 11}};
+
+// Whether `count` lines of that size end above the credit line.
+constexpr bool RemarksFit(std::size_t count, const TRemarksSize& size)
+{
+    return kRemarksTop + size.Line * static_cast<int>(count) + 4 <= kRemarksBottom;
+}
+static_assert(RemarksFit(11, kRemarksSizes[0]) && !RemarksFit(12, kRemarksSizes[0]));
 
 }  // namespace
 
+TPRLabel& TResultSheet::RemarkLabel(std::size_t i)
+{
+    while (remarks_.size() <= i) {
+        auto* label = owner_.MakeComponent<TPRLabel>(
+            "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
+        label->SetFontName(fnArial);
+        label->SetParent(PRLayoutPanel1);
+        remarks_.push_back(label);
+    }
+    return *remarks_[i];
+}
+
 void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
 {
-    // Wraps at blanks, measuring with the label that will print the line.
+    // Wraps at blanks, measuring with the label that will print the line,
+    // at the largest size at which every line fits.
     std::vector<std::string> printed;
     std::vector<std::size_t> remarkOf;  // of each printed line, its remark
-    for (const std::string& line : lines) {
-        std::string current;
-        std::size_t from = 0;
-        while (from <= line.size()) {
-            const std::size_t blank = std::min(line.find(' ', from), line.size());
-            const std::string word = line.substr(from, blank - from);
-            std::string longer = current;
-            if (!longer.empty())
-                longer += ' ';
-            longer += word;
-            if (remarks_.size() <= printed.size()) {
-                auto* label = owner_.MakeComponent<TPRLabel>(
-                    "PRLabel" + std::to_string(kRemarksFirstNumber + static_cast<int>(remarks_.size())));
-                label->SetFontName(fnArial);
-                label->SetFontSize(kRemarksFontSize);
-                label->SetParent(PRLayoutPanel1);
-                label->SetBounds(kRemarksLeft,
-                                 kRemarksTop + kRemarksLineHeight * static_cast<int>(remarks_.size()),
-                                 kRemarksWidth, kRemarksLineHeight + 4);
-                remarks_.push_back(label);
+    const auto wrap = [&](const TRemarksSize& size) {
+        printed.clear();
+        remarkOf.clear();
+        for (const std::string& line : lines) {
+            std::string current;
+            std::size_t from = 0;
+            while (from <= line.size()) {
+                if (!RemarksFit(printed.size() + 1, size))
+                    return false;
+                const std::size_t blank = std::min(line.find(' ', from), line.size());
+                const std::string word = line.substr(from, blank - from);
+                std::string longer = current;
+                if (!longer.empty())
+                    longer += ' ';
+                longer += word;
+                TPRLabel& measure = RemarkLabel(printed.size());
+                measure.SetFontSize(static_cast<float>(size.Font));
+                SetLabelText(measure, cp1252::ToUtf8(longer));
+                if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
+                    printed.push_back(current);
+                    remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
+                    current = word;
+                } else {
+                    current = longer;
+                }
+                from = blank + 1;
             }
-            TPRLabel& measure = *remarks_[printed.size()];
-            SetLabelText(measure, cp1252::ToUtf8(longer));
-            if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
-                printed.push_back(current);
-                remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
-                current = word;
-            } else {
-                current = longer;
-            }
-            from = blank + 1;
+            printed.push_back(current);
+            remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
         }
-        printed.push_back(current);
-        remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
+        return true;
+    };
+    const TRemarksSize* chosen = nullptr;
+    for (const TRemarksSize& size : kRemarksSizes)
+        if (wrap(size)) {
+            chosen = &size;
+            break;
+        }
+    // Never over the credit lines, and never a remark left out.
+    if (!chosen)
+        throw EInvalidOperation(cp1252::FromUtf8("Les remarques ne tiennent pas sur la fiche de résultats."));
+    for (std::size_t i = 0; i < remarks_.size(); ++i) {
+        TPRLabel& label = *remarks_[i];
+        label.SetFontSize(static_cast<float>(chosen->Font));
+        label.SetBounds(kRemarksLeft, kRemarksTop + chosen->Line * static_cast<int>(i), kRemarksWidth,
+                        chosen->Line + 4);
+        SetLabelText(label, i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
     }
-    if (printed.size() > kRemarksMaxLines)
-        printed.resize(kRemarksMaxLines);  // never over the credit lines
-    for (std::size_t i = 0; i < remarks_.size(); ++i)
-        SetLabelText(*remarks_[i], i < printed.size() ? cp1252::ToUtf8(printed[i]) : std::string());
 
     // A tagged sheet lists the remarks, the lines of each one in one item;
     // without remarks there is no list.

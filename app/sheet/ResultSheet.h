@@ -45,8 +45,11 @@ public:
     void SetFieldTexts(const PatientIdentity& identity, const LipidFieldTexts& texts);
     // Lists `lines` (Windows-1252) under the "Remarques" band, each wrapped
     // at words to the band's width, in labels made the first time they are
-    // needed (PRLabel80 and on). Without lines nothing prints there: the
-    // labels that stay are empty, so the page is the template's own.
+    // needed (PRLabel80 and on), at 12 points for up to 11 lines and smaller
+    // for more, so that every line lies above the credit line; lines that
+    // fit at no size throw EInvalidOperation rather than leave one out.
+    // Without lines nothing prints there: the labels that stay are empty,
+    // so the page is the template's own.
     void SetRemarks(const std::vector<std::string>& lines);
     // An archival sheet (PDF/A-2a and PDF/UA-1): its document embeds
     // Liberation Sans for the Arial labels too, at the same places
@@ -95,6 +98,8 @@ private:
     void AssignRoles();
 
     TComponent owner_;
+    // The remarks' label of line `i` (PRLabel80 and on), made when first needed.
+    TPRLabel& RemarkLabel(std::size_t i);
     std::vector<TPRLabel*> remarks_;  // owned by owner_
     bool archival_ = false;
     bool embedded_ = false;                 // an identity text prints in the embedded font

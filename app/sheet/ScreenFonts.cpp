@@ -5,6 +5,8 @@
 #include <string>
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QSet>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
@@ -51,7 +53,100 @@ constexpr const char* kWindowsAdditions = R"(
 
 constexpr const char* kConfigurationEnd = "</fontconfig>\n";
 
+// The small configuration of the windows is in use.
+bool windowsConfiguration = false;
+
+// What the current configuration's fonts hold between them (owned).
+FcCharSet* CurrentCharacters()
+{
+    static FcCharSet* characters = nullptr;
+    if (characters)
+        return characters;
+    characters = FcCharSetCreate();
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, set);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcCharSet* has = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch)
+                FcCharSetMerge(characters, has, nullptr);
+        }
+    }
+    return characters;
+}
+
+// The system's configuration, read at the first character the windows'
+// fonts lack; kept for the rest of the run.
+FcConfig* SystemConfiguration()
+{
+    static FcConfig* system = FcInitLoadConfigAndFonts();
+    return system;
+}
+
+// The file of the system's sans-serif font that best holds `c`, "" if none.
+QString SystemFontFileFor(char32_t c)
+{
+    FcConfig* system = SystemConfiguration();
+    if (!system)
+        return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(system, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(system, pattern, FcFalse, nullptr, &result);
+    QString file;
+    for (int i = 0; sorted && i < sorted->nfont && file.isEmpty(); ++i) {
+        FcCharSet* has = nullptr;
+        FcChar8* path = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
+            FcCharSetHasChar(has, c) &&
+            FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) == FcResultMatch)
+            file = QString::fromUtf8(reinterpret_cast<const char*>(path));
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
 }  // namespace
+
+bool AddSystemFontsFor(const QString& text)
+{
+    if (!windowsConfiguration)
+        return false;
+    static QSet<QString> added;
+    static QSet<char32_t> unknown;  // no font of the system has them either
+    bool any = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80 || unknown.contains(c) || FcCharSetHasChar(CurrentCharacters(), c))
+            continue;
+        const QString file = SystemFontFileFor(c);
+        if (file.isEmpty() || added.contains(file)) {
+            unknown.insert(c);
+            continue;
+        }
+        added.insert(file);
+        if (QFontDatabase::addApplicationFont(file) < 0) {
+            unknown.insert(c);
+            continue;
+        }
+        any = true;
+        // The font's characters count from now on.
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetApplication);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcCharSet* has = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch)
+                FcCharSetMerge(CurrentCharacters(), has, nullptr);
+        }
+        if (!FcCharSetHasChar(CurrentCharacters(), c))
+            unknown.insert(c);
+    }
+    return any;
+}
 
 bool UseLiberationSansOnly(TFontUse use)
 {
@@ -86,5 +181,6 @@ bool UseLiberationSansOnly(TFontUse use)
     }
     // The current configuration holds its own reference now.
     FcConfigDestroy(config);
+    windowsConfiguration = use == TFontUse::Windows;
     return true;
 }

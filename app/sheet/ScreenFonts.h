@@ -1,6 +1,8 @@
 #pragma once
 // The fonts the windows, the chart and the printed page are drawn with.
 
+#include <QString>
+
 // "Arial" and "MS Sans Serif" become the metric-compatible Liberation Sans.
 void RegisterFontSubstitutes();
 
@@ -18,3 +20,13 @@ void RegisterFontSubstitutes();
 // the user's own fontconfig rules.
 enum class TFontUse { Pictures, Windows };
 bool UseLiberationSansOnly(TFontUse use = TFontUse::Pictures);
+
+// For the windows under that small configuration: the characters of `text`
+// that neither Liberation Sans nor DejaVu has (Chinese, Japanese, Indic
+// scripts...) get the system's font for them, so that they show instead of
+// boxes. The system's whole configuration is read only then, the first time
+// a text needs it (the start stays as fast), and the font found joins the
+// application's fonts, where Qt's fallback finds it. Call on the thread of
+// the windows, before the text is drawn. Returns whether a font was added.
+// Does nothing under the system's own configuration, which has them all.
+bool AddSystemFontsFor(const QString& text);

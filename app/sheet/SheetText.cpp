@@ -95,8 +95,8 @@ QString UnshowableCharacter(const QString& field, const QString& text)
                 .arg(field, shown, code);
         if (!EveryFaceHas(c))
             return QStringLiteral(
-                       "%1 : le caractère « %2 » (%3) ne figure dans aucune police installée "
-                       "pour la fiche.")
+                       "%1 : le caractère « %2 » (%3) n'est pas dans la police de la fiche "
+                       "(Liberation Sans) : la fiche ne peut pas l'imprimer.")
                 .arg(field, shown, code);
     }
     return {};

@@ -54,8 +54,9 @@ void PressLater(QWidget* widget, void (*press)(QWidget*))
 // the "Press" action and its shortcut.
 class TAccessibleCommand : public QAccessibleWidget {
 public:
-    TAccessibleCommand(QWidget* widget, QAccessible::Role role, void (*press)(QWidget*), QString shortcut)
-        : QAccessibleWidget(widget, role), press_(press), shortcut_(std::move(shortcut))
+    TAccessibleCommand(QWidget* widget, QAccessible::Role role, void (*press)(QWidget*),
+                       QString (*shortcut)(const QWidget*))
+        : QAccessibleWidget(widget, role), press_(press), shortcut_(shortcut)
     {
     }
 
@@ -65,7 +66,7 @@ public:
         case QAccessible::Description:
             return DescriptionOf(*widget());
         case QAccessible::Accelerator:
-            return shortcut_;
+            return shortcut_(widget());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -86,14 +87,14 @@ public:
 
     QStringList keyBindingsForAction(const QString& name) const override
     {
-        if (name == pressAction() && !shortcut_.isEmpty())
-            return {shortcut_};
+        if (const QString keys = shortcut_(widget()); name == pressAction() && !keys.isEmpty())
+            return {keys};
         return QAccessibleWidget::keyBindingsForAction(name);
     }
 
 private:
     void (*press_)(QWidget*);
-    QString shortcut_;
+    QString (*shortcut_)(const QWidget*);
 };
 
 // A flat field: its text, caret and selection, editing when it is not
@@ -142,6 +143,21 @@ public:
         default:
             return QAccessibleWidget::text(t);
         }
+    }
+
+    // The caption whose buddy the field is, wherever it lies in the window
+    // (a spin field's text part is not the caption's sibling).
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (!spin_ || !(match & QAccessible::Label))
+            return found;
+        for (QLabel* label : widget()->window()->findChildren<QLabel*>())
+            if (label->buddy() == widget())
+                if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label))
+                    found.push_back({iface, QAccessible::Label});
+        return found;
     }
 
     QAccessible::State state() const override
@@ -242,6 +258,19 @@ public:
     }
 };
 
+// A spin field around its text part and buttons: a group whose name is its
+// text part's, so that the field is not read twice.
+class TAccessibleSpinGroup : public QAccessibleWidget {
+public:
+    explicit TAccessibleSpinGroup(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name || t == QAccessible::Description)
+            return {};
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // A tooltip's window: its words as plain text, not the HTML of a table.
 class TAccessibleToolTip : public QAccessibleWidget {
 public:
@@ -264,17 +293,19 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
             return new TAccessibleRole(widget, QAccessible::Graphic);
         return new TAccessibleCommand(
             widget, QAccessible::Button, [](QWidget* w) { static_cast<TImage*>(w)->Press(); },
-            image->ShortcutText());
+            [](const QWidget* w) { return static_cast<const TImage*>(w)->ShortcutText(); });
     }
     if (qobject_cast<TLinkLabel*>(widget))
-        return new TAccessibleCommand(widget, QAccessible::Link,
-                                      [](QWidget* w) { static_cast<TLinkLabel*>(w)->Activate(); }, {});
+        return new TAccessibleCommand(
+            widget, QAccessible::Link, [](QWidget* w) { static_cast<TLinkLabel*>(w)->Activate(); },
+            [](const QWidget*) { return QString(); });
     if (auto* edit = qobject_cast<TFlatEdit*>(widget)) {
-        auto* spin = qobject_cast<TFloatSpinEdit*>(widget->parentWidget());
-        return new TAccessibleEdit(edit, spin && spin->Editor() == edit ? spin : nullptr);
+        // A spin field's only field is its text part (which may be asked
+        // for while the spin field is still being made).
+        return new TAccessibleEdit(edit, qobject_cast<TFloatSpinEdit*>(widget->parentWidget()));
     }
     if (qobject_cast<TFloatSpinEdit*>(widget))
-        return new TAccessibleRole(widget, QAccessible::Grouping);
+        return new TAccessibleSpinGroup(widget);
     if (qobject_cast<TChart*>(widget))
         return new TAccessibleRole(widget, QAccessible::Chart);
     if (qobject_cast<TStatusLine*>(widget))

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QValidator>
 
+#include "app/sheet/ScreenFonts.h"
 #include "app/sheet/SheetName.h"
 
 namespace {
@@ -29,6 +30,12 @@ TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent)
     setTextMargins(3, 0, 3, 0);
     setAutoFillBackground(true);
     SetFace(Qt::white);
+    // A name in a script the windows' fonts lack shows in the system's font
+    // for it rather than as boxes.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (AddSystemFontsFor(text))
+            update();
+    });
 }
 
 void TFlatEdit::SetCharCase(TEditCharCase charCase)

@@ -152,6 +152,63 @@ private slots:
         QCOMPARE(import->Notice(), QString());
     }
 
+    // The examination date is the file's, and says so; "Nouveau" puts
+    // today's back for the next patient, typed by hand.
+    void nouveauPutsTodaysExamDateBack()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fontaine.hl7"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "MSH|^~\\&|L|X|D|Y|2025||ORU^R01|1|P|2.3\rPID|1||11||FONTAINE^Gerard||19500101|M\r"
+            "OBR|1|||L|||20251105\rOBX|1|NM|2093-3^CT^LN||2.40|g/L|||||F\r"
+            "OBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
+        f.close();
+        import->Open(path);
+        QCOMPARE(EditEXAMEN(form)->text(), QStringLiteral("05/11/2025"));
+        QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du prélèvement, lue dans le fichier fontaine.hl7"));
+        QCOMPARE(EditEXAMEN(form)->accessibleDescription(), EditEXAMEN(form)->toolTip());
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QCOMPARE(EditEXAMEN(form)->text(),
+                 QString::fromStdString(DateToStr(Date(), DefaultFormatSettings())));
+        QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du jour"));
+        QCOMPARE(form->Identity().ExamDate, DateToStr(Date(), DefaultFormatSettings()));
+    }
+
+    // Refused before anything changes, with a sentence that says why: an
+    // empty file, and two files dropped at once.
+    void anEmptyFileAndTwoFilesAtOnceAreRefused()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("vide.hpr"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString before = Fields(form);
+        Drop(form, empty);
+        QCOMPARE(services->Errors.size(), std::size_t{1});
+        QVERIFY2(services->Errors[0].second.contains(QStringLiteral("fichier vide")),
+                 qPrintable(services->Errors[0].second));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Fixture("lefevre.hpr")), QUrl::fromLocalFile(empty)});
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &drop);
+        QCOMPARE(services->Errors.size(), std::size_t{2});
+        QCOMPARE(
+            services->Errors[1].second,
+            Utf8("Un seul fichier de laboratoire peut être ouvert à la fois : 2 fichiers ont été déposés, "
+                 "aucun n'a été ouvert."));
+        QCOMPARE(Fields(form), before);
+    }
+
     // Without CT, HDL or TG there is nothing to calculate: the panel is
     // refused, and the patient before stays whole.
     void aPanelWithoutHdlIsRefused()

@@ -14,6 +14,7 @@
 #include "app/widgets/Image.h"
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/MaskDateEdit.h"
+#include "app/widgets/StatusLine.h"
 
 // The child of that name; the test program stops when there is none.
 template <class Part>
@@ -54,5 +55,6 @@ VALORIX_WINDOW_PART(TImage, Image5)
 VALORIX_WINDOW_PART(TImage, ImageQuitter)
 VALORIX_WINDOW_PART(QLabel, LabelCredit)
 VALORIX_WINDOW_PART(TLinkLabel, LinkMail)
+VALORIX_WINDOW_PART(TStatusLine, StatusLine1)
 
 #undef VALORIX_WINDOW_PART

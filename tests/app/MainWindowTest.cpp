@@ -238,6 +238,9 @@ private slots:
         QTest::newRow("29 February of a leap year") << "29022024" << true << "29/02/2024" << QString();
         QTest::newRow("29 February of another year")
             << "29022023" << false << "29/02/2023" << Utf8("La date de naissance 29/02/2023 n'existe pas.");
+        QTest::newRow("before 1900") << "01011800" << false << "01/01/1800"
+                                     << Utf8("La date de naissance 01/01/1800 est antérieure à 1900.");
+        QTest::newRow("in 1900") << "01011900" << true << "01/01/1900" << QString();
         QTest::newRow("after the examination")
             << "01012999" << false << "01/01/2999"
             << Utf8("La date de naissance 01/01/2999 est postérieure à la date de l'examen ") + exam + u'.';

@@ -20,6 +20,7 @@
 #include "app/Principal.h"
 #include "app/PrintSpooler.h"
 #include "app/Program.h"
+#include "app/sheet/AnsiText.h"
 #include "app/widgets/DropDownList.h"
 #include "app/widgets/FlatEdit.h"
 #include "app/widgets/FloatSpinEdit.h"
@@ -305,6 +306,8 @@ private slots:
         QCOMPARE(job.Printer, Utf8("Bureau"));
         QCOMPARE(job.Name, Utf8(" Aperçu avant impression"));
         QCOMPARE(job.Copies, 1);
+        // The line under the fields says where the page went.
+        QCOMPARE(StatusLine1(form)->Confirmation(), Utf8("Fiche envoyée à l'imprimante Bureau"));
 
         const QString info = Run(QStringLiteral("pdfinfo"), {job.File});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
@@ -393,6 +396,55 @@ private slots:
         QCOMPARE(Joined(Within(words, 143, 385, 689)), firstName);
     }
 
+    // A name too long for its column shrinks, then takes two lines, and
+    // stays whole, legible and within its row.
+    void longNamesPrintWholeWithinTheirRow_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("blanks and hyphens") << Utf8("de la Fontaine-Saint-Étienne") << Utf8("Gérard");
+        QTest::newRow("a hyphen") << Utf8("de la Rochefoucauld-Liancourt") << Utf8("Anne");
+        QTest::newRow("one word") << Utf8("Wolfeschlegelsteinhausenbergerdorff") << Utf8("Hubert");
+        QTest::newRow("a long first name") << Utf8("Roy") << Utf8("Marie-Christine-Bernadette-Geneviève");
+        QTest::newRow("sixty letters") << QString(60, u'W') << Utf8("Lou");
+    }
+
+    void longNamesPrintWholeWithinTheirRow()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, firstName);
+        Start();
+        EditNOM(form)->setText(surname);
+        EditPRENOM(form)->setText(firstName);
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
+        const std::vector<Word> words = PdfWords(spooler->Jobs[0].File);
+        const auto row = [&words](double top, double bottom) {
+            std::vector<Word> found;
+            for (const Word& w : words)
+                if (w.Box.center().y() > Pt(top) && w.Box.center().y() < Pt(bottom) && w.Box.left() > Pt(385))
+                    found.push_back(w);
+            return found;
+        };
+        const std::pair<QString, double> names[] = {{surname.toUpper(), 119}, {firstName, 143}};
+        for (const auto& [name, top] : names) {
+            const std::vector<Word> shown = row(top - 6, top + 24);
+            QString whole = Joined(shown);
+            whole.remove(u' ');
+            QCOMPARE(whole, QString(name).remove(u' '));
+            for (const Word& w : shown) {
+                QVERIFY2(w.Box.left() >= Pt(448) - kTolerancePt && w.Box.right() <= Pt(681) + kTolerancePt,
+                         qPrintable(w.Text));
+                QVERIFY2(w.Box.top() >= Pt(top - 3) && w.Box.bottom() <= Pt(top + 24), qPrintable(w.Text));
+                QVERIFY2(w.Box.height() >= 6, qPrintable(w.Text));  // 6 points at the least
+            }
+        }
+        // The captions stay as they were, whole and apart from the names.
+        QCOMPARE(Joined(Within(words, 119, 184, 385)), Utf8("Nom"));
+        QCOMPARE(Joined(Within(words, 143, 184, 385)), Utf8("Prénom"));
+    }
+
     void incompleteBirthDatePrintsItsBlanks_data()
     {
         QTest::addColumn<QString>("typed");
@@ -444,12 +496,12 @@ private slots:
         QVERIFY2(qAbs(page.width() - 210 / 25.4 * 96) < 1 && qAbs(page.height() - 297 / 25.4 * 96) < 1,
                  qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
         auto at = [&](double x, double y) { return page.pixel(qRound(37.8 + x), qRound(37.8 + y)); };
-        QVERIFY(NearColor(at(71, 8), Qt::white));               // the frame above the picture
-        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));   // the orange middle of the strip
-        QVERIFY(NearColor(at(3, 300), Qt::white, 40));          // its white edge
-        QVERIFY(NearColor(at(300, 800), QColor(255, 128, 0)));  // "Remarques" on orange
-        QVERIFY(NearColor(at(300, 900), Qt::white));            // the empty space below it
-        QVERIFY(NearColor(at(400, 33), Qt::black, 60));         // the rule under the top
+        QVERIFY(NearColor(at(71, 8), Qt::white));              // the frame above the picture
+        QVERIFY(NearColor(at(51, 117), QColor(255, 128, 0)));  // the orange middle of the strip
+        QVERIFY(NearColor(at(3, 300), Qt::white, 40));         // its white edge
+        QVERIFY(NearColor(at(300, 800), QColor(190, 85, 0)));  // "Remarques" on a darker orange
+        QVERIFY(NearColor(at(300, 900), Qt::white));           // the empty space below it
+        QVERIFY(NearColor(at(400, 33), Qt::black, 60));        // the rule under the top
 
         // In the PDF the picture keeps its pixels: 140 x 1044 at 96 per inch.
         QTemporaryDir folder;
@@ -518,6 +570,32 @@ private slots:
                  QStringLiteral("g/l"));
     }
 
+    // The most remarks a panel raises print whole between the band and the
+    // credit lines, smaller when there are many, never cut off.
+    void theMostRemarksPrintWhole()
+    {
+        Start();
+        const FormatSettings fs;
+        // TG above 8,00 g/l, HDL above CT, no ApoB: every alert that can
+        // hold at once.
+        const LipidFieldTexts worst{"1,00", "2,50", "8,10", "", "", "", ""};
+        report->SetFieldTexts(StartIdentity("21/12/2026"), worst);
+        QVERIFY(report->QRLabel36->FontSize() < 10);
+        QTemporaryDir folder;
+        QStringList below;
+        for (const Word& w : PrintToPdf(folder.filePath(QStringLiteral("page.pdf"))))
+            if (w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998))
+                below << w.Text;
+        QStringList expected;
+        for (const std::string& line : RemarkLines(EvaluatePanel(*LipidValuesOf(worst, fs)), fs))
+            expected << FromAnsi(line).split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(below, expected);
+        // A panel of few remarks keeps the page's own size.
+        report->SetFieldTexts(StartIdentity("21/12/2026"),
+                              LipidFieldTexts{"2,45", "0,38", "4,10", "1,20", "", "", ""});
+        QCOMPARE(report->QRLabel36->FontSize(), 10.0);
+    }
+
     void twoPrintsGiveTheSamePage()
     {
         Start();
@@ -537,6 +615,28 @@ private slots:
         QCOMPARE(report->QRChart1->Chart().Series.size(), std::size_t{1});
         QCOMPARE(report->QRChart1->Chart().Bars().Points.size(), std::size_t{5});
         QCOMPARE(report->RenderPage(60), report->RenderPage(60));
+    }
+
+    // A birth date that cannot be right is named first, "&Non" the default;
+    // then the print question comes as always.
+    void anImpossibleBirthDateIsAskedAboutBeforePrinting()
+    {
+        Start();
+        EditNAISSANCE(form)->setText(QStringLiteral("01/01/1800"));
+        services->Answer = mrNo;
+        ClickPrint();
+        QCOMPARE(services->Questions,
+                 QStringList{
+                     Utf8("La date de naissance 01/01/1800 est antérieure à 1900.\nImprimer la fiche quand "
+                          "même ?")});
+        QCOMPARE(services->Preferred, QList<TModalResult>{mrNo});
+        QVERIFY(spooler->Jobs.empty());
+        services->Answer = mrYes;
+        ClickPrint();
+        QCOMPARE(services->Questions.size(), 3);
+        QCOMPARE(services->Questions.back(), PrintQuestion());
+        QCOMPARE(services->Preferred.back(), mrYes);
+        QCOMPARE(spooler->Jobs.size(), std::size_t{1});
     }
 
     void answeringNonPrintsNothing()

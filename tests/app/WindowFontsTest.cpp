@@ -1,6 +1,6 @@
 // The windows' font configuration: Liberation Sans for the Latin and Greek
-// alphabets, and DejaVu for what a user may type in a script Liberation lacks, instead of
-// boxes. Its own process: fontconfig's configuration is set once, before
+// alphabets, DejaVu for what a user may type in a script Liberation lacks,
+// and the system's fonts for what both lack, instead of boxes. Its own process: fontconfig's configuration is set once, before
 // the application object, as the program's main does.
 #include <QFileInfo>
 #include <QFont>
@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("arabic") << QStringLiteral("مريم") << QStringLiteral("DejaVu Sans");
         QTest::newRow("hebrew") << QStringLiteral("שרה") << QStringLiteral("Liberation Sans");
         QTest::newRow("armenian") << QStringLiteral("Անի") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("chinese") << QStringLiteral("李小龙") << QStringLiteral("WenQuanYi Micro Hei");
     }
     void typedTextIsDrawnWithoutBoxes()
     {
@@ -29,6 +30,15 @@ private slots:
         QFETCH(QString, family);
         if (!QFileInfo::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")))
             QSKIP("DejaVu is not installed (fonts-dejavu-core)");
+        if (family == QLatin1String("WenQuanYi Micro Hei")) {
+            if (!QFileInfo::exists(QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")))
+                QSKIP("no Chinese font is installed (fonts-wqy-microhei)");
+            // Neither family has them: the system's font is found for them,
+            // once.
+            QVERIFY(AddSystemFontsFor(text));
+            QVERIFY(!AddSystemFontsFor(text));
+        }
+        QVERIFY(!AddSystemFontsFor(text));  // the windows' own families have them
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(13);
         QTextLayout layout(text, font);

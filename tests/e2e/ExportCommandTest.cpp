@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -283,6 +284,59 @@ private slots:
         QVERIFY(!form->SheetExport().Sheet.PReport1->DocumentOpen());
     }
 
+    // A laboratory file's older examination names the file; the line under
+    // the fields then says where the sheet went, for assistive technology too.
+    void anOlderExaminationNamesTheFileAndTheExportIsConfirmed()
+    {
+        Start();
+        EditNOM(form)->setText(QStringLiteral("FONTAINE"));
+        EditPRENOM(form)->setText(Utf8("Gérard"));
+        EditEXAMEN(form)->setText(QStringLiteral("28/12/2026"));
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fontaine.pdf"))); };
+        Export();
+        QCOMPARE(seen.ProposedName, Utf8("FONTAINE Gérard_28 12 2026.pdf"));
+        QVERIFY(QFileInfo::exists(Typed(QStringLiteral("fontaine.pdf"))));
+        TStatusLine* line = StatusLine1(form);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->Confirmation(), Utf8("Fiche enregistrée : fontaine.pdf"));
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(line);
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), line->Confirmation());
+        QCOMPARE(status->text(QAccessible::Description),
+                 QDir::toNativeSeparators(Typed(QStringLiteral("fontaine.pdf"))));
+        // A cancelled export confirms nothing new.
+        user = [](QFileDialog& d) { d.reject(); };
+        line->Confirm(QString(), 0);
+        QTRY_VERIFY(line->Confirmation().isEmpty());
+        Export();
+        QVERIFY(line->Confirmation().isEmpty());
+    }
+
+    // A birth date that cannot be right is named before the dialog opens;
+    // "&Non", the default, writes nothing.
+    void anImpossibleBirthDateIsAskedAboutFirst()
+    {
+        Start();
+        EditNAISSANCE(form)->setText(QStringLiteral("31/02/1980"));
+        user = [](QFileDialog& d) { d.reject(); };
+        services->Answer = mrNo;
+        Export();
+        QCOMPARE(services->Questions,
+                 QStringList{
+                     Utf8("La date de naissance 31/02/1980 n'existe pas.\nExporter la fiche quand même ?")});
+        QCOMPARE(services->Preferred, QList<TModalResult>{mrNo});
+        QVERIFY(!seen.Shown);
+        services->Answer = mrYes;
+        Export();
+        QVERIFY(seen.Shown);
+        // A date that can be right asks nothing.
+        services->Questions.clear();
+        EditNAISSANCE(form)->setText(QStringLiteral("28/02/1980"));
+        Export();
+        QVERIFY(services->Questions.isEmpty());
+        QVERIFY(seen.Shown);
+    }
+
     void emptyNamesAndFolderCharactersInTheProposal()
     {
         Start();
@@ -330,8 +384,9 @@ private slots:
         Export();
         QVERIFY(!seen.Shown);
         QCOMPARE(services->Errors.size(), std::size_t{1});
-        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) ne figure dans "
-                                                  "aucune police installée pour la fiche."));
+        QCOMPARE(services->Errors[0].second, Utf8("Prénom : le caractère « 李 » (U+674E) n'est pas dans la "
+                                                  "police de la fiche (Liberation Sans) : la fiche ne peut "
+                                                  "pas l'imprimer."));
     }
 
     void replacingAFileIsAskedFirst()

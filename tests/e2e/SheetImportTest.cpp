@@ -180,8 +180,9 @@ private slots:
                    "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r")
             << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
             << Utf8(
-                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) ne figure dans aucune "
-                   "police installée pour la fiche.\n");
+                   "valorix-sheet : --import (nom) : le caractère « 李 » (U+674E) n'est pas dans la police "
+                   "de "
+                   "la fiche (Liberation Sans) : la fiche ne peut pas l'imprimer.\n");
         QTest::newRow("born after the collection")
             << QByteArray(
                    "H|~^\\&|F||L|ORU\rP|1||||ROUX~Lea||20300101|F\rOBR|1|||B|||20240101\r"

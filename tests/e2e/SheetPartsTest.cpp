@@ -145,6 +145,45 @@ private slots:
                 sheettest::ReadAll(QStringLiteral(VALORIX_SOURCE_DIR "/tests/e2e/data/sheet-page.stream")));
     }
 
+    // Every panel's remarks lie whole above the credit line: over a grid
+    // that raises every combination of alerts, each line of each remark is
+    // on the sheet, smaller when there are many, never cut off.
+    void everyPanelsRemarksFitTheSheet()
+    {
+        const FormatSettings& fs = DefaultFormatSettings();
+        TResultSheet sheet;
+        std::size_t most = 0;
+        for (const long ct : {100L, 230L, 250L})
+            for (const long hdl : {40L, 250L})
+                for (const long tg : {100L, 151L, 345L, 355L, 400L, 810L})
+                    for (const std::optional<long> apob : {std::optional<long>(100), std::optional<long>()}) {
+                        const std::vector<std::string> lines =
+                            RemarkLines(EvaluatePanel({ct, hdl, tg, apob}), fs);
+                        sheet.SetRemarks(lines);
+                        std::string printed, given;
+                        for (const std::string& line : lines)
+                            given += line + ' ';
+                        int bottom = 0;
+                        std::size_t count = 0;
+                        for (TPRControl* c : sheet.PRLayoutPanel1->Controls()) {
+                            auto* label = dynamic_cast<TPRLabel*>(c);
+                            if (!label || label->Top() < 819 || label->Top() >= 998 ||
+                                label->Caption().empty())
+                                continue;
+                            printed += label->Caption() + ' ';
+                            bottom = std::max(bottom, label->Top() + label->Height());
+                            ++count;
+                            QVERIFY(label->GetTextWidth() <= 497);
+                        }
+                        QCOMPARE(printed, given);
+                        QVERIFY2(bottom <= 998, qPrintable(QString::number(bottom)));
+                        most = std::max(most, count);
+                    }
+        QVERIFY2(most >= 11, qPrintable(QString::number(most)));
+        // Remarks that fit at no size are refused, not cut.
+        QVERIFY_THROWS_EXCEPTION(EInvalidOperation, sheet.SetRemarks(std::vector<std::string>(16, "ligne")));
+    }
+
     // valorix-sheet's help against the tables: every key of --resultats,
     // every alert's code and limit, the value range and the mmol/l factors.
     void theHelpNamesWhatTheTablesHold()
@@ -238,6 +277,29 @@ private slots:
             }
             QVERIFY2(valueTop == captionTop, caption);
         }
+    }
+
+    // One template for many sheets (a batch): after a name that took two
+    // lines, a short one prints as on a new template.
+    void aShortNameAfterALongOneIsAsOnANewTemplate()
+    {
+        TResultSheet sheet;
+        LipidFieldTexts texts{"2,15", "0,45", "1,25", "0,95", "0,25", "1,45", "1,23"};
+        sheet.SetFieldTexts({"WOLFESCHLEGELSTEINHAUSENBERGERDORFF", "F", "B", "E", "X"}, texts);
+        QCOMPARE(sheet.Label("PRLabel9").Caption() + sheet.Label("PRLabel95").Caption(),
+                 std::string("WOLFESCHLEGELSTEINHAUSENBERGERDORFF"));
+        QVERIFY(sheet.Label("PRLabel9").FontSize() < 16);
+        sheet.SetFieldTexts({"DUPONT", "F", "B", "E", "X"}, texts);
+        const TResultSheet fresh;
+        for (const char* name : {"PRLabel9", "PRLabel11"}) {
+            const TPRLabel& used = sheet.Label(name);
+            const TPRLabel& made = fresh.Label(name);
+            QCOMPARE(used.FontSize(), made.FontSize());
+            QCOMPARE(QRect(used.Left(), used.Top(), used.Width(), used.Height()),
+                     QRect(made.Left(), made.Top(), made.Width(), made.Height()));
+        }
+        QCOMPARE(sheet.Label("PRLabel9").Caption(), std::string("DUPONT"));
+        QCOMPARE(sheet.Label("PRLabel95").Caption(), std::string());
     }
 
     void anItemErrorNamesTheFile()

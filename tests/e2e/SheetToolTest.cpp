@@ -42,6 +42,54 @@ class SheetToolTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A name too long for its column shrinks, then takes two lines, whole,
+    // legible and within its row, never over the caption or the banner.
+    void longNamesStayWholeWithinTheirRow_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("blanks and hyphens") << Utf8("DE LA FONTAINE-SAINT-ÉTIENNE") << Utf8("Gérard");
+        QTest::newRow("one word") << Utf8("WOLFESCHLEGELSTEINHAUSENBERGERDORFF") << Utf8("Hubert");
+        QTest::newRow("fifty letters") << QString(50, u'M') << Utf8("Lou");
+        QTest::newRow("sixty letters, blanks") << QString(59, u'A').insert(20, u' ') << Utf8("Lou");
+        QTest::newRow("a long first name") << Utf8("ROY") << Utf8("Marie-Christine-Bernadette-Geneviève");
+    }
+
+    void longNamesStayWholeWithinTheirRow()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, firstName);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("f.pdf"));
+        QCOMPARE(Sheet(Values("2,15", "0,45", "1,25", "0,95") +
+                           QStringList{QStringLiteral("--nom"), surname, QStringLiteral("--prenom"),
+                                       firstName, QStringLiteral("-o"), pdf},
+                       dir.path())
+                     .Status,
+                 0);
+        const QString xhtml =
+            Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).Out;
+        static const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        // The rows' tops on the page: the panel's corner is at (33, 33).
+        const std::pair<QString, double> names[] = {{surname, 33 + 119}, {firstName, 33 + 143}};
+        for (const auto& [name, top] : names) {
+            QString whole;
+            for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+                const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
+                if ((y0 + y1) / 2 < top - 4 || (y0 + y1) / 2 > top + 24 || x1 < 33 + 300)
+                    continue;
+                whole += m.captured(5);
+                QVERIFY2(x0 >= 33 + 476 - 1 && x1 <= 33 + 677 + 1, qPrintable(m.captured(5)));
+                QVERIFY2(y0 >= top - 3 && y1 <= top + 24, qPrintable(m.captured(5)));
+                QVERIFY2(y1 - y0 >= 8, qPrintable(m.captured(5)));  // 6 points once printed on A4
+            }
+            QCOMPARE(whole, QString(name).remove(u' '));
+        }
+    }
+
     void writesTheSheetAndPrintsTheResults()
     {
         QTemporaryDir dir;

@@ -128,7 +128,9 @@ private slots:
         QTest::addColumn<QByteArray>("option");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("message");
-        const QString missing = Utf8("ne figure dans aucune police installée pour la fiche.");
+        const QString missing = Utf8(
+            "n'est pas dans la police de la fiche (Liberation Sans) : la fiche ne peut pas "
+            "l'imprimer.");
         const QString shaped = Utf8("demande une mise en forme des lettres");
         QTest::newRow("CJK") << QByteArray("--nom") << QByteArray("\xE6\x9D\x8E")
                              << Utf8("--nom : le caractère « 李 » (U+674E) ") + missing;
@@ -190,7 +192,7 @@ private slots:
                  QStringLiteral("out"), QStringLiteral("--pdfa")},
                 dir.path(), Headless());
         QCOMPARE(r.Status, 3);
-        QVERIFY2(r.Err.contains(Utf8("ligne 3, colonne Nom : le caractère « 李 » (U+674E) ne figure")),
+        QVERIFY2(r.Err.contains(Utf8("ligne 3, colonne Nom : le caractère « 李 » (U+674E) n'est pas dans")),
                  qPrintable(r.Err));
         QVERIFY2(r.Err.contains(Utf8("ligne 4, colonne Nom : le caractère « ع » (U+0639) demande")),
                  qPrintable(r.Err));
