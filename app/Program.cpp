@@ -5,6 +5,7 @@
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/Propos.h"
+#include "app/StartTrace.h"
 
 TProgram::TProgram(Services& services, const FormatSettings& fs)
     : services_(services), fs_(fs), form1_(std::make_unique<TForm1>(services, fs))
@@ -14,6 +15,7 @@ TProgram::TProgram(Services& services, const FormatSettings& fs)
     QObject::connect(form1_.get(), &TForm1::FirstFrameShown, form1_.get(), [this] {
         AboutForm();
         QuickReportImage();
+        StartTrace("About box and report template made");
     });
 }
 

@@ -105,7 +105,7 @@ bool TPanelResult::Alerted(std::string_view code) const
 bool TPanelResult::FriedewaldDoubtful() const
 {
     for (const TAlertRow* alert : Alerts)
-        if (alert->Friedewald)
+        if (alert->DoubtsFriedewald)
             return true;
     return false;
 }

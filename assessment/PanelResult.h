@@ -43,13 +43,13 @@ struct TPanelResult;
 
 // One alert: its code, the limit its sentence names (mg/dl of TG, or 0
 // when it names none), the sentence with "%s" where the limit goes (UTF-8),
-// whether it puts the window's warning sign beside the Friedewald LDL, and
-// the rule that raises it.
+// whether it doubts the Friedewald LDL (the window then puts its warning
+// sign beside that field), and the rule that raises it.
 struct TAlertRow {
     const char* Code;
     long Limit;
     const char* Pattern;
-    bool Friedewald;
+    bool DoubtsFriedewald;
     bool (*Applies)(const TPanelResult& result);
 };
 

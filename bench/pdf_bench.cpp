@@ -66,6 +66,12 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
     return operator new(size, tag);
 }
+// These replacements take the memory from malloc, so free gives it back;
+// GCC sees only a free in an operator delete and warns at -O3.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept
 {
     if (!p)
@@ -73,6 +79,9 @@ void operator delete(void* p) noexcept
     gInUse.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
     std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 void operator delete[](void* p) noexcept
 {
     operator delete(p);

@@ -170,12 +170,7 @@ std::string DocumentId(std::string_view data)
     char hex[40];
     std::snprintf(hex, sizeof hex, "%016llX%016llX", static_cast<unsigned long long>(a),
                   static_cast<unsigned long long>(b));
-    // Appended, not concatenated: GCC 12 warns of an overlap (-Wrestrict)
-    // in `"<" + std::string(...)` at -O2, wrongly.
-    std::string id = "<";
-    id += hex;
-    id += '>';
-    return id;
+    return "<" + std::string(hex) + ">";
 }
 
 }  // namespace

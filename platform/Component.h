@@ -42,7 +42,6 @@ public:
         return raw;
     }
 
-    std::size_t ComponentCount() const { return components_.size(); }
     TComponent* Component(std::size_t index) const;
     // The first owned component of that name, or null.
     TComponent* FindComponent(std::string_view name) const;

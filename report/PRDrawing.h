@@ -17,13 +17,12 @@ public:
 
     std::string ClassName() const override { return "TPRDrawing"; }
 
-    bool HasDrawer() const { return static_cast<bool>(drawer_); }
     void SetDrawer(TDrawer drawer) { drawer_ = std::move(drawer); }
 
     void Print(TPRCanvas& ACanvas, const TRect& ARect) override;
 
 protected:
-    bool HasContent() const override { return HasDrawer(); }
+    bool HasContent() const override { return static_cast<bool>(drawer_); }
 
 private:
     TDrawer drawer_;

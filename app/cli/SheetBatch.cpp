@@ -616,37 +616,45 @@ int TBatchRun::Run()
 {
     if (!OpenInput())
         return kSheetUsage;
-    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h).
-    std::optional<QByteArray> labRows;
-    qsizetype labAt = 0;
+    // A laboratory file's panels are read as CSV rows (app/cli/SheetLabRows.h);
+    // the CSV of a pipe begins with what was read to tell.
+    TBatchInput input;
     try {
-        lab_ = LabInputFile(input_);
-        if (lab_)
-            labRows = LabPanelRows(*lab_);
+        input = ReadBatchInput(input_);
     } catch (const ELabFileError& e) {
         Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
         return kSheetUsage;
     }
-    if (labRows && request_.Unit != TUnit::GramsPerLitre) {
+    lab_ = std::move(input.Lab);
+    if (lab_)
+        for (const QString& warning : lab_->Warnings)
+            Say(QStringLiteral("fichier %1 : %2").arg(inputName_, warning));
+    // What is read before the input: a laboratory file's rows, which are
+    // the whole input, or a pipe's start, which the pipe continues.
+    const bool lab = lab_.has_value();
+    const QByteArray served = lab ? LabPanelRows(*lab_) : input.Head;
+    qsizetype servedAt = 0;
+    if (lab && request_.Unit != TUnit::GramsPerLitre) {
         Say(QStringLiteral(
             "--unite ne s'emploie pas avec un fichier de laboratoire : chaque valeur y a son unité."));
         return kSheetUsage;
     }
-    if (labRows)
-        inputSize_ = labRows->size();
+    if (lab)
+        inputSize_ = served.size();
     // The stop flag is read before every read, so that an input that never
     // ends a line (/dev/zero, a pipe that stalls mid-line) stops too; a
     // read waiting for input returns on the signal (no SA_RESTART).
     bool stoppedReading = false;
-    TCsvReader reader([this, &stoppedReading, &labRows, &labAt](char* buffer, std::size_t size) -> long {
-        if (labRows) {
+    TCsvReader reader([this, &stoppedReading, &served, &servedAt, lab](char* buffer,
+                                                                       std::size_t size) -> long {
+        if (lab || servedAt < served.size()) {
             if (gStop.load()) {
                 stoppedReading = true;
                 return 0;
             }
-            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), labRows->size() - labAt);
-            std::memcpy(buffer, labRows->constData() + labAt, static_cast<std::size_t>(n));
-            labAt += n;
+            const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(size), served.size() - servedAt);
+            std::memcpy(buffer, served.constData() + servedAt, static_cast<std::size_t>(n));
+            servedAt += n;
             return static_cast<long>(n);
         }
         for (;;) {

@@ -1,5 +1,7 @@
 #include "app/cli/SheetCommand.h"
 
+#include "app/lab/LabResult.h"
+
 #include <string>
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 
 #include "app/cli/ChartOption.h"
 #include "app/cli/ValueOptions.h"
+#include "app/lab/LabResult.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/ResultSheet.h"
@@ -125,9 +128,10 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
 
     PatientIdentity& id = request.Identity;
     // The name fields' texts, in NFC, for the proposed file name and (UTF-8)
-    // for the sheet, which refuses what it cannot print.
-    request.Surname = UpperCaseLetters(NfcText(fields.Nom.Text));
-    request.FirstName = NfcText(fields.Prenom.Text);
+    // for the sheet, which refuses what it cannot print, and the FHIR
+    // Bundle: a control character (a line break) is a blank in all of them.
+    request.Surname = UpperCaseLetters(NfcText(LabNameText(fields.Nom.Text)));
+    request.FirstName = NfcText(LabNameText(fields.Prenom.Text));
     CheckSheetText(fields.Nom.Name, request.Surname);
     CheckSheetText(fields.Prenom.Name, request.FirstName);
     id.Surname = request.Surname.toStdString();

@@ -34,7 +34,7 @@ struct TSheetRequest {
     bool Version = false;               // --version, -V
     bool Results = false;               // --resultats
     bool Archival = false;              // --pdfa: the sheet as PDF/A-2a and PDF/UA-1
-    PatientIdentity Identity;           // Windows-1252, as the fields would show it
+    PatientIdentity Identity;           // UTF-8 in NFC, as the fields would show it
     QString Surname, FirstName;         // the same names as typed (surname in capitals), for the file name
     LipidFieldTexts Texts;              // the four measured texts with a decimal comma, in g/l
     TUnit Unit = TUnit::GramsPerLitre;  // --unite: the unit the values were given in

@@ -15,9 +15,14 @@
 const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int number);
 
 // Why a panel of a laboratory file given to --lot gives no sheet: it lacks
-// a value a sheet needs ("le fichier ne donne pas le cholestérol HDL, les
-// triglycérides."); empty when it has them all.
+// a value a sheet needs ("le fichier ne donne pas le cholestérol HDL (en
+// attente), les triglycérides."), or a date of it is no day; empty when
+// nothing is missing.
 QString LackingValues(const TLabPanel& panel);
+
+// How a message names a value the panel lacks, with why when the file says
+// it: "le cholestérol HDL (en attente)".
+QString MissingValueText(TAnalyte analyte, const TLabValue& value);
 
 // The sheet's fields for one panel: the file's values in g/l, its identity
 // and date; `given` (the command line's, in `unit`) replace them where given.

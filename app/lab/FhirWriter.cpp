@@ -208,7 +208,7 @@ const TResultRow* AlertRow(const TAlertRow& alert)
             QString::fromUtf8(row.Method).startsWith(word, Qt::CaseInsensitive))
             return &row;
     }
-    return alert.Friedewald ? &ResultRow("LDL") : nullptr;
+    return alert.DoubtsFriedewald ? &ResultRow("LDL") : nullptr;
 }
 
 QString Escaped(const QString& text)
@@ -371,36 +371,4 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
                              {QStringLiteral("timestamp"), Instant(issued)},
                              {QStringLiteral("entry"), entries}};
     return WithDecimals(QJsonDocument(bundle).toJson(QJsonDocument::Indented));
-}
-
-namespace {
-
-// The Bundle without the instants of its writing; empty when it is no
-// Bundle.
-QJsonObject WithoutInstants(std::string_view bytes)
-{
-    QJsonObject bundle =
-        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
-            .object();
-    if (bundle.value(QStringLiteral("resourceType")) != QStringLiteral("Bundle"))
-        return {};
-    bundle.remove(QStringLiteral("timestamp"));
-    QJsonArray entries = bundle.value(QStringLiteral("entry")).toArray();
-    for (QJsonValueRef entry : entries) {
-        QJsonObject e = entry.toObject();
-        QJsonObject resource = e.value(QStringLiteral("resource")).toObject();
-        resource.remove(QStringLiteral("issued"));
-        e.insert(QStringLiteral("resource"), resource);
-        entry = e;
-    }
-    bundle.insert(QStringLiteral("entry"), entries);
-    return bundle;
-}
-
-}  // namespace
-
-bool SameFhirBundle(std::string_view held, std::string_view bytes)
-{
-    const QJsonObject a = WithoutInstants(held);
-    return !a.isEmpty() && a == WithoutInstants(bytes);
 }

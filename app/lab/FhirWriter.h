@@ -11,8 +11,6 @@
 // calculated value that cannot be (a negative LDL) is written as absent,
 // with the reason, never as a plain result.
 
-#include <string_view>
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -40,8 +38,3 @@ inline constexpr char kValorixResultSystem[] = "https://valorix.example.org/fhir
 // The Bundle as indented UTF-8 JSON. `issued` dates the report (the moment
 // the results were calculated).
 QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& result, const QDateTime& issued);
-
-// Whether `held` is the Bundle `bytes` apart from the moment each was
-// written (the Bundle's timestamp and the report's issued instant): a
-// batch run again finds the Bundles of the first run done.
-bool SameFhirBundle(std::string_view held, std::string_view bytes);

@@ -522,17 +522,6 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
     }
 }
 
-void TResultSheet::SetChartPicture(const TJPEGImage& picture)
-{
-    // Straight into the holder, as the template's own picture.
-    PRJpegImage1->Picture().Assign(&picture);
-}
-
-void TResultSheet::SetChartPicture(TJPEGImage&& picture)
-{
-    PRJpegImage1->Picture().SetGraphic(std::make_unique<TJPEGImage>(std::move(picture)));
-}
-
 namespace {
 
 // Runs one half of the save; a failure that does not name the file yet

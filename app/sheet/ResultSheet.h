@@ -16,7 +16,6 @@
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
 #include "platform/FormatSettings.h"
-#include "platform/JpegImage.h"
 #include "report/PReport.h"
 
 class TPRDrawing;
@@ -60,10 +59,6 @@ public:
     // The chart's alternate description in a tagged sheet (Windows-1252):
     // ChartAlternateText of the chart the picture shows.
     void SetChartDescription(std::string text);
-    // Puts the chart picture into PRJpegImage1's holder as it is.
-    void SetChartPicture(const TJPEGImage& picture);
-    // As above, taking the picture over instead of copying it.
-    void SetChartPicture(TJPEGImage&& picture);
 
     // Prints the template into the file `path` (a file-system path): sets
     // PReport1's FileName, opens a document, prints PRPage1 and saves. An

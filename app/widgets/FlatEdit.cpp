@@ -40,7 +40,6 @@ TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent)
 
 void TFlatEdit::SetCharCase(TEditCharCase charCase)
 {
-    charCase_ = charCase;
     setValidator(charCase == ecUpperCase ? new TUpperCaseValidator(this) : nullptr);
     if (charCase == ecUpperCase)
         setText(text());  // the validator also runs on a set text

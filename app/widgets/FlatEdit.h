@@ -25,7 +25,6 @@ public:
     explicit TFlatEdit(QWidget* parent);
 
     enum TEditCharCase { ecNormal, ecUpperCase };
-    TEditCharCase CharCase() const { return charCase_; }
     void SetCharCase(TEditCharCase charCase);
 
     QColor Face() const { return face_; }
@@ -41,7 +40,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TEditCharCase charCase_ = ecNormal;
     QColor face_ = Qt::white;
     bool warned_ = false;
 };

@@ -6,10 +6,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
-#include "app/Principal.h"
-#include "app/Program.h"
+#include "WindowTest.h"
 #include "app/Propos.h"
 #include "app/widgets/FadingText.h"
 #include "app/widgets/FlatEdit.h"
@@ -17,13 +15,10 @@
 #include "app/widgets/LinkLabel.h"
 #include "app/widgets/WindowRegion.h"
 
-class AboutBoxTest : public QObject {
+class AboutBoxTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-
     // Runs "A propos"; `whileOpen` runs once the box shows, and must close it.
     void OpenAbout(const std::function<void(TAboutForm&)>& whileOpen)
     {
@@ -47,15 +42,8 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
-        program = std::make_unique<TProgram>(App().Services());
-        program->Form1().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&program->Form1()));
-    }
-    void cleanup()
-    {
-        program.reset();
-        services.reset();
+        TWindowTest::init();
+        Start();
     }
 
     void theBoxIsMadeOnceTheMainWindowsFirstFrameIsPainted()

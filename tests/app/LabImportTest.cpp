@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/LabImport.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -54,33 +54,19 @@ void Drop(QWidget* target, const QString& path)
 
 }  // namespace
 
-class LabImportTest : public QObject {
+class LabImportTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     TLabImport* import = nullptr;
 
-    void Start()
+    void BeforeShow() override
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
         import = form->findChild<TLabImport*>(QStringLiteral("LabImport"));
         QVERIFY(import);
     }
 
 private slots:
-    void init() { services = std::make_unique<TRecordingServices>(App()); }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
-    }
 
     void opensEachFormatAndCalculates_data()
     {
@@ -125,9 +111,11 @@ private slots:
         import->Open(Fixture("lefevre.hpr"));
         TLabPanel panel;
         panel.Family = QStringLiteral("Roux");
-        panel.Values[0] = {true, 210, {}, {}};
-        panel.Values[1] = {true, 50, {}, {}};
-        panel.Values[2] = {true, 130, {}, {}};
+        for (const int i : {0, 1, 2})
+            panel.Values[i].Present = true;
+        panel.Values[0].Hundredths = 210;
+        panel.Values[1].Hundredths = 50;
+        panel.Values[2].Hundredths = 130;
         import->Show(panel);
         // ... but the next patient's examination without a date is today's.
         QCOMPARE(EditEXAMEN(form)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

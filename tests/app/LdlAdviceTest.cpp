@@ -7,8 +7,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/LdlAdvice.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -41,14 +41,10 @@ TImage* Sign(const QWidget* window)
 
 }  // namespace
 
-class LdlAdviceTest : public QObject {
+class LdlAdviceTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
-
     void Calculate(const char* ct, const char* hdl, const char* tg, const char* apob)
     {
         EditCT(form)->SetText(Utf8(ct));
@@ -72,16 +68,8 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-    void cleanup()
-    {
-        program.reset();
-        services.reset();
+        TWindowTest::init();
+        Start();
     }
 
     void startValuesShowTheWholePictureWithoutSign()

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/sheet/AnsiText.h"
@@ -52,22 +52,10 @@ void Click(QWidget* w)
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
-
-    void Start(const FormatSettings& fs = DefaultFormatSettings())
-    {
-        program = std::make_unique<TProgram>(App().Services(), fs);
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-
     void ExpectDerived(const char* vldl, const char* ldl, const char* plan)
     {
         QCOMPARE(EditVLDL(form)->text(), Utf8(vldl));
@@ -76,13 +64,6 @@ private:
     }
 
 private slots:
-    void init() { services = std::make_unique<TRecordingServices>(App()); }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
-    }
 
     void startStateIsCalculatedOnFirstShow()
     {

@@ -14,8 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/PrintSpooler.h"
@@ -152,26 +152,19 @@ bool NearColor(QRgb pixel, const QColor& expected, int tolerance = 24)
 
 }  // namespace
 
-class PrintReportTest : public QObject {
+class PrintReportTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     TQuickReportImage* report = nullptr;
     TRecordingSpooler* spooler = nullptr;  // owned by the report
 
-    void Start()
+    void BeforeShow() override
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
         report = &program->QuickReportImage();
         auto recorder = std::make_unique<TRecordingSpooler>();
         spooler = recorder.get();
         report->SetSpooler(std::move(recorder));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void ClickPrint()
@@ -190,14 +183,11 @@ private:
     }
 
 private slots:
-    void init() { services = std::make_unique<TRecordingServices>(App()); }
     void cleanup()
     {
-        program.reset();
-        form = nullptr;
         report = nullptr;
         spooler = nullptr;
-        services.reset();
+        TWindowTest::cleanup();
     }
 
     void thePrintingModuleWaitsForTheFirstPrint()

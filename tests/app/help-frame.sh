@@ -43,10 +43,15 @@ xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 [ -e "/tmp/.X11-unix/X$display" ] || skip "Xvfb did not start"
 export DISPLAY=":$display"
-HOME=$work openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+# openbox runs its start-up command once it manages the screen.
+HOME=$work openbox --config-file "$work/rc.xml" --startup "touch $work/managing" >"$work/openbox.log" 2>&1 &
 wm=$!
-sleep 1
-kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; skip "openbox did not start"; }
+for _ in $(seq 100); do
+  [ -e "$work/managing" ] && break
+  kill -0 "$wm" 2>/dev/null || break
+  sleep 0.1
+done
+[ -e "$work/managing" ] || { cat "$work/openbox.log" >&2; skip "openbox did not start"; }
 
 # No desktop portal runs beside this private X server: Qt 6.8's xcb platform
 # would still ask the session bus for one at start, and LeakSanitizer reports

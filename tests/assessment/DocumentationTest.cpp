@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +114,29 @@ TEST(Documentation, TheTwoFriedewaldLimitsAreToldAlike)
     for (const TDocument* page : {&kEstimates, &kCalculations})
         for (const char* older : {"3,5 g/l", "3,4 g/l", "1,6 g/l"})
             EXPECT_EQ(page->Text.find(older), std::string::npos) << page->Name << " still says " << older;
+}
+
+// A count of the estimates in prose ("les quatre estimations") goes stale
+// the day one more is added, and no key check sees it: the pages name them,
+// they never count them.
+TEST(Documentation, NoPageCountsTheEstimates)
+{
+    static const std::regex counted(
+        "\\b(deux|trois|quatre|cinq|six|sept|huit|neuf|dix|two|three|four|five|six|seven|eight|nine|ten|[0-9]"
+        "+)"
+        "\\s+(autres\\s+|other\\s+|LDL\\s+)?(estimations?|estimates?|formules|formulas)\\b",
+        std::regex::icase);
+    std::vector<std::string> pages{"README.md", "docs/man/valorix.1", "docs/man/valorix-sheet.1",
+                                   "docs/man/en/valorix.1", "docs/man/en/valorix-sheet.1"};
+    for (const auto& entry : std::filesystem::directory_iterator(VALORIX_SOURCE_DIR "/resources/help"))
+        if (entry.path().extension() == ".html")
+            pages.push_back("resources/help/" + entry.path().filename().string());
+    for (const std::string& page : pages) {
+        const std::string text = Page(page);
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), counted); m != std::sregex_iterator();
+             ++m)
+            ADD_FAILURE() << page << " counts them: \"" << m->str() << "\"";
+    }
 }
 
 TEST(Documentation, ValueRangeAndFactors)

@@ -17,8 +17,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "../app/AppTest.h"
 #include "../app/MainWindowParts.h"
+#include "../app/WindowTest.h"
 #include "SheetCheck.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -80,13 +80,10 @@ void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
 
 }  // namespace
 
-class ExportCommandTest : public QObject {
+class ExportCommandTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     std::unique_ptr<QTemporaryDir> work;
     DialogSeen seen;
     // What the "user" does in the shown dialog; it must end it.
@@ -116,14 +113,7 @@ private:
         });
     }
 
-    void Start()
-    {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->move(60, 40);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
+    void BeforeShow() override { form->move(60, 40); }
 
     void Export()
     {
@@ -136,7 +126,7 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
+        TWindowTest::init();
         work = std::make_unique<QTemporaryDir>();
         QVERIFY(work->isValid());
         App().Services().RunSaveDialog = [this](QFileDialog& dialog) {
@@ -178,10 +168,8 @@ private slots:
 
     void cleanup()
     {
-        program.reset();
-        form = nullptr;
+        TWindowTest::cleanup();
         user = nullptr;
-        services.reset();
         work.reset();
     }
 
@@ -304,10 +292,11 @@ private slots:
         QCOMPARE(status->text(QAccessible::Name), line->Confirmation());
         QCOMPARE(status->text(QAccessible::Description),
                  QDir::toNativeSeparators(Typed(QStringLiteral("fontaine.pdf"))));
-        // A cancelled export confirms nothing new.
+        // "Nouveau" begins another patient, whose sheet is not written yet;
+        // a cancelled export confirms nothing.
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QVERIFY(line->Confirmation().isEmpty());
         user = [](QFileDialog& d) { d.reject(); };
-        line->Confirm(QString(), 0);
-        QTRY_VERIFY(line->Confirmation().isEmpty());
         Export();
         QVERIFY(line->Confirmation().isEmpty());
     }

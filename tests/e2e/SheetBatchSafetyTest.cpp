@@ -69,6 +69,18 @@ bool Catches(qint64 pid, int signal)
     return false;
 }
 
+// What process `pid` has read so far (rchar in /proc), 0 when unknown.
+qint64 BytesRead(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
 class SheetBatchSafetyTest : public QObject {
     Q_OBJECT
 
@@ -356,7 +368,13 @@ private slots:
               {QStringLiteral("--lot"), QStringLiteral("/dev/zero"), QStringLiteral("--dossier"),
                QStringLiteral("out")});
         QVERIFY(process.waitForStarted());
-        QTest::qWait(300);
+        // Once it catches the signal and has read well into the line.
+        QElapsedTimer waited;
+        waited.start();
+        while (
+            (!Catches(process.processId(), SIGTERM) || BytesRead(process.processId()) < 64 * 1024 * 1024) &&
+            waited.elapsed() < 30000)
+            QThread::usleep(100);
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         const bool ended = process.waitForFinished(20000);
         if (!ended)
