@@ -482,7 +482,7 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         const QString& exam = given.Examen.Text;
         day = EncodeDateTime({exam.mid(6, 4).toInt(), exam.mid(3, 2).toInt(), exam.mid(0, 2).toInt()});
     }
-    job.Name = QFile::encodeName(names_.Take(job.Request, day, fs_));
+    job.Name = QFile::encodeName(names_.Take(job.Request.Surname, job.Request.FirstName, day, fs_));
     job.Path = InFolder(folder_, job.Name);
     return job;
 }
