@@ -33,6 +33,7 @@
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
 #include "app/sheet/SheetFonts.h"
+#include "pdf/PdfRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 
@@ -689,7 +690,8 @@ int TBatchRun::Run()
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;
 
-    PrepareManySheets();
+    // The PDF writer's class registry, filled before the threads read it.
+    RegisterPdfClasses();
     writers_ = std::make_unique<std::optional<TSheetWriter>[]>(static_cast<std::size_t>(tasks_));
     progress_.emplace(inputSize_);
 
