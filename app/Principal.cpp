@@ -677,6 +677,8 @@ void TForm1::Image33Click()
     LabelNoRule->hide();
     ShowChart();
     ldlAdvice_->Clear();
+    // The last patient's sheet is not this one's.
+    StatusLine1->EndConfirmation();
     EditNOM->setFocus();
 }
 
