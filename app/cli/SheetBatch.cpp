@@ -25,15 +25,18 @@
 #include "app/cli/BatchPipeline.h"
 #include "app/cli/BatchSummary.h"
 #include "app/cli/CsvReader.h"
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetFhir.h"
 #include "app/cli/SheetImport.h"
 #include "app/cli/SheetLabRows.h"
+#include "app/cli/SheetRequest.h"
+#include "app/cli/SheetWriter.h"
 #include "app/cli/ValueOptions.h"
 #include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetFiles.h"
 #include "app/sheet/SheetFonts.h"
+#include "pdf/PdfRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 
@@ -500,7 +503,7 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         const QString& exam = given.Examen.Text;
         day = EncodeDateTime({exam.mid(6, 4).toInt(), exam.mid(3, 2).toInt(), exam.mid(0, 2).toInt()});
     }
-    job.Name = QFile::encodeName(names_.Take(job.Request, day, fs_));
+    job.Name = QFile::encodeName(names_.Take(job.Request.Surname, job.Request.FirstName, day, fs_));
     job.Path = InFolder(folder_, job.Name);
     return job;
 }
@@ -707,7 +710,8 @@ int TBatchRun::Run()
     if (const int status = PrepareFolder(); status != kSheetOk)
         return status;
 
-    PrepareManySheets();
+    // The PDF writer's class registry, filled before the threads read it.
+    RegisterPdfClasses();
     writers_ = std::make_unique<std::optional<TSheetWriter>[]>(static_cast<std::size_t>(tasks_));
     progress_.emplace(inputSize_);
 

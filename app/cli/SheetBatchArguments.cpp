@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "app/cli/ChartOption.h"
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetArguments.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetText.h"

@@ -8,8 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include "app/cli/SheetArguments.h"
 #include "app/cli/SheetBatch.h"
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetHelp.h"
 #include "app/sheet/AnsiText.h"
 #include "platform/Exception.h"
 
