@@ -2,6 +2,8 @@
 // accessibility tree (Qt's QAccessible interfaces, which the desktop's
 // AT-SPI bridge serves), the Tab order, and every command run without the
 // mouse.
+#include <memory>
+
 #include <QAccessible>
 #include <QFileDialog>
 #include <QTextBrowser>
@@ -61,10 +63,10 @@ class AccessibilityTest : public TWindowTest {
 private:
     int saveDialogs = 0;
 
-    // The window shown and active, as on a desktop.
-    void StartActive()
+    // The main window shown and active: the keys go to it.
+    void Start()
     {
-        Start();
+        TWindowTest::Start();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -109,7 +111,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, keys);
-        StartActive();
+        Start();
         QAccessibleInterface* command = One(form, caption);
         QVERIFY(command);
         QCOMPARE(command->role(), QAccessible::Button);
@@ -133,7 +135,7 @@ private slots:
 
     void pressingNouveauThroughItsInterfaceResets()
     {
-        StartActive();
+        Start();
         One(form, QStringLiteral("Nouveau"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
@@ -143,7 +145,7 @@ private slots:
 
     void fieldsCarryTheirCaptionsAndUnits()
     {
-        StartActive();
+        Start();
         const std::pair<const char*, QAccessible::Role> fields[] = {
             {"Nom", QAccessible::EditableText},
             {"Prénom", QAccessible::EditableText},
@@ -199,7 +201,7 @@ private slots:
 
     void theChartIsNamedByItsVerdict()
     {
-        StartActive();
+        Start();
         QAccessibleInterface* chart = One(form, Utf8("Graphique : Bilan lipidique normal"));
         QVERIFY(chart);
         QCOMPARE(chart->role(), QAccessible::Chart);
@@ -218,7 +220,7 @@ private slots:
 
     void anImpossibleBirthDateSaysSoAndWhy()
     {
-        StartActive();
+        Start();
         EditNAISSANCE(form)->setText(QStringLiteral("31/02/1980"));
         QAccessibleInterface* birth = QAccessible::queryAccessibleInterface(EditNAISSANCE(form));
         QVERIFY(birth->text(QAccessible::Name).startsWith(Utf8("Date de naissance")));
@@ -233,7 +235,7 @@ private slots:
     // the chart, the commands and the mail link, and back to "Nom".
     void tabReachesEveryControlInScreenOrder()
     {
-        StartActive();
+        Start();
         const QList<QWidget*> order = {EditNOM(form),
                                        EditPRENOM(form),
                                        EditNAISSANCE(form),
@@ -267,7 +269,7 @@ private slots:
     // space bar on its picture.
     void everyCommandRunsFromTheKeyboard()
     {
-        StartActive();
+        Start();
         const auto tabTo = [this](QWidget* target) {
             for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
                 Key(Qt::Key_Tab);
@@ -347,7 +349,7 @@ private slots:
     // Shift+F1 shows the estimates from anywhere; Escape takes them away.
     void theEstimatesShowFromTheKeyboard()
     {
-        StartActive();
+        Start();
         EditCT(form)->setFocus();
         Key(Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
