@@ -148,6 +148,8 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
                        .arg(fields.Sexe.Name, fields.Sexe.Text));
         id.Sex = SheetUtf8(sex);
     }
+    if (fields.Risque.Given)
+        id.Risk = CheckedRisk(fields.Risque.Name, fields.Risque.Text);
 }
 
 bool ReadOptionValue(const QList<QByteArray>& arguments, qsizetype& i, const QList<TOptionValue*>& options)
@@ -210,10 +212,11 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir"), panneau("--panneau");
-    const QList<TOptionValue*> valued = {&ct,     &hdl,       &tg,     &apob,   &nom,
-                                         &prenom, &naissance, &sexe,   &examen, &output,
-                                         &unite,  &graphique, &import, &fhir,   &panneau};
+    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir"), panneau("--panneau"),
+        risque("--risque");
+    const QList<TOptionValue*> valued = {&ct,        &hdl,  &tg,      &apob,   &nom,   &prenom,
+                                         &naissance, &sexe, &examen,  &output, &unite, &graphique,
+                                         &import,    &fhir, &panneau, &risque};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -261,8 +264,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const auto field = [](const TOptionValue& v) {
         return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
     };
-    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),  field(nom),
-                                 field(prenom), field(naissance), field(sexe), field(examen)};
+    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),   field(nom),
+                                 field(prenom), field(naissance), field(sexe), field(examen), field(risque)};
     RefuseOneFileTwice(output, fhir, import);
     int number = 0;
     if (panneau.Given) {
@@ -318,7 +321,7 @@ TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArra
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    TPanelResult result = Calculate(texts, panel, chart1, fs);
+    TPanelResult result = Calculate(texts, panel, chart1, fs, request.Identity.Risk);
     sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;
@@ -383,6 +386,7 @@ QString SheetHelp()
         "Usage : valorix-sheet --ct VALEUR --hdl VALEUR --tg VALEUR [--apob VALEUR]\n"
         "                      [--nom TEXTE] [--prenom TEXTE] [--naissance JJ/MM/AAAA]\n"
         "                      [--sexe Masculin|Féminin] [--examen JJ/MM/AAAA]\n"
+        "                      [--risque faible|modere|eleve|tres-eleve]\n"
         "                      [--unite g/l|mmol/l|mg/dl] [-o FICHIER.pdf] [--resultats]\n"
         "                      [--graphique image|vectoriel] [--pdfa] [--fhir FICHIER.json]\n"
         "        valorix-sheet --import FICHIER [--panneau N] [options ci-dessus]\n"
@@ -443,6 +447,13 @@ QString SheetHelp()
         "  --naissance DATE    date de naissance, JJ/MM/AAAA, au plus tard l'examen\n"
         "  --sexe SEXE         Masculin ou Féminin (aussi M, H, Homme, F, Femme)\n"
         "  --examen DATE       date de l'examen, JJ/MM/AAAA ; par défaut aujourd'hui\n"
+        "  --risque CATÉGORIE  la catégorie de risque cardiovasculaire que le médecin\n"
+        "                      choisit : faible, modere, eleve ou tres-eleve (majuscules\n"
+        "                      et accents admis). La fiche dit alors, sous\n"
+        "                      « Remarques », si le LDL de Friedewald est à l'objectif\n"
+        "                      de la catégorie (recommandations ESC/EAS 2019 : au-dessous\n"
+        "                      de 1,16, 1,00, 0,70 et 0,55 g/l) ou de combien il doit\n"
+        "                      baisser ; sans elle, rien de l'objectif n'apparaît\n"
         "\n"
         "Sortie :\n"
         "  -o FICHIER.pdf      le fichier à écrire ; un fichier existant de ce nom n'est\n"
@@ -497,6 +508,12 @@ QString SheetHelp()
         "                      (ApoB non dosée), martin-tg, sampson-tg, hdl-superieur\n"
         "                      (HDL égal ou supérieur au CT), aucune-regle (aucune\n"
         "                      règle du tableau des verdicts ne s'applique).\n"
+        "                      Avec --risque enfin, l'objectif LDL :\n"
+        "                        RISQUE=eleve\n"
+        "                        OBJECTIF_LDL=0,70   (g/l ; le LDL doit être au-dessous)\n"
+        "                        OBJECTIF=non-atteint   (atteint, non-atteint, non-evaluable)\n"
+        "                        BAISSE=30   (la baisse du LDL nécessaire, en %, au moins 1 ;\n"
+        "                                    vide si l'objectif n'est pas non-atteint)\n"
         "  --pdfa              écrit la fiche en PDF/A-2a et PDF/UA-1, la forme\n"
         "                      d'archivage accessible : toutes les polices\n"
         "                      incorporées, métadonnées XMP, profil de couleur sRGB,\n"
