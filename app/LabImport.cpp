@@ -185,7 +185,15 @@ void TLabImport::Open(const QString& path)
         if (chosen < 0 || chosen >= file.Panels.size())
             return;
     }
-    Show(file.Panels[chosen], info.fileName());
+    // A date of the file that is no day refuses the panel: no other date
+    // takes its place.
+    const TLabPanel& panel = file.Panels[chosen];
+    for (const auto& [what, refusal] : {std::pair{"Date de prélèvement", &panel.CollectionDateRefusal},
+                                        std::pair{"Date de naissance", &panel.BirthDateRefusal}})
+        if (!refusal->isEmpty())
+            throw ETextRefused(QStringLiteral("%1 du fichier : %2 ; la fiche demande une date complète.")
+                                   .arg(QString::fromUtf8(what), *refusal));
+    Show(panel, info.fileName());
 }
 
 void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
@@ -196,7 +204,11 @@ void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
     QStringList missing;
     for (const TAnalyteFacts& facts : kAnalytes)
         if (facts.Analyte != TAnalyte::ApoB && !panel.Value(facts.Analyte).Present)
-            missing << QString::fromUtf8(facts.Noun);
+            missing << QString::fromUtf8(facts.Noun) +
+                           (panel.Value(facts.Analyte).Absence == TLabAbsence::NotInFile
+                                ? QString()
+                                : QStringLiteral(" (%1)").arg(
+                                      LabAbsenceText(panel.Value(facts.Analyte).Absence)));
     if (!missing.isEmpty())
         throw ETextRefused(
             QStringLiteral("Ce bilan ne peut pas être calculé : le fichier ne donne pas de valeur pour : %1.")
@@ -234,8 +246,14 @@ void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
         auto* field = FieldOf<TFloatSpinEdit>(form_, FieldName(facts));
         const TLabValue& value = panel.Value(facts.Analyte);
         field->SetText(value.Present ? HundredthsText(value.Hundredths, separator) : QString());
+        // An ApoB the file lacks is not measured; one to come or cancelled
+        // says so.
         if (!value.Present)
-            kept_.append({field, QString::fromUtf8(facts.Caption), QStringLiteral("non dosée"), {}});
+            kept_.append({field,
+                          QString::fromUtf8(facts.Caption),
+                          value.Absence == TLabAbsence::NotInFile ? QStringLiteral("non dosée")
+                                                                  : LabAbsenceText(value.Absence),
+                          {}});
     }
     Refresh();
     calculate_();

@@ -21,6 +21,11 @@ class TImage;
 // goal's lines.
 QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs);
 
+// The same in plain sentences, as assistive technology reads it:
+// "Cholestérol non-HDL : 1,70 g/l. Cholestérol LDL : Friedewald 1,45 g/l,
+// Planella 1,23 g/l, ..." and the alerts.
+QString LdlAdviceText(const TPanelResult& result, const FormatSettings& fs);
+
 // True when the Friedewald LDL is not to be trusted: an alert that says so
 // holds (triglycerides above 3,40 g/l, "friedewald-tg", or a negative
 // result, "ldl-negatif").

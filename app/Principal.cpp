@@ -752,6 +752,8 @@ void TForm1::Image33Click()
     ShowGoal(TPanelResult{});
     ShowChart();
     ldlAdvice_->Clear();
+    // The last patient's sheet is not this one's.
+    StatusLine1->EndConfirmation();
     EditNOM->setFocus();
 }
 

@@ -33,16 +33,39 @@ std::string Check(std::string_view input, const TLabFormat& format)
                    p.CollectionDate.toStdString();
         if (!p.Sex.isEmpty() && p.Sex != QLatin1String("Masculin") && p.Sex != QStringLiteral("Féminin"))
             return "a sex of another kind: " + p.Sex.toStdString();
-        bool any = false;
-        for (const TLabValue& v : p.Values) {
+        for (const QString& name : {p.Family, p.Given}) {
+            if (!QStringView(name).isValidUtf16())
+                return "a name with half a surrogate pair: " + name.toStdString();
+            for (const QChar c : name)
+                if (c.category() == QChar::Other_Control)
+                    return "a name with a control character: " + name.toStdString();
+        }
+        if ((!p.BirthDateRefusal.isEmpty() && !p.BirthDate.isEmpty()) ||
+            (!p.CollectionDateRefusal.isEmpty() && !p.CollectionDate.isEmpty()))
+            return "a date beside the reason it has none";
+        bool any = false, said = false;
+        for (const TAnalyteFacts& facts : kAnalytes) {
+            const TLabValue& v = p.Value(facts.Analyte);
+            said = said || v.Absence != TLabAbsence::NotInFile;
             if (!v.Present)
                 continue;
             any = true;
             if (v.Hundredths < kMinHundredths || v.Hundredths > kMaxHundredths)
                 return "a value outside 0,09..9,99 g/l: " + std::to_string(v.Hundredths);
+            // Every value used came from a final result with a lipid code
+            // or, without a code, a lipid label.
+            if (v.Status != TLabStatus::Final && v.Status != TLabStatus::Corrected)
+                return std::string("a value from a result that is not final: ") + facts.Key;
+            const TLoincCode* code = FindLoinc(v.Loinc.toStdString());
+            const std::optional<TAnalyte> named = v.Loinc.isEmpty() ? LabAnalyteOfLabel(v.Label)
+                                                  : code            ? MeasuredBy(code->Meaning)
+                                                                    : std::nullopt;
+            if (named != facts.Analyte)
+                return std::string("a value of ") + facts.Key + " from code \"" + v.Loinc.toStdString() +
+                       "\", label \"" + v.Label.toStdString() + "\"";
         }
-        if (!any)
-            return "a panel without any value";
+        if (!any && !said)
+            return "a panel without any value or reason";
     }
     return {};
 }

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "app/cli/CsvReader.h"
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetRequest.h"
 #include "assessment/PanelResult.h"
 #include "platform/FormatSettings.h"
 

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "app/cli/ChartOption.h"
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetArguments.h"
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/SheetText.h"
@@ -146,8 +146,9 @@ QString SheetBatchHelp()
         "                      cette option, rien n'est remplacé : une ligne dont\n"
         "                      le fichier existe déjà est en erreur, sauf s'il tient\n"
         "                      déjà la même fiche (un lot relancé)\n"
-        "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut\n"
-        "                      une par cœur du processeur ; le résultat n'en dépend pas\n"
+        "  --taches N          fiches écrites en même temps (1 à 256) ; par défaut, et\n"
+        "                      au plus, une par cœur du processeur dont le programme\n"
+        "                      dispose ; le résultat n'en dépend pas\n"
         "  --fhir              écrit aussi à côté de chaque fiche ses résultats en FHIR\n"
         "                      R4, sous le même nom en .json (voir --fhir plus haut)\n"
         "  --graphique FORME   le graphique de toutes les fiches, comme pour une fiche\n"

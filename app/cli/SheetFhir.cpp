@@ -1,13 +1,11 @@
-// valorix-sheet --fhir: the results of the sheet as a FHIR R4 Bundle
-// (SheetFhirBundle, declared in SheetCommand.h), and the moment such a
-// Bundle was issued at.
+#include "app/cli/SheetFhir.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
 
-#include "app/cli/SheetCommand.h"
 #include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "assessment/PanelResult.h"

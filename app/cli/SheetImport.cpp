@@ -1,5 +1,7 @@
 #include "app/cli/SheetImport.h"
 
+#include <cstdio>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,9 +32,13 @@ const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int numb
         return file.Panels[0];
     if (number >= 1 && number <= file.Panels.size())
         return file.Panels[number - 1];
+    // A batch of thousands of panels is named by its first ones and a count.
+    constexpr qsizetype kListed = 50;
     QString list;
-    for (qsizetype i = 0; i < file.Panels.size(); ++i)
+    for (qsizetype i = 0; i < std::min(file.Panels.size(), kListed); ++i)
         list += QStringLiteral("\n  %1. %2").arg(i + 1).arg(file.Panels[i].Caption());
+    if (file.Panels.size() > kListed)
+        list += QStringLiteral("\n  ... et %1 autres.").arg(file.Panels.size() - kListed);
     if (number != 0)
         Refuse(QStringLiteral("--panneau : le fichier « %1 » n'a pas de bilan %2 ; ses bilans :%3")
                    .arg(name)
@@ -45,15 +51,28 @@ const TLabPanel& ChosenPanel(const TLabFile& file, const QString& name, int numb
                .arg(list));
 }
 
+QString MissingValueText(TAnalyte analyte, const TLabValue& value)
+{
+    const QString named = QString::fromUtf8(AnalyteFacts(analyte).Named);
+    return value.Absence == TLabAbsence::NotInFile
+               ? named
+               : QStringLiteral("%1 (%2)").arg(named, LabAbsenceText(value.Absence));
+}
+
 QString LackingValues(const TLabPanel& panel)
 {
     QStringList missing;
     for (const TAnalyteFacts& facts : kAnalytes)
         if (Needed(facts.Analyte) && !panel.Value(facts.Analyte).Present)
-            missing << QString::fromUtf8(facts.Named);
-    return missing.isEmpty()
-               ? QString()
-               : QStringLiteral("le fichier ne donne pas %1.").arg(missing.join(QStringLiteral(", ")));
+            missing << MissingValueText(facts.Analyte, panel.Value(facts.Analyte));
+    QStringList lacking;
+    if (!missing.isEmpty())
+        lacking << QStringLiteral("le fichier ne donne pas %1").arg(missing.join(QStringLiteral(", ")));
+    if (!panel.CollectionDateRefusal.isEmpty())
+        lacking << QStringLiteral("date de prélèvement %1").arg(panel.CollectionDateRefusal);
+    if (!panel.BirthDateRefusal.isEmpty())
+        lacking << QStringLiteral("date de naissance %1").arg(panel.BirthDateRefusal);
+    return lacking.isEmpty() ? QString() : lacking.join(QStringLiteral(" ; ")) + u'.';
 }
 
 TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
@@ -69,7 +88,7 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
         } else if (value.Present) {
             field.Text = HundredthsText(value.Hundredths, QChar::fromLatin1(fs.DecimalSeparator));
         } else if (Needed(facts.Analyte)) {
-            missing << QString::fromUtf8(facts.Named);
+            missing << MissingValueText(facts.Analyte, value);
             options << field.Name;
         }
         field.Given = field.Given || value.Present;
@@ -79,6 +98,17 @@ TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUni
                    .arg(missing.join(QStringLiteral(", ")),
                         missing.size() > 1 ? QStringLiteral("leurs valeurs") : QStringLiteral("sa valeur"),
                         options.join(QStringLiteral(", "))));
+    // A date of the file that is no day is never replaced by today's.
+    const auto whole = [](const TSheetFieldText& field, const QString& refusal, const char* what,
+                          const char* option) {
+        if (!field.Given && !refusal.isEmpty())
+            Refuse(QStringLiteral(
+                       "--import : %1 du fichier : %2 ; la fiche demande une date complète, donnez-la "
+                       "avec %3.")
+                       .arg(QString::fromUtf8(what), refusal, QString::fromUtf8(option)));
+    };
+    whole(fields.Examen, panel.CollectionDateRefusal, "la date de prélèvement", "--examen");
+    whole(fields.Naissance, panel.BirthDateRefusal, "la date de naissance", "--naissance");
     // A text of the file is refused under the file's name, not under an
     // option the command line did not have.
     const auto fill = [](TSheetFieldText& field, const QString& text, const char* what) {
@@ -106,6 +136,8 @@ void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fiel
     } catch (const ELabFileError& e) {
         Refuse(QStringLiteral("--import : ") + e.Text());
     }
+    for (const QString& warning : file.Warnings)
+        std::fprintf(stderr, "valorix-sheet : --import : %s\n", warning.toLocal8Bit().constData());
     const QString shortName = QFileInfo(name).fileName();
     const TLabPanel& panel = ChosenPanel(file, shortName, number);
     const TSheetFields all = PanelFields(panel, fields, request.Unit, fs);

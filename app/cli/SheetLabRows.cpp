@@ -19,6 +19,25 @@ QByteArray Cell(const QString& text)
     return bytes;
 }
 
+// Reads `fd` from `bytes.size()` (pread, a file) or where it stands (read,
+// a pipe) until `bytes` holds `limit` or the input ends; a signal ends a
+// pipe's early.
+void ReadUpTo(int fd, bool file, QByteArray& bytes, qsizetype limit)
+{
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        const auto want = static_cast<std::size_t>(std::min<qsizetype>(sizeof buffer, limit - bytes.size()));
+        const ssize_t got = file ? ::pread(fd, buffer, want, bytes.size()) : ::read(fd, buffer, want);
+        if (got < 0 && errno == EINTR && file)
+            continue;
+        if (got < 0 && errno != EINTR)
+            RefuseLabFile(QStringLiteral("le fichier ne peut pas être lu."));
+        if (got <= 0)
+            return;
+        bytes.append(buffer, got);
+    }
+}
+
 }  // namespace
 
 QByteArray LabPanelRows(const TLabFile& file)
@@ -39,33 +58,24 @@ QByteArray LabPanelRows(const TLabFile& file)
     return rows;
 }
 
-std::optional<TLabFile> LabInputFile(int fd)
+TBatchInput ReadBatchInput(int fd)
 {
+    TBatchInput input;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // A CSV file of panels begins with its header's names, never as a
-    // laboratory file does.
-    QByteArray head(kLabStartBytes, Qt::Uninitialized);
-    const ssize_t n = ::pread(fd, head.data(), static_cast<std::size_t>(head.size()), 0);
-    head.truncate(n > 0 ? n : 0);
-    if (!LabFormatOf(head))
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[65536];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            RefuseLabFile(QStringLiteral("le fichier ne peut pas être lu."));
-        if (got == 0 || bytes.size() > kMaxLabFileBytes)
-            break;
-        bytes.append(buffer, got);
-        at += got;
+    // laboratory file does. A pipe's start is kept for the CSV reader.
+    QByteArray head;
+    ReadUpTo(fd, file, head, kLabStartBytes);
+    if (!LabFormatOf(head)) {
+        if (!file)
+            input.Head = head;
+        return input;
     }
-    return ReadLabBytes(bytes);
+    // Only a little more than the limit is read: ReadLabBytes refuses it.
+    ReadUpTo(fd, file, head, kMaxLabFileBytes + 1);
+    input.Lab = ReadLabBytes(head);
+    return input;
 }
 
 QByteArray FhirPathBeside(const QByteArray& pdf)

@@ -13,25 +13,36 @@ QByteArray Field(const QList<QByteArray>& parts, bool msh, int n)
     return index < parts.size() ? parts[index] : QByteArray();
 }
 
-std::optional<QStringConverter::Encoding> EncodingOf(const QByteArray& charset)
+bool IsAscii(const QByteArray& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// MSH-18 as systems write it: the 8859 family ("8859/1", "8859/15",
+// "8859") read as ISO-8859-1 is (through Windows-1252, its superset for
+// printable text), "UNICODE" and "UNICODE UTF-8" as UTF-8; nothing (HL7's
+// ASCII) or plain "ASCII" as the bytes show. Nothing for another name.
+std::optional<TLabCharset> CharsetOf(const QByteArray& charset, TLabCharset guessed)
 {
     const QByteArray c = charset.trimmed().toUpper();
-    // HL7's default is ASCII; Latin-1 reads it and keeps a stray accented
-    // byte readable.
-    if (c.isEmpty() || c == "ASCII" || c == "8859/1")
-        return QStringConverter::Latin1;
-    if (c == "UNICODE UTF-8" || c == "UTF-8")
-        return QStringConverter::Utf8;
+    if (c.isEmpty() || c == "ASCII")
+        return guessed;
+    if (c.startsWith("8859") || c.startsWith("ISO-8859") || c.startsWith("ISO8859") || c == "ISO IR100")
+        return TLabCharset::Windows1252;
+    if (c == "UNICODE" || c == "UNICODE UTF-8" || c == "UTF-8" || c == "UTF8")
+        return TLabCharset::Utf8;
     return std::nullopt;
 }
 
-int RankOf(const QString& status)
+// A LOINC code is named so whatever the coding system is called.
+bool IsLoinc(const QString& system)
 {
-    if (status == u'C')
-        return 2;
-    if (status == u'P' || status == u'R' || status == u'S' || status == u'I')
-        return 0;
-    return 1;
+    return system.compare(QLatin1String("LN"), Qt::CaseInsensitive) == 0 ||
+           system.compare(QLatin1String("LOINC"), Qt::CaseInsensitive) == 0 ||
+           system.compare(QLatin1String("http://loinc.org"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -44,15 +55,18 @@ bool LooksLikeHl7(const QByteArray& text)
     return false;
 }
 
-TLabFile ReadHl7(const QByteArray& text)
+TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
 {
     TLabCollector collector;
     TLabDelimiters d;
-    QStringDecoder decoder(QStringConverter::Latin1, QStringConverter::Flag::Stateless);
+    const TLabCharset guessed = GuessedCharset(text, utf8Mark);
+    TLabCharset charset = guessed;
+    QStringList warnings;
     bool inMessage = false, results = false;
     TLabSubject subject;
-    QString requestDate;
-    for (const TLabRecord& record : SplitRecords(text)) {
+    QString requestDate, specimenDate;
+    TLabRecords records(text);
+    for (TLabRecord record; records.Next(record);) {
         const QByteArray& bytes = record.Bytes;
         const QString where = QStringLiteral("ligne %1").arg(record.Line);
         const QByteArray type = bytes.left(3);
@@ -69,70 +83,90 @@ TLabFile ReadHl7(const QByteArray& text)
             d.Repetition = encoding[1];
             d.Escape = encoding[2];
             d.SubComponent = encoding.size() > 3 ? encoding[3] : '&';
+            CheckDelimiters(d, where);
             if (type != "MSH")
                 continue;
             const QList<QByteArray> parts = bytes.split(d.Field);
-            const QByteArray charset = Field(parts, true, 18).split(d.Repetition).value(0);
-            const std::optional<QStringConverter::Encoding> encodingOf = EncodingOf(charset);
-            if (!encodingOf)
+            const QByteArray declared = Field(parts, true, 18).split(d.Repetition).value(0);
+            const std::optional<TLabCharset> named = CharsetOf(declared, guessed);
+            if (!named && !IsAscii(text))
                 RefuseLabFile(
                     QStringLiteral("%1 : jeu de caractères « %2 » (MSH-18) non pris en charge : ASCII, "
                                    "8859/1 ou UNICODE UTF-8.")
-                        .arg(where, QString::fromLatin1(charset)));
-            decoder = QStringDecoder(*encodingOf, QStringConverter::Flag::Stateless);
+                        .arg(where, QString::fromLatin1(declared)));
+            if (!named)
+                warnings << QStringLiteral(
+                                "%1 : jeu de caractères « %2 » (MSH-18) inconnu ; le message, tout "
+                                "en ASCII, est lu tel quel.")
+                                .arg(where, QString::fromLatin1(declared));
+            charset = named.value_or(TLabCharset::Utf8);
             inMessage = true;
-            // Only result messages carry results; an order or an
+            // Only result messages carry results (ORU^R01, and OUL^R22 of
+            // analysers and laboratory systems); an order or an
             // acknowledgement in the same batch is passed over.
-            results = Component(Field(parts, true, 9), 0, 0, d, decoder) == QLatin1String("ORU");
+            const QString kind = Component(Field(parts, true, 9), 0, 0, d, charset);
+            results = kind == QLatin1String("ORU") || kind == QLatin1String("OUL");
             subject = {};
             requestDate.clear();
+            specimenDate.clear();
             continue;
         }
         if (!inMessage || !results)
             continue;
         const QList<QByteArray> parts = bytes.split(d.Field);
         const auto item = [&](int field, int comp, int rep = 0) {
-            return Component(Field(parts, false, field), rep, comp, d, decoder).trimmed();
+            return Component(Field(parts, false, field), rep, comp, d, charset).trimmed();
         };
         if (type == "PID") {
             subject = {};
             subject.Key = item(3, 0);
-            subject.Identifiers = Identifiers(Field(parts, false, 3), d, decoder);
+            subject.Identifiers = Identifiers(Field(parts, false, 3), d, charset);
             subject.Family = item(5, 0);
             subject.Given = item(5, 1);
             subject.BirthDate = LabDate(item(7, 0));
             subject.Sex = LabSex(item(8, 0));
             requestDate.clear();
+            specimenDate.clear();
+        } else if (type == "SPM") {
+            // OUL^R22: the specimen's collection date (SPM-17), when no
+            // request gives one.
+            specimenDate = item(17, 0);
         } else if (type == "OBR") {
-            requestDate = LabDate(item(7, 0));
+            requestDate = item(7, 0);
         } else if (type == "OBX") {
-            const QString status = item(11, 0);
-            // Cancelled, deleted or wrong results are not results.
-            if (status == u'X' || status == u'D' || status == u'W')
-                continue;
             TLabEntry entry;
             entry.Where = where;
-            entry.Rank = RankOf(status);
-            const QString valueType = item(2, 0);
-            if (item(3, 2) == QLatin1String("LN"))
-                entry.Loinc = item(3, 0);
-            else if (item(3, 5) == QLatin1String("LN"))
-                entry.Loinc = item(3, 3);
+            entry.Status = item(11, 0);
+            // The code in either triplet of OBX-3 (identifier, text, system).
+            for (const int triplet : {0, 3})
+                if (entry.Loinc.isEmpty() && IsLoinc(item(3, triplet + 2)))
+                    entry.Loinc = item(3, triplet);
             entry.Labels = {item(3, 1), item(3, 4), item(3, 0)};
-            if (valueType == QLatin1String("SN")) {
+            const QByteArray value = Field(parts, false, 5);
+            if (item(2, 0) == QLatin1String("SN")) {
                 // Structured numeric: comparator ^ number ^ separator ^ number.
                 entry.Comparator = item(5, 0);
                 entry.Value = item(5, 1);
                 if (!item(5, 2).isEmpty())
                     entry.Value += item(5, 2) + item(5, 3);
             } else {
-                entry.Value = item(5, 0);
+                entry.ValueParts = FieldParts(value, d);
+                entry.Value = entry.ValueParts > 1 ? DecodeLabText(value, charset) : item(5, 0);
             }
+            // OBX-8 "<" and ">": below or above the instrument's scale.
+            for (int rep = 0; entry.Comparator.isEmpty() && rep < 4; ++rep)
+                if (const QString flag = item(8, 0, rep); flag == u'<' || flag == u'>')
+                    entry.Comparator = flag;
             entry.Units = {item(6, 0), item(6, 1)};
             TLabSubject s = subject;
-            s.CollectionDate = requestDate.isEmpty() ? LabDate(item(14, 0)) : requestDate;
+            const QString date = !requestDate.isEmpty()    ? requestDate
+                                 : !specimenDate.isEmpty() ? specimenDate
+                                                           : item(14, 0);
+            s.CollectionDate = LabDate(date);
             collector.Add(s, entry);
         }
     }
-    return collector.Finish();
+    TLabFile file = collector.Finish();
+    file.Warnings = warnings;
+    return file;
 }

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "platform/Cp1252.h"
+#include "app/lab/LabText.h"
 
 namespace {
 
@@ -52,15 +52,6 @@ bool IsHeaderAt(const QList<QByteArray>& lines, qsizetype at)
     return (birth.isEmpty() || DateOf(birth).isValid()) && DateOf(lines[at + 9]).isValid();
 }
 
-int RankOf(const QString& status)
-{
-    if (status == u'C')
-        return 2;
-    if (status == u'P')
-        return 0;
-    return 1;
-}
-
 // A label or code that ends with "(B)", before a closing " :".
 bool IsSecondUnit(QString text)
 {
@@ -93,9 +84,10 @@ bool LooksLikeHprimMedecin(const QByteArray& text)
 
 TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
 {
-    const auto decode = [utf8](const QByteArray& bytes) {
-        return utf8 ? QString::fromUtf8(bytes) : QString::fromStdString(cp1252::ToUtf8(bytes.toStdString()));
-    };
+    // ISO-8859-1 or Windows-1252 as the notes have it, UTF-8 as the bytes
+    // show (LabText.h).
+    const TLabCharset charset = GuessedCharset(text, utf8);
+    const auto decode = [charset](const QByteArray& bytes) { return DecodeLabText(bytes, charset); };
     const QList<QByteArray> lines = Lines(text);
     if (!IsHeaderAt(lines, 0))
         RefuseLabFile(QStringLiteral(
@@ -132,9 +124,8 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
             subject.Identifiers = {LabIdentifier(subject.Key, QString(), line(11))};
         subject.Family = line(2);
         subject.Given = line(3);
-        if (const QDate birth = DateOf(lines[at + 6]); birth.isValid())
-            subject.BirthDate = birth.toString(QStringLiteral("dd/MM/yyyy"));
-        subject.CollectionDate = DateOf(lines[at + 9]).toString(QStringLiteral("dd/MM/yyyy"));
+        subject.BirthDate = LabDate(line(7));
+        subject.CollectionDate = LabDate(line(10));
     };
 
     startReport(0);
@@ -168,7 +159,7 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
                 r.Entry.Value = field(11);
                 r.Entry.Units = {field(12)};
             }
-            r.Entry.Rank = RankOf(field(10));
+            r.Entry.Status = field(10);
             r.SecondUnit = IsSecondUnit(field(2)) || IsSecondUnit(field(3));
             report.append(r);
         }

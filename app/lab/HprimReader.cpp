@@ -10,14 +10,31 @@ QByteArray Field(const QList<QByteArray>& parts, int n)
     return n - 1 < parts.size() ? parts[n - 1] : QByteArray();
 }
 
-int RankOf(const QString& status)
-{
-    if (status == u'C')
-        return 2;
-    if (status == u'P')
-        return 0;
-    return 1;
-}
+// The records with their continuations (A records) joined first: the cut
+// may fall inside a field. One record ahead is read, no more.
+class TJoinedRecords {
+public:
+    TJoinedRecords(const QByteArray& text, char field) : records_(text), field_(field)
+    {
+        more_ = records_.Next(next_);
+    }
+    bool Next(TLabRecord& record)
+    {
+        if (!more_)
+            return false;
+        record = std::move(next_);
+        while ((more_ = records_.Next(next_)) && next_.Bytes.size() >= 2 && next_.Bytes[0] == 'A' &&
+               next_.Bytes[1] == field_)
+            record.Bytes += QByteArrayView(next_.Bytes).sliced(2);
+        return true;
+    }
+
+private:
+    TLabRecords records_;
+    char field_;
+    TLabRecord next_;
+    bool more_ = false;
+};
 
 }  // namespace
 
@@ -29,27 +46,14 @@ bool LooksLikeHprim(const QByteArray& text)
 
 TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
 {
-    // Continuation records are joined to the record they continue first:
-    // the cut may fall inside a field.
-    QList<TLabRecord> records;
-    char field = '|';
-    bool header = false;
-    for (const TLabRecord& r : SplitRecords(text)) {
-        if (!header && r.Bytes.startsWith('H') && r.Bytes.size() > 1) {
-            field = r.Bytes[1];
-            header = true;
-        }
-        if (header && !records.isEmpty() && r.Bytes.size() >= 2 && r.Bytes[0] == 'A' && r.Bytes[1] == field)
-            records.last().Bytes += r.Bytes.mid(2);
-        else
-            records.append(r);
-    }
-    if (records.isEmpty() || !LooksLikeHprim(records[0].Bytes))
+    if (!LooksLikeHprim(text))
         RefuseLabFile(QStringLiteral("ligne 1 : ce fichier HPRIM ne commence pas par son en-tête H."));
-
-    const QByteArray& h = records[0].Bytes;
     TLabDelimiters d;
-    d.Field = h[1];
+    d.Field = text[1];
+    TJoinedRecords records(text, d.Field);
+    TLabRecord header;
+    records.Next(header);
+    const QByteArray& h = header.Bytes;
     const QByteArray encoding = h.mid(2).split(d.Field).value(0);
     if (encoding.size() < 3)
         RefuseLabFile(QStringLiteral("ligne 1 : les délimiteurs de l'en-tête H sont incomplets."));
@@ -59,19 +63,23 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
     d.Repetition = encoding[1];
     d.Escape = encoding[2];
     d.SubComponent = encoding.size() > 3 ? encoding[3] : '&';
+    CheckDelimiters(d, QStringLiteral("ligne 1"));
+    // ISO-8859-1 when the header says so (read through Windows-1252, its
+    // superset for printable text), UTF-8 when it names it; otherwise as the
+    // bytes show.
     const QByteArray upper = h.toUpper();
-    const bool utf8 = utf8Mark || upper.contains("UTF-8") || upper.contains("UTF8");
-    QStringDecoder decoder(utf8 ? QStringConverter::Utf8 : QStringConverter::Latin1,
-                           QStringConverter::Flag::Stateless);
+    const TLabCharset charset = upper.contains("UTF-8") || upper.contains("UTF8") ? TLabCharset::Utf8
+                                : upper.contains("8859")                          ? TLabCharset::Windows1252
+                                                         : GuessedCharset(text, utf8Mark);
 
     TLabCollector collector;
     TLabSubject subject;
     QString requestDate;
-    for (const TLabRecord& record : records) {
+    for (TLabRecord record = header; !record.Bytes.isEmpty(); record = {}, records.Next(record)) {
         const QList<QByteArray> parts = record.Bytes.split(d.Field);
         const QByteArray type = parts[0].trimmed();
         const auto item = [&](int n, int comp, int rep = 0) {
-            return Component(Field(parts, n), rep, comp, d, decoder).trimmed();
+            return Component(Field(parts, n), rep, comp, d, charset).trimmed();
         };
         if (type == "P") {
             subject = {};
@@ -82,21 +90,25 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
             subject.Sex = LabSex(item(9, 0));
             requestDate.clear();
         } else if (type == "OBR") {
-            requestDate = LabDate(item(8, 0));
+            requestDate = item(8, 0);
         } else if (type == "OBX") {
-            const QString status = item(12, 0);
-            if (status == u'X')
-                continue;
             TLabEntry entry;
             entry.Where = QStringLiteral("ligne %1").arg(record.Line);
-            entry.Rank = RankOf(status);
-            if (item(4, 2) == QLatin1String("LN"))
+            entry.Status = item(12, 0);
+            const QString system = item(4, 2);
+            if (system.compare(QLatin1String("LN"), Qt::CaseInsensitive) == 0 ||
+                system.compare(QLatin1String("LOINC"), Qt::CaseInsensitive) == 0)
                 entry.Loinc = item(4, 0);
             entry.Labels = {item(4, 1), item(4, 0)};
-            entry.Value = item(6, 0);
+            const QByteArray value = Field(parts, 6);
+            entry.ValueParts = FieldParts(value, d);
+            entry.Value = entry.ValueParts > 1 ? DecodeLabText(value, charset) : item(6, 0);
+            // The flag "<" or ">": below or above the instrument's scale.
+            if (const QString flag = item(9, 0); flag == u'<' || flag == u'>')
+                entry.Comparator = flag;
             entry.Units = {item(7, 0)};
             TLabSubject s = subject;
-            s.CollectionDate = requestDate.isEmpty() ? LabDate(item(15, 0)) : requestDate;
+            s.CollectionDate = LabDate(requestDate.isEmpty() ? item(15, 0) : requestDate);
             collector.Add(s, entry);
         }
     }

@@ -1,5 +1,12 @@
 #include "app/lab/LabFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,13 +30,28 @@ TLabFile ReadLabFile(const QString& path)
     const auto refuse = [&](const QString& why) {
         RefuseLabFile(QStringLiteral("fichier de laboratoire « %1 » : %2").arg(name, why));
     };
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        refuse(QStringLiteral("il n'existe pas."));
-    if (QFileInfo(path).isDir())
+    // Opened once, and the reason of a failure taken from the system: a
+    // loop of symbolic links is no missing file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            refuse(QStringLiteral("il n'existe pas."));
+        if (error == ELOOP)
+            refuse(QStringLiteral("ses liens symboliques renvoient l'un à l'autre sans fin."));
+        if (error == EACCES || error == EPERM)
+            refuse(QStringLiteral("il ne peut pas être lu (droits d'accès ?)."));
+        refuse(QStringLiteral("il ne peut pas être ouvert (%1).")
+                   .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        refuse(QStringLiteral("il ne peut pas être lu."));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         refuse(QStringLiteral("c'est un dossier."));
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("il ne peut pas être lu (droits d'accès ?)."));
     // Only a little more than the limit is read, whatever the file's size:
     // a device or a growing file says nothing true about its size.
     const QByteArray bytes = file.read(kMaxLabFileBytes + 1);

@@ -10,8 +10,7 @@ namespace {
 const TLabFormat kLabFormats[] = {
     {"fhir", "FHIR R4", "une ressource FHIR R4 (JSON)", "application/fhir+json", "*.fhir.json", LooksLikeFhir,
      [](const QByteArray& text, bool) { return ReadFhir(text); }},
-    {"hl7", "HL7 v2", "un message HL7 v2", "application/x-hl7v2", "*.hl7", LooksLikeHl7,
-     [](const QByteArray& text, bool) { return ReadHl7(text); }},
+    {"hl7", "HL7 v2", "un message HL7 v2", "application/x-hl7v2", "*.hl7", LooksLikeHl7, ReadHl7},
     {"hprim", "HPRIM Santé", "un fichier HPRIM Santé", "application/x-hprim-sante", "*.hpr *.hpm *.hpm1",
      LooksLikeHprim, ReadHprim},
     // Known by its content only: its names are HPRIM Santé's (above) or

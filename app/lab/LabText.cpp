@@ -1,23 +1,78 @@
 #include "app/lab/LabText.h"
 
-QList<TLabRecord> SplitRecords(const QByteArray& text)
+#include <QStringDecoder>
+
+#include "platform/Cp1252.h"
+
+void CheckDelimiters(const TLabDelimiters& d, const QString& where)
 {
-    QList<TLabRecord> records;
-    int line = 1;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && text[i] != '\r' && text[i] != '\n')
-            continue;
-        QByteArray record = text.mid(start, i - start);
-        if (!record.trimmed().isEmpty())
-            records.append({record, line});
-        if (i < n && text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
-            ++i;
-        ++line;
-        start = i + 1;
+    const char all[] = {d.Field, d.Component, d.Repetition, d.Escape, d.SubComponent};
+    for (std::size_t i = 0; i < sizeof all; ++i) {
+        const char c = all[i];
+        if ((c >= '0' && c <= '9') || c == '.' || c == ',' || c == ' ' || c == '\t' || c == '-' || c == '+')
+            RefuseLabFile(QStringLiteral("%1 : le délimiteur « %2 » de l'en-tête couperait les valeurs (un "
+                                         "chiffre, un point, une virgule ou un signe ne peut séparer).")
+                              .arg(where, QString(QChar::fromLatin1(c))));
+        for (std::size_t j = 0; j < i; ++j)
+            if (all[j] == c)
+                RefuseLabFile(QStringLiteral("%1 : le délimiteur « %2 » de l'en-tête a deux rôles.")
+                                  .arg(where, QString(QChar::fromLatin1(c))));
     }
-    return records;
+}
+
+bool TLabRecords::Next(TLabRecord& record)
+{
+    const qsizetype n = text_.size();
+    while (at_ < n) {
+        qsizetype end = at_;
+        while (end < n && text_[end] != '\r' && text_[end] != '\n')
+            ++end;
+        const QByteArrayView bytes(text_.constData() + at_, end - at_);
+        const int line = line_;
+        if (end < n && text_[end] == '\r' && end + 1 < n && text_[end + 1] == '\n')
+            ++end;
+        ++line_;
+        at_ = end + 1;
+        if (!bytes.trimmed().isEmpty()) {
+            record.Bytes = bytes.toByteArray();
+            record.Line = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+TLabCharset GuessedCharset(const QByteArray& text, bool utf8Mark)
+{
+    if (utf8Mark)
+        return TLabCharset::Utf8;
+    // Decoded by pieces cut before a character's first byte, so that a
+    // large file is not held twice over.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    constexpr qsizetype kPiece = 65536;
+    for (qsizetype at = 0; at < text.size() && !utf8.hasError();) {
+        qsizetype end = std::min(at + kPiece, text.size());
+        for (int back = 0; back < 3 && end < text.size() && end > at + 1 && (text[end] & 0xC0) == 0x80;
+             ++back)
+            --end;
+        (void)QString(utf8(QByteArrayView(text).sliced(at, end - at)));
+        at = end;
+    }
+    return utf8.hasError() ? TLabCharset::Windows1252 : TLabCharset::Utf8;
+}
+
+QString DecodeLabText(QByteArrayView bytes, TLabCharset charset)
+{
+    if (charset == TLabCharset::Utf8)
+        return QString::fromUtf8(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t c = cp1252::ToCodePoint(byte);
+        text += QChar(static_cast<char16_t>(c != 0 || byte == 0 ? c : byte));
+    }
+    return text;
 }
 
 QByteArray Unescape(const QByteArray& value, const TLabDelimiters& d)
@@ -52,8 +107,8 @@ QByteArray Unescape(const QByteArray& value, const TLabDelimiters& d)
     return out;
 }
 
-QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d,
-                  QStringDecoder& decoder, int sub)
+QString Component(const QByteArray& field, int rep, int comp, const TLabDelimiters& d, TLabCharset charset,
+                  int sub)
 {
     const QList<QByteArray> reps = field.split(d.Repetition);
     if (rep >= reps.size())
@@ -61,21 +116,31 @@ QString Component(const QByteArray& field, int rep, int comp, const TLabDelimite
     const QList<QByteArray> comps = reps[rep].split(d.Component);
     if (comp >= comps.size())
         return {};
-    return decoder.decode(Unescape(comps[comp].split(d.SubComponent).value(sub), d));
+    return DecodeLabText(Unescape(comps[comp].split(d.SubComponent).value(sub), d), charset);
 }
 
-QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters& d, QStringDecoder& decoder)
+QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters& d, TLabCharset charset)
 {
     QList<TLabIdentifier> ids;
     const int reps = static_cast<int>(field.count(d.Repetition)) + 1;
     for (int rep = 0; rep < reps; ++rep) {
-        const QString value = Component(field, rep, 0, d, decoder).trimmed();
+        const QString value = Component(field, rep, 0, d, charset).trimmed();
         if (value.isEmpty())
             continue;
         // The universal ID names the authority better than its namespace.
-        const QString universal = Component(field, rep, 3, d, decoder, 1);
-        ids << LabIdentifier(value, universal, Component(field, rep, 3, d, decoder, 0),
-                             Component(field, rep, 4, d, decoder));
+        const QString universal = Component(field, rep, 3, d, charset, 1);
+        ids << LabIdentifier(value, universal, Component(field, rep, 3, d, charset, 0),
+                             Component(field, rep, 4, d, charset));
     }
     return ids;
+}
+
+int FieldParts(const QByteArray& field, const TLabDelimiters& d)
+{
+    int parts = 0;
+    for (const QByteArray& rep : field.split(d.Repetition))
+        for (const QByteArray& comp : rep.split(d.Component))
+            for (const QByteArray& sub : comp.split(d.SubComponent))
+                parts += sub.trimmed().isEmpty() ? 0 : 1;
+    return parts;
 }

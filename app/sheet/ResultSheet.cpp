@@ -467,9 +467,12 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
                 if (!longer.empty())
                     longer += ' ';
                 longer += word;
+                // The lines are Windows-1252 and print in Arial: measured as
+                // they are, with no conversion per word.
                 TPRLabel& measure = RemarkLabel(printed.size());
                 measure.SetFontSize(static_cast<float>(size.Font));
-                SetLabelText(measure, cp1252::ToUtf8(longer));
+                measure.SetFontName(fnArial);
+                measure.SetCaption(longer);
                 if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                     printed.push_back(current);
                     remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
@@ -561,8 +564,11 @@ std::string TResultSheet::Compose(const std::string& path)
             doc.GetInfo()->SetTitleText(title_);
         }
         PReport1->PrintPage(*PRPage1);
+        // About the size of the last sheet, which the next one mostly is.
         TPdfMemoryStream bytes;
+        bytes.Reserve(lastSize_ + lastSize_ / 8);
         PReport1->Document()->SaveToStream(bytes);
+        lastSize_ = static_cast<std::size_t>(bytes.Size());
         PReport1->DiscardDocument();
         return bytes.Take();
     });

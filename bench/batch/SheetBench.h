@@ -6,7 +6,8 @@
 
 #include <QGuiApplication>
 
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetRequest.h"
+#include "app/cli/SheetWriter.h"
 #include "app/sheet/ScreenFonts.h"
 #include "assessment/Calculation.h"
 #include "pdf/PdfRegistry.h"

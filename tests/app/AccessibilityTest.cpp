@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -57,21 +57,16 @@ QAccessibleInterface* One(QWidget* window, const QString& name)
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     int saveDialogs = 0;
 
+    // The main window shown and active: the keys go to it.
     void Start()
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TWindowTest::Start();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -84,18 +79,12 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
+        TWindowTest::init();
         saveDialogs = 0;
         App().Services().RunSaveDialog = [this](QFileDialog&) {
             ++saveDialogs;
             return false;
         };
-    }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
     }
 
     void commandsArePressableNamedButtons_data()

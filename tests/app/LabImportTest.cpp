@@ -111,9 +111,11 @@ private slots:
         import->Open(Fixture("lefevre.hpr"));
         TLabPanel panel;
         panel.Family = QStringLiteral("Roux");
-        panel.Values[0] = {true, 210, {}, {}};
-        panel.Values[1] = {true, 50, {}, {}};
-        panel.Values[2] = {true, 130, {}, {}};
+        for (const int i : {0, 1, 2})
+            panel.Values[i].Present = true;
+        panel.Values[0].Hundredths = 210;
+        panel.Values[1].Hundredths = 50;
+        panel.Values[2].Hundredths = 130;
         import->Show(panel);
         // ... but the next patient's examination without a date is today's.
         QCOMPARE(EditEXAMEN(form)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

@@ -292,10 +292,11 @@ private slots:
         QCOMPARE(status->text(QAccessible::Name), line->Confirmation());
         QCOMPARE(status->text(QAccessible::Description),
                  QDir::toNativeSeparators(Typed(QStringLiteral("fontaine.pdf"))));
-        // A cancelled export confirms nothing new.
+        // "Nouveau" begins another patient, whose sheet is not written yet;
+        // a cancelled export confirms nothing.
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QVERIFY(line->Confirmation().isEmpty());
         user = [](QFileDialog& d) { d.reject(); };
-        line->Confirm(QString(), 0);
-        QTRY_VERIFY(line->Confirmation().isEmpty());
         Export();
         QVERIFY(line->Confirmation().isEmpty());
     }

@@ -107,7 +107,7 @@ private slots:
         const QString exam = QStringLiteral("15 12 2025");
         const QStringList names{Utf8("LEFÈVRE Anaïs_") + exam + QStringLiteral(".pdf"),
                                 Utf8("LEFÈVRE Anaïs_") + exam + QStringLiteral(" (2).pdf"),
-                                Utf8("LE GRAND--FILS Jean; Paul, dit -Jo-_") + exam + QStringLiteral(".pdf"),
+                                Utf8("LE GRAND FILS Jean; Paul, dit -Jo-_") + exam + QStringLiteral(".pdf"),
                                 QStringLiteral("_") + day + QStringLiteral(".pdf"),
                                 Utf8("LEFÈVRE_") + exam + QStringLiteral(".pdf")};
 

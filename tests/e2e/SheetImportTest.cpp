@@ -191,6 +191,43 @@ private slots:
             << Utf8(
                    "valorix-sheet : --import (date de naissance) : la date de naissance « 01/01/2030 » est "
                    "postérieure à la date de l'examen « 01/01/2024 ».\n");
+        // A batch of many panels lists its first 50 and a count.
+        QByteArray many = "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\r";
+        QString listed;
+        for (int i = 1; i <= 60; ++i) {
+            many += "PID|" + QByteArray::number(i) + "||" + QByteArray::number(i) + "||P" +
+                    QByteArray::number(i) +
+                    "^A\rOBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r";
+            if (i <= 50)
+                listed += QStringLiteral("\n  %1. P%1 A, prélèvement du 05/01/2024").arg(i);
+        }
+        QTest::newRow("many panels") << many << QStringList()
+                                     << Utf8(
+                                            "valorix-sheet : --import : le fichier « lab » contient 60 "
+                                            "bilans ; --panneau N choisit celui de numéro N, "
+                                            "--lot en fait une fiche chacun :") +
+                                            listed + Utf8("\n  ... et 10 autres.\n");
+        // A result still to come is named as such; a day the file lacks is
+        // never today's.
+        QTest::newRow("a pending value")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||ROUX^Lea\rOBR|1|||L|||20240105\r"
+                   "OBX|1|NM|2085-9^HDL^LN||0.45|g/L|||||P\r")
+            << Args({"--ct", "2", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import : le fichier ne donne pas le cholestérol HDL (en attente) ; "
+                   "donnez "
+                   "sa valeur avec --hdl.\n");
+        QTest::newRow("a collection date without its day")
+            << QByteArray(
+                   "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||ROUX^Lea\rOBR|1|||L|||202403\r"
+                   "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r")
+            << Args({"--hdl", "0,5", "--tg", "1", "--apob", "1"})
+            << Utf8(
+                   "valorix-sheet : --import : la date de prélèvement du fichier : « 202403 » n'a pas de "
+                   "jour "
+                   "(une année ou un mois seul) ; la fiche demande une date complète, donnez-la avec "
+                   "--examen.\n");
         // A value given on the command line is checked as ever.
         QTest::newRow("option refused")
             << ReadAll(Fixture("lefevre.hpr")) << Args({"--apob", "12"})
@@ -257,6 +294,33 @@ private slots:
         QCOMPARE(again.Status, 0);
         QCOMPARE(again.Out.split(u'\n').mid(1, 4).join(u' '),
                  QStringLiteral("CT=2,00 HDL=0,60 TG=1,10 APOB=0,90"));
+    }
+
+    void aLaboratoryFileOnStandardInput()
+    {
+        // --lot - reads a laboratory file from a pipe as it does from a
+        // file; a line break written in a name (\X0A\) is a blank.
+        QTemporaryDir dir;
+        QVERIFY(
+            WriteAll(dir.filePath(QStringLiteral("lot.hl7")),
+                     "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||DU\\X0A\\PONT^Marie||19800202|F\r"
+                     "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+                     "OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r"
+                     "OBX|4|NM|1884-6^ApoB^LN||90|mg/dL|||||F\r"
+                     "PID|2||12||NOIR^Marc||19750303|M\rOBR|1|||L|||20240106\r"
+                     "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\rOBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||P\r"));
+        const ToolResult r = Run(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("cat lot.hl7 | \"$0\" --lot - --dossier fiches"), kTool},
+            dir.path());
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(
+            r.Err.contains(Utf8("bilan 2 : NOIR Marc (né(e) le 03/03/1975), prélèvement du 06/01/2024 : le "
+                                "fichier ne donne pas le cholestérol HDL (en attente), les triglycérides.")),
+            qPrintable(r.Err));
+        QCOMPARE(
+            Entries(dir.filePath(QStringLiteral("fiches"))),
+            (QStringList{QStringLiteral("DU PONT Marie_05 01 2024.pdf"), QStringLiteral("synthese.csv")}));
     }
 
     void aBatchOfALaboratoryFileIsRefusedAsAWhole_data()

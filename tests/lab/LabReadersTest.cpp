@@ -6,7 +6,10 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "app/lab/LabFile.h"
 #include "platform/Cp1252.h"
@@ -120,61 +123,85 @@ QByteArray FhirWith(const char* quantity)
 
 TEST(LabReaders, RefuseWhatCannotFillAPanel)
 {
+    // What a result is refused for is in LabResultCasesTest.cpp, for every
+    // format; here what refuses a file of one format.
     struct Case {
         const char* what;
         QByteArray bytes;
         const char* message;
     };
     const Case cases[] = {
-        {"two final values",
-         HprimWith(
-             "OBX|2|NM|TG~Triglycérides~L||1,25|g/l|||||F\r\nOBX|3|NM|TG~TRIGLYCERIDES~L||1,40|g/l|||||F"),
-         "triglycérides : deux valeurs différentes dans le même bilan, « 1,25 g/l » (ligne 5) et « 1,40 g/l "
-         "» (ligne 6)."},
-        {"censored, HPRIM", HprimWith("OBX|2|NM|HDL~HDL cholestérol~L||<0,10|g/l|||||F"),
-         "ligne 5 : cholestérol HDL : « <0,10 g/l » est une valeur censurée (au-delà d'un seuil de mesure), "
-         "pas une valeur mesurée."},
         {"censored, HL7 SN", Hl7With("OBX|2|SN|2571-8^Triglyceride^LN||>^9.5|g/L|||||F"),
          "ligne 5 : triglycérides : « >9.5 g/L » est une valeur censurée (au-delà d'un seuil de mesure), pas "
+         "une valeur mesurée."},
+        {"off scale, HL7 OBX-8", Hl7With("OBX|2|NM|2571-8^Triglyceride^LN||9.5|g/L||>|||F"),
+         "ligne 5 : triglycérides : « >9.5 g/L » est une valeur censurée (au-delà d'un seuil de mesure), pas "
+         "une valeur mesurée."},
+        {"off scale, HPRIM flag", HprimWith("OBX|2|NM|TG~Triglycérides~L||0,05|g/l||<|||F"),
+         "ligne 5 : triglycérides : « <0,05 g/l » est une valeur censurée (au-delà d'un seuil de mesure), "
+         "pas "
          "une valeur mesurée."},
         {"censored, FHIR comparator",
          FhirWith(
              R"({"value":0.05,"comparator":"<","unit":"g/L","system":"http://unitsofmeasure.org","code":"g/L"})"),
          "Observation « tg » : triglycérides : « <0.05 g/L » est une valeur censurée (au-delà d'un seuil de "
          "mesure), pas une valeur mesurée."},
-        {"unknown unit", Hl7With("OBX|2|NM|2085-9^HDL^LN||45|mg/l|||||F"),
-         "ligne 5 : cholestérol HDL : l'unité « mg/l » n'est pas reconnue (g/l, mg/dl ou mmol/l)."},
-        {"no unit", HprimWith("OBX|2|NM|HDL~HDL~L||0,45||||||F"),
-         "ligne 5 : cholestérol HDL : « 0,45 » est donné sans unité (g/l, mg/dl ou mmol/l)."},
-        {"ApoB has no molar unit", HprimWith("OBX|2|NM|APOB~Apo B~L||1,10|mmol/l|||||F"),
-         "ligne 5 : apolipoprotéine B : l'unité « mmol/l » n'est pas reconnue (g/l, mg/dl ou mmol/l)."},
-        {"non-numeric", HprimWith("OBX|2|TX|TG~Triglycérides~L||ininterprétable|g/l|||||F"),
-         "ligne 5 : triglycérides : « ininterprétable g/l » n'est pas une valeur numérique."},
-        {"non-numeric, FHIR string",
-         QByteArray(
-             R"({"resourceType":"Observation","status":"final","code":{"text":"Cholestérol total"},"valueString":"hémolysé"})"),
-         "Observation : cholestérol total : « hémolysé » n'est pas une valeur numérique."},
-        {"out of range after conversion", Hl7With("OBX|2|NM|14927-8^Triglyceride^LN||12.0|mmol/L|||||F"),
-         "ligne 5 : triglycérides : « 12.0 mmol/L » donne 10,63 g/l, en dehors des valeurs acceptées (0,09 à "
-         "9,99 g/l)."},
-        {"below range", HprimWith("OBX|2|NM|HDL~HDL~L||8|mg/dl|||||F"),
-         "ligne 5 : cholestérol HDL : « 8 mg/dl » donne 0,08 g/l, en dehors des valeurs acceptées (0,09 à "
-         "9,99 g/l)."},
-        {"no lipid result",
-         QByteArray("MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||7||A^B\rOBR|1|||GLU\r"
-                    "OBX|1|NM|2345-7^Glucose^LN||0.95|g/L|||||F\rOBX|2|NM|13457-7^LDL^LN||1.2|g/L|||||F\r"),
-         "ce fichier HL7 v2 ne contient aucun résultat lipidique utilisable (cholestérol total, cholestérol "
-         "HDL, "
-         "triglycérides, apolipoprotéine B)."},
+        {"off scale, FHIR interpretation",
+         FhirWith(
+             R"({"value":9.9,"unit":"g/L"},"interpretation":[{"coding":[{"code":">","display":"Off scale high"}]}])"),
+         "Observation « tg » : triglycérides : « >9.9 g/L » est une valeur censurée (au-delà d'un seuil de "
+         "mesure), pas une valeur mesurée."},
+        {"a value of several parts", Hl7With("OBX|2|NM|2571-8^TG^LN||2.15~3.50|g/L|||||F"),
+         "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée n'en a "
+         "qu'une."},
+        {"a value of two components, HPRIM", HprimWith("OBX|2|NM|TG~TG~L||1,30~1,40|g/l|||||F"),
+         "ligne 5 : triglycérides : « 1,30~1,40 g/l » a plusieurs parties ; une valeur mesurée n'en a "
+         "qu'une."},
+        {"a point as component separator",
+         QByteArray("MSH|.~\\&|L|X|D|Y|2024||ORU.R01|1|P|2.5\rOBX|1|NM|2093-3.CT.LN||2.85|g/L|||||F\r"),
+         "ligne 1 : le délimiteur « . » de l'en-tête couperait les valeurs (un chiffre, un point, une "
+         "virgule ou "
+         "un signe ne peut séparer)."},
+        {"a comma as component separator, HPRIM",
+         QByteArray("H|,^\\&|F.HPR||LAB|ORU\r\nOBX|1|NM|CT,CT,L||2,85|g/l\r\n"),
+         "ligne 1 : le délimiteur « , » de l'en-tête couperait les valeurs (un chiffre, un point, une "
+         "virgule ou "
+         "un signe ne peut séparer)."},
+        {"a withdrawn FHIR report",
+         QByteArray(R"({"resourceType":"DiagnosticReport","id":"r1","status":"entered-in-error",
+            "code":{"text":"Bilan"},"contained":[{"resourceType":"Observation","id":"a","status":"final",
+            "code":{"coding":[{"system":"http://loinc.org","code":"2093-3"}]},"valueQuantity":{"value":2.1,"unit":"g/L"}}],
+            "result":[{"reference":"#a"}]})"),
+         "Observation « a » : cholestérol total : le compte rendu « r1 » qui le donne est retiré (statut « "
+         "entered-in-error ») ; ses résultats ne peuvent pas servir."},
         {"another kind of file", QByteArray("%PDF-1.4\n1 0 obj\n"),
          "ce fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 v2, ni un fichier HPRIM "
          "Santé, ni un fichier HPRIM Médecin."},
         {"JSON that is no FHIR", QByteArray(R"({"ct": 2.1})"),
          "ce fichier JSON n'est pas une ressource FHIR (pas de « resourceType »)."},
         {"broken JSON", QByteArray(R"({"resourceType": "Bundle", )"),
-         "ce fichier JSON est illisible (position 27 : unterminated object)."},
-        {"unknown character set", Hl7With("OBX|2|NM|2085-9^HDL^LN||0.5|g/L|||||F", "8859/15"),
-         "ligne 1 : jeu de caractères « 8859/15 » (MSH-18) non pris en charge : ASCII, 8859/1 ou UNICODE "
+         "ce fichier JSON est illisible (ligne 1, position 27 : un objet n'est pas refermé)."},
+        {"a bad JSON number", QByteArray("{\"resourceType\": \"Observation\",\n\"x\": tru}"),
+         "ce fichier JSON est illisible (ligne 2, position 38 : une valeur est mal écrite)."},
+        {"text after the JSON", QByteArray(R"({"resourceType": "Observation"} x)"),
+         "ce fichier JSON est illisible (ligne 1, position 32 : du texte suit la fin du document)."},
+        {"a JSON name twice",
+         QByteArray("{\"resourceType\":\"Observation\",\"status\":\"final\",\n\"status\":\"cancelled\"}"),
+         "ligne 2 : le nom « status » apparaît deux fois dans le même objet JSON ; on ne sait pas laquelle "
+         "de "
+         "ses valeurs vaut."},
+        {"half a surrogate pair",
+         QByteArray(R"({"resourceType":"Patient","name":[{"family":"Du\ud800pont"}]})"),
+         "ligne 1 : « \\ud800 » est une moitié de paire de substitution UTF-16 seule, qui n'écrit aucun "
+         "caractère."},
+        {"two Patients of one id", QByteArray(R"({"resourceType":"Bundle","entry":[
+            {"resource":{"resourceType":"Patient","id":"p","name":[{"family":"A"}]}},
+            {"resource":{"resourceType":"Patient","id":"p","name":[{"family":"B"}]}}]})"),
+         "deux ressources Patient portent la même référence « Patient/p » : on ne sait pas à laquelle "
+         "appartiennent les résultats."},
+        {"unknown character set, not ASCII",
+         Hl7With("OBX|2|NM|2085-9^HDL^LN||0.5|g/L|||||F", "ISO_IR 192") + "NTE|1||r\xE9sultat\r",
+         "ligne 1 : jeu de caractères « ISO_IR 192 » (MSH-18) non pris en charge : ASCII, 8859/1 ou UNICODE "
          "UTF-8."},
         {"over 16 MB", QByteArray("H|~^\\&|") + QByteArray(16 * 1024 * 1024, ' '),
          "le fichier dépasse 16 Mo ; un fichier de résultats de laboratoire est bien plus petit."},
@@ -183,109 +210,60 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
         EXPECT_EQ(Refusal(c.bytes), c.message) << c.what;
 }
 
-TEST(LabReaders, CorrectedResultsReplaceFinalOnesAndWithdrawnOnesDoNotCount)
+TEST(LabReaders, WhichLabelIsWhich)
 {
+    // For results without a LOINC code (the codes are in
+    // LabResultCasesTest.cpp): the laboratories' wordings, and what must
+    // never be taken for a lipid value.
     struct Case {
-        const char* what;
-        QByteArray bytes;
-        const char* tg;
-    };
-    const Case cases[] = {
-        {"preliminary, then final",
-         Hl7With("OBX|2|NM|2571-8^TG^LN||1.30|g/L|||||P\rOBX|3|NM|2571-8^TG^LN||1.35|g/L|||||F"), "1,35"},
-        {"final, then corrected",
-         Hl7With("OBX|2|NM|2571-8^TG^LN||1.30|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.40|g/L|||||C"), "1,40"},
-        {"corrected, then final",
-         HprimWith("OBX|2|NM|TG~TG~L||1,40|g/l|||||C\r\nOBX|3|NM|TG~TG~L||1,30|g/l|||||F"), "1,40"},
-        {"cancelled", HprimWith("OBX|2|NM|TG~TG~L||4,40|g/l|||||X\r\nOBX|3|NM|TG~TG~L||1,30|g/l|||||F"),
-         "1,30"},
-        {"deleted", Hl7With("OBX|2|NM|2571-8^TG^LN||9.90|g/L|||||D\rOBX|3|NM|2571-8^TG^LN||1.30|g/L|||||F"),
-         "1,30"},
-        {"the same value twice",
-         HprimWith("OBX|2|NM|TG~TG~L||1,3|g/l|||||F\r\nOBX|3|NM|TG~TG~L||1.30|g/l|||||F"), "1,30"},
-    };
-    for (const Case& c : cases) {
-        const TLabFile file = ReadLabBytes(c.bytes);
-        ASSERT_EQ(file.Panels.size(), 1) << c.what;
-        EXPECT_EQ(Shown(file.Panels[0], TAnalyte::TG), c.tg) << c.what;
-    }
-}
-
-TEST(LabReaders, WhichResultIsWhich)
-{
-    struct Case {
-        const char* loinc;
         const char* label;
         const char* key;  // the analyte's, or "" for none
     };
     const Case cases[] = {
-        {"", "CHOLESTEROL TOTAL", "CT"},
-        {"", "Cholestérol total", "CT"},
-        {"", "Total cholesterol", "CT"},
-        {"", "Cholestérolémie", "CT"},
-        {"", "HDL-Cholestérol", "HDL"},
-        {"", "cholestérol des HDL", "HDL"},
-        {"", "Triglycérides", "TG"},
-        {"", "TRIGLYCERIDES", "TG"},
-        {"", "Triglyceride", "TG"},
-        {"", "Apolipoprotéine B", "APOB"},
-        {"", "Apo B", "APOB"},
-        {"", "ApoB100", "APOB"},
-        {"", "Apolipoprotein B-100", "APOB"},
-        {"", "LDL-cholestérol", ""},
-        {"", "Cholestérol LDL calculé", ""},
-        {"", "Cholestérol non-HDL", ""},
-        {"", "Rapport CT/HDL", ""},
-        {"", "Apolipoprotéine A1", ""},
-        {"", "Glycémie à jeun", ""},
-        {"", "Lp(a)", ""},
-        {"", "VLDL", ""},
-        // The code decides, whatever the label says.
-        {"2085-9", "Cholestérol", "HDL"},
-        {"13457-7", "Cholestérol", ""},
-        {"14647-2", "", "CT"},
-        {"35217-9", "", "TG"},
-        {"1884-6", "", "APOB"},
-        {"9830-1", "Cholestérol total", ""},
-        // An unknown code leaves the label to decide.
-        {"2345-7", "Triglycérides", "TG"},
+        {"CHOLESTEROL TOTAL", "CT"},
+        {"Cholestérol total", "CT"},
+        {"Cholestérol total (g/l)", "CT"},
+        {"Total cholesterol", "CT"},
+        {"Cholestérolémie", "CT"},
+        {"Gesamtcholesterin", "CT"},
+        {"CT", "CT"},
+        {"Chol", "CT"},
+        {"HDL-Cholestérol", "HDL"},
+        {"cholestérol des HDL", "HDL"},
+        {"- CHOLESTEROL HDL :", "HDL"},
+        {"HDL-Cholesterin", "HDL"},
+        {"Triglycérides", "TG"},
+        {"TRIGLYCERIDES", "TG"},
+        {"Triglyceride", "TG"},
+        {"Triglyzeride", "TG"},
+        {"TG", "TG"},
+        {"Apolipoprotéine B", "APOB"},
+        {"Apo B", "APOB"},
+        {"ApoB100", "APOB"},
+        {"Apolipoprotein B-100", "APOB"},
+        {"LDL-cholestérol", ""},
+        {"Cholestérol LDL calculé", ""},
+        {"Cholestérol non-HDL", ""},
+        {"Rapport CT/HDL", ""},
+        {"CT/HDL", ""},
+        {"Chol/HDL", ""},
+        {"Cholesterin/HDL", ""},
+        {"ApoB/ApoA1", ""},
+        {"LDL/HDL-Quotient", ""},
+        {"Quotient", ""},
+        {"Index d'athérogénicité", ""},
+        {"Apolipoprotéine A1", ""},
+        {"Thyroglobuline (Tg)", ""},
+        {"Calcitonine (CT)", ""},
+        {"Glycémie à jeun", ""},
+        {"Lp(a)", ""},
+        {"VLDL", ""},
+        {"Triglycérides (liquide pleural)", ""},
+        {"Cholestérol, liquide d'ascite", ""},
     };
     for (const Case& c : cases) {
-        TLabEntry entry;
-        entry.Loinc = QString::fromUtf8(c.loinc);
-        entry.Labels = {QString::fromUtf8(c.label)};
-        const std::optional<TAnalyte> found = LabAnalyteOf(entry);
-        EXPECT_STREQ(found ? AnalyteFacts(*found).Key : "", c.key) << c.loinc << " " << c.label;
-    }
-    // Every spelling of the three units, read from an HDL line.
-    struct Unit {
-        const char* value;
-        const char* unit;
-        const char* hdl;  // the value read, or the refusal's beginning
-    };
-    const Unit units[] = {
-        {"0,45", "g/L", "0,45"},
-        {"0,45", "G/l", "0,45"},
-        {"0,45", "gr/l", "0,45"},
-        {"0,45", "g.l-1", "0,45"},
-        {"1,2", "mmol/L", "0,46"},
-        {"1,2", "mmol/l", "0,46"},
-        {"1,2", "mmol.l-1", "0,46"},
-        {"1,2", "MMOL/L", "0,46"},
-        {"45", "mg/dL", "0,45"},
-        {"45", "mg/100 ml", "0,45"},
-        {"45", "mg.dl-1", "0,45"},
-        {"45", "mg/l", "ligne 5 : cholestérol HDL : l'unité « mg/l »"},
-        {"0,45", "g/dL", "ligne 5 : cholestérol HDL : l'unité « g/dL »"},
-        {"1,2", "µmol/l", "ligne 5 : cholestérol HDL : l'unité « µmol/l »"},
-    };
-    for (const Unit& u : units) {
-        const QByteArray file =
-            HprimWith((std::string("OBX|2|NM|HDL~HDL~L||") + u.value + "|" + u.unit + "|||||F").c_str());
-        const std::string refusal = Refusal(file);
-        const std::string got = refusal == "read" ? Shown(ReadLabBytes(file).Panels[0], TAnalyte::HDL)
-                                                  : refusal.substr(0, std::strlen(u.hdl));
-        EXPECT_EQ(got, u.hdl) << u.unit;
+        const std::optional<TAnalyte> found = LabAnalyteOfLabel(QString::fromUtf8(c.label));
+        EXPECT_STREQ(found ? AnalyteFacts(*found).Key : "", c.key) << c.label;
     }
 }
 
@@ -316,7 +294,7 @@ TEST(LabReaders, SeveralPanelsInOneFile)
     EXPECT_EQ(Summary(two.Panels[1]), "DURAND|Paul|01/01/1970|Masculin|03/02/2024|1,90 - - -");
 }
 
-TEST(LabReaders, Hl7EncodingCharactersEscapesCharacterSetsAndLineEnds)
+TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
 {
     // Other encoding characters than the usual ones, each escape once.
     const QByteArray unusual =
@@ -331,30 +309,98 @@ TEST(LabReaders, Hl7EncodingCharactersEscapesCharacterSetsAndLineEnds)
         const QByteArray m = Hl7With("OBX|2|NM|2571-8^TG^LN||<0.1|g/L|||||F", "", end);
         EXPECT_EQ(Refusal(m).substr(0, 22), "ligne 5 : triglycérid") << int(end[1]);
     }
-    // The same name in Latin-1 and in UTF-8, as MSH-18 says.
-    const QByteArray latin =
-        "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||8859/1\rPID|1||9||L\xC9VY^Ren\xE9\r"
-        "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
-    EXPECT_EQ(ReadLabBytes(latin).Panels[0].Family.toStdString(), "LÉVY");
-    const QByteArray utf8 =
-        "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||UNICODE UTF-8\rPID|1||9||L\xC3\x89VY^Ren\xC3\xA9\r"
-        "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
-    EXPECT_EQ(ReadLabBytes(utf8).Panels[0].Given.toStdString(), "René");
 
-    // HPRIM is ISO-8859-1 unless a byte order mark or the header says UTF-8.
-    const QByteArray body = "P|1||||H\xC3\xA9l\xC3\xA8ne~Zo\xC3\xAB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
+    // The same name as MSH-18 declares it, or as the bytes show without it:
+    // a byte order mark or valid UTF-8 is UTF-8, anything else
+    // Windows-1252 (ISO-8859-1 with the quotes and "Œ" of Windows files).
     struct Case {
-        QByteArray header;
+        const char* bom;
+        const char* msh18;
+        QByteArray name;  // FAMILY^GIVEN as written
+        const char* read;
+    };
+    const Case cases[] = {
+        {"", "8859/1", "L\xC9VY^Ren\xE9", "LÉVY René"},
+        {"", "8859", "L\xC9VY^Ren\xE9", "LÉVY René"},
+        {"", "8859/15", "L\xC9VY^Ren\xE9", "LÉVY René"},
+        {"", "UNICODE UTF-8", "L\xC3\x89VY^Ren\xC3\xA9", "LÉVY René"},
+        {"", "UNICODE", "L\xC3\x89VY^Ren\xC3\xA9", "LÉVY René"},
+        {"", "", "L\xC3\x89VY^H\xC3\xA9l\xC3\xA8ne", "LÉVY Hélène"},
+        {"\xEF\xBB\xBF", "", "L\xC3\x89VY^H\xC3\xA9l\xC3\xA8ne", "LÉVY Hélène"},
+        {"", "", "L\xC9VY^H\xE9l\xE8ne", "LÉVY Hélène"},
+        {"", "",
+         "\x8C"
+         "DIPE^Ren\xE9\x92s",
+         "ŒDIPE René’s"},
+        {"", "ASCII", "L\xC3\x89VY^Ren\xC3\xA9", "LÉVY René"},
+        {"", "ISO_IR 192", "LEVY^Rene", "LEVY Rene"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray m = QByteArray(c.bom) + "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||" + c.msh18 +
+                             "\rPID|1||9||" + c.name + "\rOBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
+        const TLabFile file = ReadLabBytes(m);
+        EXPECT_EQ((file.Panels[0].Family + u' ' + file.Panels[0].Given).toStdString(), c.read) << c.msh18;
+        // An unknown character set over plain ASCII is read, and said.
+        EXPECT_EQ(file.Warnings.size(), std::string(c.msh18) == "ISO_IR 192" ? 1 : 0) << c.msh18;
+    }
+
+    // HPRIM: UTF-8 when a byte order mark or the header says so, or the
+    // bytes are valid UTF-8; ISO-8859-1 bytes otherwise.
+    const QByteArray utf8 = "P|1||||H\xC3\xA9l\xC3\xA8ne~Zo\xC3\xAB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
+    const QByteArray latin = "P|1||||H\xE9l\xE8ne~Zo\xEB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
+    struct HprimCase {
+        QByteArray file;
         const char* given;
     };
-    const Case hprims[] = {
-        {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r", "ZoÃ«"},
-        {"\xEF\xBB\xBFH|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r", "Zoë"},
-        {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r", "Zoë"},
+    const HprimCase hprims[] = {
+        {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r" + utf8, "Zoë"},
+        {"\xEF\xBB\xBFH|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r" + utf8, "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r" + utf8, "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r" + latin, "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU||||||8859/1|H2.2~C\r" + latin, "Zoë"},
     };
-    for (const Case& c : hprims)
-        EXPECT_EQ(ReadLabBytes(c.header + body).Panels[0].Given.toStdString(), c.given)
-            << c.header.toStdString();
+    for (const HprimCase& c : hprims)
+        EXPECT_EQ(ReadLabBytes(c.file).Panels[0].Given.toStdString(), c.given)
+            << c.file.left(40).toStdString();
+}
+
+TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
+{
+    // Control characters in a name become blanks: a line break in a name
+    // never reaches the sheet, the summary or the FHIR Bundle.
+    const TLabFile names = ReadLabBytes(QByteArray(R"({"resourceType":"Observation","status":"final",
+        "subject":{"reference":"#p"},"contained":[{"resourceType":"Patient","id":"p",
+        "name":[{"family":"DU\nPONT\t","given":["Marie\u0001","Anne"]}]}],
+        "code":{"text":"CT"},"valueQuantity":{"value":2.1,"unit":"g/l"}})"));
+    EXPECT_EQ(names.Panels[0].Family.toStdString(), "DU PONT");
+    EXPECT_EQ(names.Panels[0].Given.toStdString(), "Marie Anne");
+
+    // A partial or impossible date is never a day: the panel says why.
+    struct Case {
+        QByteArray file;
+        const char* date;     // the collection date read
+        const char* refusal;  // why there is none
+    };
+    const Case cases[] = {
+        {FhirWith(R"({"value":1.5,"unit":"g/L"})"), "02/01/2024", ""},
+        {QByteArray(FhirWith(R"({"value":1.5,"unit":"g/L"})")).replace("2024-01-02", "2024-03"), "",
+         "« 2024-03 » n'a pas de jour (une année ou un mois seul)"},
+        {QByteArray(FhirWith(R"({"value":1.5,"unit":"g/L"})")).replace("2024-01-02", "2024"), "",
+         "« 2024 » n'a pas de jour (une année ou un mois seul)"},
+        {QByteArray(FhirWith(R"({"value":1.5,"unit":"g/L"})")).replace("2024-01-02", "2024-13-01"), "",
+         "« 2024-13-01 » n'est pas une date qui existe"},
+        {Hl7With("").replace("202401020815", "202403"), "",
+         "« 202403 » n'a pas de jour (une année ou un mois seul)"},
+        {Hl7With("").replace("202401020815", "20241315"), "", "« 20241315 » n'est pas une date qui existe"},
+        {HprimWith("").replace("202401020815", "2024"), "",
+         "« 2024 » n'a pas de jour (une année ou un mois seul)"},
+        {HprimWith("").replace("202401020815", "lundi"), "", "« lundi » n'est pas une date"},
+    };
+    for (const Case& c : cases) {
+        const TLabPanel p = ReadLabBytes(c.file).Panels[0];
+        EXPECT_EQ(p.CollectionDate.toStdString(), c.date) << c.refusal;
+        EXPECT_EQ(p.CollectionDateRefusal.toStdString(), c.refusal);
+    }
 }
 
 TEST(LabReaders, FhirReportsWithContainedResultsAndSingleObservations)
@@ -390,8 +436,51 @@ TEST(LabReaders, FhirReportsWithContainedResultsAndSingleObservations)
     ASSERT_EQ(b.Panels.size(), 1);
     EXPECT_EQ(Summary(b.Panels[0]), "Petit||||06/05/2022|1,90 - 0,90 -");
 
+    // Contained identifiers belong to their report: two reports that each
+    // contain their own "#p" are two patients.
+    const QByteArray twoReports = R"({"resourceType":"Bundle","entry":[
+        {"resource":{"resourceType":"DiagnosticReport","id":"r1","status":"final","subject":{"reference":"#p"},
+          "effectiveDateTime":"2024-01-02","contained":[{"resourceType":"Patient","id":"p","name":[{"family":"Roux"}]},
+          {"resourceType":"Observation","id":"a","status":"final","code":{"text":"CT"},"valueQuantity":{"value":2,"unit":"g/l"}}]}},
+        {"resource":{"resourceType":"DiagnosticReport","id":"r2","status":"final","subject":{"reference":"#p"},
+          "effectiveDateTime":"2024-01-02","contained":[{"resourceType":"Patient","id":"p","name":[{"family":"Blanc"}]},
+          {"resourceType":"Observation","id":"a","status":"final","code":{"text":"CT"},"valueQuantity":{"value":3,"unit":"g/l"}}]}}]})";
+    const TLabFile two = ReadLabBytes(twoReports);
+    ASSERT_EQ(two.Panels.size(), 2);
+    EXPECT_EQ(Summary(two.Panels[0]), "Roux||||02/01/2024|2,00 - - -");
+    EXPECT_EQ(Summary(two.Panels[1]), "Blanc||||02/01/2024|3,00 - - -");
+
     const TLabFile one = ReadLabBytes(FhirWith(R"({"value":1.5,"unit":"g/L"})"));
     EXPECT_EQ(Summary(one.Panels[0]), "||||02/01/2024|- - 1,50 -");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LabReaders, FilesThatCannotBeOpenedSayWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link(dir.filePath("b"), dir.filePath("a")));
+    ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("b")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dossier"));
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"absent", "fichier de laboratoire « absent » : il n'existe pas."},
+        {"a", "fichier de laboratoire « a » : ses liens symboliques renvoient l'un à l'autre sans fin."},
+        {"dossier", "fichier de laboratoire « dossier » : c'est un dossier."},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadLabFile(dir.filePath(QString::fromUtf8(c.name)));
+            ADD_FAILURE() << c.name << " read";
+        } catch (const ELabFileError& e) {
+            EXPECT_EQ(e.Text().toStdString(), c.message);
+        }
+    }
 }
 
 }  // namespace
