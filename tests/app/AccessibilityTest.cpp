@@ -346,6 +346,14 @@ private slots:
         Key(Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().contains(QStringLiteral("Martin")));
+        // The tooltip's window reads as plain words, not as the HTML of its table.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        const QString read = QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Name);
+        QVERIFY2(read.contains(QStringLiteral("Martin")) && !read.contains(u'<'), qPrintable(read));
         Key(Qt::Key_Escape);
         QTRY_VERIFY(!QToolTip::isVisible());
         // The warning sign of high triglycerides: Enter shows its words, Escape hides them.
