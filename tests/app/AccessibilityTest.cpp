@@ -190,6 +190,12 @@ private slots:
         QCOMPARE(value->maximumValue().toDouble(), 9.99);
         QCOMPARE(value->minimumStepSize().toDouble(), 0.01);
         QCOMPARE(ct->textInterface()->text(0, ct->textInterface()->characterCount()), Utf8("2,15"));
+        // An ApoB not measured has no value, and says so.
+        EditAPOB(form)->SetText(QString());
+        QAccessibleInterface* apob = One(form, Utf8("Apolipoprotéines B (g/l)"));
+        QVERIFY(!apob->valueInterface()->currentValue().isValid());
+        QCOMPARE(apob->text(QAccessible::Value), EditAPOB(form)->Editor()->placeholderText());
+        QVERIFY(!apob->text(QAccessible::Value).isEmpty());
         // Set through the interface, it is a step of the field, kept in range.
         value->setCurrentValue(12.0);
         QCOMPARE(EditCT(form)->Text(), Utf8("9,99"));
