@@ -174,6 +174,15 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
             "result":[{"reference":"#a"}]})"),
          "Observation « a » : cholestérol total : le compte rendu « r1 » qui le donne est retiré (statut « "
          "entered-in-error ») ; ses résultats ne peuvent pas servir."},
+        {"a cancelled FHIR report, its results bundled beside it",
+         QByteArray(R"({"resourceType":"Bundle","entry":[
+            {"resource":{"resourceType":"DiagnosticReport","id":"r2","status":"cancelled","code":{"text":"Bilan"},
+             "result":[{"reference":"Observation/t"}]}},
+            {"resource":{"resourceType":"Observation","id":"t","status":"final",
+             "code":{"coding":[{"system":"http://loinc.org","code":"2571-8"}]},"valueQuantity":{"value":1.2,"unit":"g/L"}}}]})"),
+         "Observation « t » : triglycérides : le compte rendu « r2 » qui le donne est retiré (statut « "
+         "cancelled ») ; "
+         "ses résultats ne peuvent pas servir."},
         {"another kind of file", QByteArray("%PDF-1.4\n1 0 obj\n"),
          "ce fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 v2, ni un fichier HPRIM "
          "Santé, ni un fichier HPRIM Médecin."},
@@ -362,6 +371,24 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
     for (const HprimCase& c : hprims)
         EXPECT_EQ(ReadLabBytes(c.file).Panels[0].Given.toStdString(), c.given)
             << c.file.left(40).toStdString();
+}
+
+TEST(LabReaders, Hl7VariantsOfLaboratorySystems)
+{
+    // OUL^R22 as analysers send it (the specimen's SPM-17 for the date); a
+    // LOINC code in the alternate triplet of OBX-3 under any name of its
+    // coding system, behind a local code and label that say nothing.
+    const QByteArray oul =
+        "MSH|^~\\&|ANALYSER|LAB|LIS|LAB|202403150930||OUL^R22^OUL_R22|77|P|2.5.1\r"
+        "PID|1||4711^^^KSB||KELLER^Anna||19560304|F\r"
+        "SPM|1|S1||SER^Serum^HL70487|||||||||||||20240315081500\r"
+        "OBR|1|||LIPID^Lipidstatus^L\r"
+        "OBX|1|NM|L1^Lipide 1^L^2093-3^Cholesterol^LN||5.6|mmol/L|||||F\r"
+        "OBX|2|NM|L2^Lipide 2^99LAB^2085-9^HDL^LOINC||1.3|mmol/L|||||F\r"
+        "OBX|3|NM|2571-8^Lipide 3^http://loinc.org||1.8|mmol/L|||||F\r";
+    const TLabFile file = ReadLabBytes(oul);
+    ASSERT_EQ(file.Panels.size(), 1);
+    EXPECT_EQ(Summary(file.Panels[0]), "KELLER|Anna|04/03/1956|Féminin|15/03/2024|2,17 0,50 1,59 -");
 }
 
 TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
