@@ -1,8 +1,7 @@
-// The three readers on files shaped as laboratories send them, and on the
+// The readers on files shaped as laboratories send them, and on the
 // faults that must refuse a file rather than fill a panel wrongly.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 
 #include <QByteArray>
@@ -12,46 +11,14 @@
 #include <QTemporaryDir>
 
 #include "app/lab/LabFile.h"
-#include "platform/Cp1252.h"
-#include "tests/support/TestSupport.h"
+#include "tests/lab/LabTestSupport.h"
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
-    return QByteArray::fromStdString(
-        testsupport::ReadFile(std::string(VALORIX_SOURCE_DIR) + "/tests/lab/data/" + name));
-}
-
-std::string Utf8Message(const ELabFileError& e)
-{
-    return cp1252::ToUtf8(e.Message());
-}
-
-// The refusal's message, UTF-8, or "read" when the bytes were accepted.
-std::string Refusal(const QByteArray& bytes)
-{
-    try {
-        ReadLabBytes(bytes);
-    } catch (const ELabFileError& e) {
-        return Utf8Message(e);
-    }
-    return "read";
-}
-
-// A value as the field would show it, or "-" when the file has none.
-std::string Shown(const TLabPanel& p, TAnalyte a)
-{
-    return p.Value(a).Present ? HundredthsText(p.Value(a).Hundredths).toStdString() : "-";
-}
-
-std::string Summary(const TLabPanel& p)
-{
-    return (p.Family + u'|' + p.Given + u'|' + p.BirthDate + u'|' + p.Sex + u'|' + p.CollectionDate)
-               .toStdString() +
-           "|" + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) + " " +
-           Shown(p, TAnalyte::ApoB);
-}
+using labtest::Fixture;
+using labtest::Refusal;
+using labtest::Shown;
+using labtest::Summary;
 
 TEST(LabReaders, ReadTheFilesLaboratoriesSend)
 {
