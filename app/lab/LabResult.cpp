@@ -427,14 +427,18 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
 
 TLabFile TLabCollector::Finish()
 {
+    // The panels move out of the drafts: a file of many panels is held once.
     TLabFile file;
-    for (const TDraft& d : drafts_) {
+    draftOf_.clear();
+    file.Panels.reserve(drafts_.size());
+    for (TDraft& d : drafts_) {
         for (std::size_t a = 0; a < d.Unitless.size(); ++a)
             if (!d.Unitless[a].isEmpty() && !d.Panel.Values[a].Present &&
                 d.Panel.Values[a].Absence == TLabAbsence::NotInFile)
                 RefuseLabFile(d.Unitless[a]);
-        file.Panels.append(d.Panel);
+        file.Panels.append(std::move(d.Panel));
     }
+    drafts_.clear();
     return file;
 }
 
