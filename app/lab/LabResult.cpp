@@ -279,6 +279,12 @@ TLabIdentifier LabIdentifier(const QString& value, const QString& system, const 
     return id;
 }
 
+bool IsLoincSystem(const QString& system)
+{
+    const QString s = system.trimmed().toLower();
+    return IsOneOf(s, {"ln", "loinc", "http://loinc.org", "urn:oid:2.16.840.1.113883.6.1"});
+}
+
 std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry)
 {
     if (!entry.Loinc.trimmed().isEmpty()) {
