@@ -1,5 +1,7 @@
 #include "app/LdlAdvice.h"
 
+#include <QStringList>
+
 #include "app/sheet/AnsiText.h"
 #include "app/widgets/WarningSign.h"
 #include "assessment/ResultTable.h"
@@ -42,7 +44,37 @@ QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs)
                     .arg(FromAnsi(AlertSentence(*alert)).toHtmlEscaped());
     if (const std::string note = BarNote(result); !note.empty())
         html += QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromAnsi(note).toHtmlEscaped());
+    // The goal of the risk category chosen, in bold where the LDL stands.
+    if (result.Goal) {
+        const std::vector<std::string> lines = GoalLines(*result.Goal);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const QString text = FromAnsi(lines[i]).toHtmlEscaped();
+            html += QStringLiteral("<p style='white-space:pre'>%1</p>")
+                        .arg(i == 1 ? QStringLiteral("<b>%1</b>").arg(text) : text);
+        }
+    }
     return html;
+}
+
+QString LdlAdviceText(const TPanelResult& result, const FormatSettings& fs)
+{
+    QStringList sentences, estimates;
+    for (const TResultRow& row : ResultRows()) {
+        if (row.Shown & rsHeadline)
+            sentences
+                << QStringLiteral("%1 : %2.").arg(QString::fromUtf8(row.Label), ValueText(row, result, fs));
+        if (row.Shown & rsLdlTable)
+            estimates << QStringLiteral("%1 %2").arg(QString::fromUtf8(row.Method),
+                                                     ValueText(row, result, fs));
+    }
+    sentences << QStringLiteral("%1 : %2.")
+                     .arg(QString::fromStdString(LabelWithoutMethod(ResultRow("LDL"))),
+                          estimates.join(QStringLiteral(", ")));
+    for (const TAlertRow* alert : result.Alerts)
+        sentences << FromAnsi(AlertSentence(*alert));
+    if (const std::string note = BarNote(result); !note.empty())
+        sentences << FromAnsi(note);
+    return sentences.join(u' ');
 }
 
 bool FriedewaldWarning(const TPanelResult& result)
@@ -64,16 +96,23 @@ TLdlAdvice::TLdlAdvice(QWidget& window, std::vector<QWidget*> fields, const QWid
 void TLdlAdvice::Show(const TPanelResult& result)
 {
     const QString tip = LdlAdviceToolTip(result, fs_);
-    for (QWidget* field : fields_)
+    const QString text = LdlAdviceText(result, fs_);
+    for (QWidget* field : fields_) {
         field->setToolTip(tip);
+        field->setAccessibleDescription(text);
+    }
     sign_->setToolTip(tip);
+    sign_->setAccessibleDescription(text);
     sign_->setVisible(FriedewaldWarning(result));
 }
 
 void TLdlAdvice::Clear()
 {
-    for (QWidget* field : fields_)
+    for (QWidget* field : fields_) {
         field->setToolTip(QString());
+        field->setAccessibleDescription(QString());
+    }
     sign_->setToolTip(QString());
+    sign_->setAccessibleDescription(QString());
     sign_->hide();
 }

@@ -16,9 +16,15 @@ class TImage;
 
 // The tooltip text (rich text, French) of a calculated panel, made from the
 // table of output rows: the headline row in bold, a table of the LDL
-// estimates, then each alert's sentence and, above 3,50 g/l of
-// triglycerides, which LDL the chart's bar shows.
+// estimates, then each alert's sentence, above 3,50 g/l of triglycerides
+// which LDL the chart's bar shows, and with a risk category chosen the LDL
+// goal's lines.
 QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs);
+
+// The same in plain sentences, as assistive technology reads it:
+// "Cholestérol non-HDL : 1,70 g/l. Cholestérol LDL : Friedewald 1,45 g/l,
+// Planella 1,23 g/l, ..." and the alerts.
+QString LdlAdviceText(const TPanelResult& result, const FormatSettings& fs);
 
 // True when the Friedewald LDL is not to be trusted: an alert that says so
 // holds (triglycerides above 3,40 g/l, "friedewald-tg", or a negative

@@ -14,7 +14,8 @@ HDL cholesterol, triglycerides and apolipoprotein B it derives VLDL
 cholesterol and LDL cholesterol (Friedewald and Planella), classifies the
 panel (normal, hypercholesterolaemia, hypertriglyceridaemia or mixed
 hyperlipidaemia) and shows the values as a chart titled with the verdict.
-It prints a one-page A4 report and exports a PDF result sheet.
+It prints a one-page A4 report and exports a PDF result sheet. It also
+reads the result files laboratories send (FHIR R4, HL7 v2, HPRIM).
 .
 The user interface is in French. The package also holds valorix-sheet,
 which writes the same PDF result sheet from the command line, without a
@@ -26,7 +27,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# No Homepage field: the program has no public page.
+# The website the About box names.
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.example.org/valorix)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The libraries come from the binaries (dpkg-shlibdeps); what the program
 # loads at run time without linking it is named here: the Liberation fonts

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QUtf8StringView>
 
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetArguments.h"
 #include "app/sheet/SheetName.h"
 #include "app/sheet/SheetText.h"
 #include "platform/DateTime.h"

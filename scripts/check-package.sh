@@ -80,7 +80,7 @@ fresh_root() {
       echo "check-package: something is still mounted under $root; not removing it" >&2
       exit 1
     fi
-    rm -rf "$root"
+    rm -rf --one-file-system "$root"
   fi
   cp -a "$base" "$root"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -158,7 +158,6 @@ echo "== 2. second bare Debian $number: apt-get install ./$deb =="
 target=$work/install-root
 fresh_root "$target"
 cp "$work/$deb" "$target/tmp/"
-cp "$repo/packaging/check-metainfo.sh" "$target/tmp/"
 status=0
 in_root "$target" bash -uc '
   deb=$1 fonts=$2
@@ -229,7 +228,7 @@ in_root "$target" bash -uc '
   if out=$(desktop-file-validate /usr/share/applications/$id.desktop 2>&1) && [ -z "$out" ]; then
     ok "desktop-file-validate: no problem"
   else echo "$out"; bad "desktop-file-validate"; fi
-  if out=$(/tmp/check-metainfo.sh /usr/share/metainfo/$id.metainfo.xml 2>&1); then
+  if out=$(appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml 2>&1); then
     ok "appstreamcli validate --no-net: $(echo "$out" | tail -n 1)"
   else echo "$out"; bad "appstreamcli validate"; fi
   icon=$(sed -n "s/^Icon=//p" /usr/share/applications/$id.desktop)

@@ -55,7 +55,7 @@ failed=0
 echo "== desktop-file-validate =="
 if desktop-file-validate resources/desktop/org.example.Valorix.desktop; then echo "no problem found"; else failed=1; fi
 echo "== appstreamcli validate --no-net =="
-packaging/check-metainfo.sh resources/desktop/org.example.Valorix.metainfo.xml || failed=1
+appstreamcli validate --no-net resources/desktop/org.example.Valorix.metainfo.xml || failed=1
 echo "== lintian =="
 # Every tag, information and pedantic ones included, is shown; the
 # overrides (packaging/lintian/valorix) name what does not apply here.

@@ -18,10 +18,10 @@ std::uint64_t NameHash(const QString& name)
 // The name of a batch's sheet: the proposal for the names in their
 // canonical form, without dots at the start (a surname "." or ".." would
 // make a hidden file).
-QString BatchName(const TSheetRequest& request, TDateTime today, const FormatSettings& fs, int number)
+QString BatchName(const QString& surname, const QString& firstName, TDateTime day, const FormatSettings& fs,
+                  int number)
 {
-    QString name =
-        ProposedFileName(CanonicalName(request.Surname), CanonicalName(request.FirstName), today, fs, number);
+    QString name = ProposedFileName(CanonicalName(surname), CanonicalName(firstName), day, fs, number);
     for (qsizetype i = 0; i < name.size() && name[i] == u'.'; ++i)
         name[i] = u'-';
     return name;
@@ -56,15 +56,16 @@ void THashSet::Grow()
             Insert(hash);
 }
 
-QString TNames::Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs)
+QString TNames::Take(const QString& surname, const QString& firstName, TDateTime day,
+                     const FormatSettings& fs)
 {
-    QString proposed = BatchName(request, today, fs, 1);
+    QString proposed = BatchName(surname, firstName, day, fs, 1);
     const std::uint64_t base = NameHash(proposed);
     if (used_.Insert(base))
         return proposed;
     int& next = next_.try_emplace(base, 2).first->second;
     for (;; ++next) {
-        QString candidate = BatchName(request, today, fs, next);
+        QString candidate = BatchName(surname, firstName, day, fs, next);
         if (used_.Insert(NameHash(candidate))) {
             ++next;
             return candidate;

@@ -10,7 +10,6 @@
 
 #include <QString>
 
-#include "app/cli/SheetCommand.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
@@ -34,7 +33,9 @@ private:
 // Only hashes are kept: memory stays small for any number of rows.
 class TNames {
 public:
-    QString Take(const TSheetRequest& request, TDateTime today, const FormatSettings& fs);
+    // The name for a sheet of `surname` and `firstName` (as typed, surname
+    // in capitals) examined on `day`.
+    QString Take(const QString& surname, const QString& firstName, TDateTime day, const FormatSettings& fs);
 
 private:
     THashSet used_;

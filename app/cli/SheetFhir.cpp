@@ -1,13 +1,11 @@
-// valorix-sheet --fhir: the results of the sheet as a FHIR R4 Bundle
-// (SheetFhirBundle, declared in SheetCommand.h), and the moment such a
-// Bundle was issued at.
+#include "app/cli/SheetFhir.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
 
-#include "app/cli/SheetCommand.h"
 #include "app/lab/FhirWriter.h"
 #include "app/sheet/AnsiText.h"
 #include "assessment/PanelResult.h"
@@ -39,7 +37,7 @@ QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& f
     subject.Identifiers = request.Identifiers;
     // Without a laboratory or batch file, the Bundle's own file.
     subject.Source = request.Source.isEmpty() ? QFile::decodeName(request.Fhir) : request.Source;
-    return FhirResultBundle(subject, EvaluatePanel(*values), Instant(at));
+    return FhirResultBundle(subject, EvaluatePanel(*values, request.Identity.Risk), Instant(at));
 }
 
 bool FhirBundleWritingTime(std::string_view bundle, TWritingTime& at)

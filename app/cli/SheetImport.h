@@ -1,12 +1,13 @@
 #pragma once
-// valorix-sheet --import (ImportLabPanel, declared with the command's other
-// checks in SheetCommand.h): the panel of a laboratory file (FHIR R4, HL7 v2,
+// valorix-sheet --import: the panel of a laboratory file (FHIR R4, HL7 v2,
 // HPRIM Santé) as the fields of one sheet; the options given beside it fill
 // what the file lacks or replace what it says.
 
 #include <QString>
 
-#include "app/cli/SheetCommand.h"
+#include <QByteArray>
+
+#include "app/cli/SheetRequest.h"
 #include "app/lab/LabResult.h"
 
 // The panel the import uses: the file's only one, or the one of number
@@ -29,3 +30,10 @@ QString MissingValueText(TAnalyte analyte, const TLabValue& value);
 // Returns the request's fields, every measured one in g/l.
 TSheetFields PanelFields(const TLabPanel& panel, const TSheetFields& given, TUnit unit,
                          const FormatSettings& fs);
+
+// --import: the same from the one panel of the laboratory file at `path`
+// (file-system bytes), or its panel of number `number` (--panneau, from 1;
+// 0 when not given), the given fields filling what it lacks or replacing
+// it.
+void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fields, TSheetRequest& request,
+                    const FormatSettings& fs);

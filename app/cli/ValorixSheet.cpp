@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/cli/SheetArguments.h"
 #include "app/cli/SheetBatch.h"
 #include "app/cli/SheetCommand.h"
+#include "app/cli/SheetHelp.h"
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ScreenFonts.h"
 #include "platform/Cp1252.h"

@@ -148,27 +148,30 @@ bool AddSystemFontsFor(const QString& text)
     return any;
 }
 
-bool UseLiberationSansOnly(TFontUse use)
+QString LiberationSansFolder()
 {
-    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH"))
-        return false;
-    const char* folder = nullptr;
     for (const char* candidate : kLiberationFolders) {
         std::error_code error;
         const std::filesystem::path path(candidate);
         if (std::filesystem::exists(path / "LiberationSans-Regular.ttf", error) &&
-            std::filesystem::exists(path / "LiberationSans-Bold.ttf", error)) {
-            folder = candidate;
-            break;
-        }
+            std::filesystem::exists(path / "LiberationSans-Bold.ttf", error))
+            return QString::fromLatin1(candidate);
     }
-    if (!folder)
+    return {};
+}
+
+bool UseLiberationSansOnly(TFontUse use)
+{
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH"))
+        return false;
+    const QString folder = LiberationSansFolder();
+    if (folder.isEmpty())
         return false;
     FcConfig* config = FcConfigCreate();
     if (!config)
         return false;
     std::string text = kConfigurationStart;
-    text += std::string("  <dir>") + folder + "</dir>";
+    text += "  <dir>" + folder.toStdString() + "</dir>";
     text += kSmallConfiguration;
     if (use == TFontUse::Windows)
         text += kWindowsAdditions;

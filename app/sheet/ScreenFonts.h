@@ -19,6 +19,10 @@ void RegisterFontSubstitutes();
 // Liberation Sans lacks that a user may type or a file dialog may list, and
 // the user's own fontconfig rules.
 enum class TFontUse { Pictures, Windows };
+// The folder of Liberation Sans 2 with its regular and bold faces (Debian
+// 12's fonts-liberation2 or Debian 13's fonts-liberation), "" when there is
+// none.
+QString LiberationSansFolder();
 bool UseLiberationSansOnly(TFontUse use = TFontUse::Pictures);
 
 // For the windows under that small configuration: the characters of `text`

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "pdf/PdfFormat.h"
-#include "pdf/PdfRegistry.h"
 #include "report/PRSafeFile.h"
 
 TSheetFolder::TSheetFolder(const QByteArray& path)
@@ -84,13 +83,8 @@ bool SheetWritingTime(std::string_view pdf, TWritingTime& time)
     if (at == std::string_view::npos)
         return false;
     const std::string_view rest = pdf.substr(at + kCreated.size());
-    const std::size_t end = rest.find(')');
-    return end != std::string_view::npos && end <= 32 && ReadDateString(rest.substr(0, end), time);
-}
-
-void PrepareManySheets()
-{
-    RegisterPdfClasses();
+    const std::size_t end = rest.find(')');  // npos when there is none
+    return end <= 32 && ReadDateString(rest.substr(0, end), time);
 }
 
 QString FileErrorText(int error)

@@ -73,9 +73,5 @@ private:
 // byte for byte; false when it names none.
 bool SheetWritingTime(std::string_view pdf, TWritingTime& time);
 
-// Registers the PDF writer's classes before any thread reads them. Call it
-// once, before the threads making sheets start.
-void PrepareManySheets();
-
 // What a failed file operation's errno means, in French.
 QString FileErrorText(int error);

@@ -263,6 +263,14 @@ public:
 class TAccessibleSpinGroup : public QAccessibleWidget {
 public:
     explicit TAccessibleSpinGroup(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+    // The focus is its text part's.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focused = false;
+        s.focusable = false;
+        return s;
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name || t == QAccessible::Description)

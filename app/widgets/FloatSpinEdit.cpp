@@ -142,7 +142,9 @@ TFloatSpinEdit::TFloatSpinEdit(const FormatSettings& fs, const spin::TSpinRange&
     edit_ = new TSpinLineEdit(this);
     up_ = new TSpinButton(true, this);
     down_ = new TSpinButton(false, this);
-    setFocusPolicy(Qt::ClickFocus);
+    // The text part takes the focus, for the keyboard and for assistive
+    // technology alike; the field around it is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     setFocusProxy(edit_);
     for (QWidget* part :
          {static_cast<QWidget*>(edit_), static_cast<QWidget*>(up_), static_cast<QWidget*>(down_)})

@@ -13,6 +13,7 @@ TLinkLabel::TLinkLabel(const QString& text, const QUrl& url, const QColor& color
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(text);
     SetHot(false);
 }
 

@@ -39,6 +39,12 @@ void TStatusLine::Confirm(const QString& text, int ms)
     QAccessible::updateAccessibility(&alert);
 }
 
+void TStatusLine::EndConfirmation()
+{
+    confirming_.stop();
+    Refresh();
+}
+
 void TStatusLine::Refresh()
 {
     setText(lasting_);

@@ -20,6 +20,8 @@ public:
     const QString& Lasting() const { return lasting_; }
     // Shows `text` for `ms` milliseconds, then the lasting text again.
     void Confirm(const QString& text, int ms = kConfirmationMs);
+    // Ends the confirmation shown now, if any.
+    void EndConfirmation();
     // The confirmation shown, empty when none is.
     QString Confirmation() const { return confirming_.isActive() ? text() : QString(); }
 

@@ -6,7 +6,8 @@
 
 #include <QGuiApplication>
 
-#include "app/cli/SheetCommand.h"
+#include "app/cli/SheetRequest.h"
+#include "app/cli/SheetWriter.h"
 #include "app/sheet/ScreenFonts.h"
 #include "assessment/Calculation.h"
 #include "pdf/PdfRegistry.h"
@@ -29,7 +30,8 @@ inline TSheetRequest Request(TSheetChart chart = TSheetChart::Picture)
                       {QStringLiteral("--prenom"), QStringLiteral("Marie"), true},
                       {QStringLiteral("--naissance"), QStringLiteral("03/05/1961"), true},
                       {QStringLiteral("--sexe"), QString::fromUtf8("Féminin"), true},
-                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true}},
+                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true},
+                      {}},
                      request, Fs());
     request.Chart = chart;
     return request;

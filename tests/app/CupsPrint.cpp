@@ -5,6 +5,8 @@
 // that queue instead, for queues that the window never names (a missing
 // one, or one whose server has gone): "submitted" or "error: " and the
 // message. Driven by cups-print.sh against a CUPS server of its own.
+// VALORIX_PRINT_SURNAME and VALORIX_PRINT_FIRSTNAME, when set, are typed in
+// the name fields first (pictures of long names on paper).
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +58,10 @@ int main(int argc, char** argv)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
+    if (qEnvironmentVariableIsSet("VALORIX_PRINT_SURNAME"))
+        EditNOM(&form)->setText(qEnvironmentVariable("VALORIX_PRINT_SURNAME"));
+    if (qEnvironmentVariableIsSet("VALORIX_PRINT_FIRSTNAME"))
+        EditPRENOM(&form)->setText(qEnvironmentVariable("VALORIX_PRINT_FIRSTNAME"));
     QTest::mouseClick(Image11(&form), Qt::LeftButton, {}, Image11(&form)->rect().center());
     if (services.Questions != QStringList{PrintQuestion()}) {
         std::puts("the print question was not asked");

@@ -53,4 +53,7 @@ for _ in $(seq 100); do
 done
 [ -e "$work/managing" ] || { cat "$work/openbox.log" >&2; skip "openbox did not start"; }
 
-QT_QPA_PLATFORM=xcb HOME=$work XDG_RUNTIME_DIR=$work timeout 60 "$program"
+# No desktop portal runs beside this private X server: Qt 6.8's xcb platform
+# would still ask the session bus for one at start, and LeakSanitizer reports
+# the query left pending when the test ends.
+QT_QPA_PLATFORM=xcb QT_NO_XDG_DESKTOP_PORTAL=1 HOME=$work XDG_RUNTIME_DIR=$work timeout 60 "$program"

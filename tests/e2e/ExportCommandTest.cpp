@@ -292,10 +292,11 @@ private slots:
         QCOMPARE(status->text(QAccessible::Name), line->Confirmation());
         QCOMPARE(status->text(QAccessible::Description),
                  QDir::toNativeSeparators(Typed(QStringLiteral("fontaine.pdf"))));
-        // A cancelled export confirms nothing new.
+        // "Nouveau" begins another patient, whose sheet is not written yet;
+        // a cancelled export confirms nothing.
+        QTest::mouseClick(Image33(form), Qt::LeftButton, {}, Image33(form)->rect().center());
+        QVERIFY(line->Confirmation().isEmpty());
         user = [](QFileDialog& d) { d.reject(); };
-        line->Confirm(QString(), 0);
-        QTRY_VERIFY(line->Confirmation().isEmpty());
         Export();
         QVERIFY(line->Confirmation().isEmpty());
     }
@@ -514,6 +515,31 @@ private slots:
         QCOMPARE(tool.Status, 0);
         QVERIFY(ReadAll(Typed(QStringLiteral("fenetre.pdf"))).startsWith("%PDF-1.2 "));
         QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
+    }
+
+    // An ApoB not measured and a risk category chosen: the window's sheet
+    // is valorix-sheet's without --apob and with --risque, byte for byte.
+    void withoutApoBAndWithARiskTheSheetIsTheTools()
+    {
+        Start();
+        EditAPOB(form)->SetText(QString());
+        EditRISQUE(form)->SetItemIndex(4);
+        QCOMPARE(EditPLAN(form)->text(), QString());
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fenetre.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+        const ToolResult tool = Run(QStringLiteral(VALORIX_SHEET),
+                                    {"--ct", "2,15", "--hdl", "0,45", "--tg", "1,25", "--risque",
+                                     "tres-eleve", "--nom", "DURAND", "--prenom", "Claire", "--naissance",
+                                     "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
+        QCOMPARE(tool.Status, 0);
+        QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("fenetre.pdf")), QStringLiteral("-")});
+        for (const char* words :
+             {"non dosée", "non calculable", "Risque très élevé : objectif LDL au-dessous de 0,55 g/l",
+              "Objectif non atteint : une baisse d'au moins 63 % du LDL est nécessaire"})
+            QVERIFY2(text.Out.contains(Utf8(words)), qPrintable(text.Out));
     }
 
     // A value stepped after "Calculer", then "Exporter" at once: the sheet's

@@ -4,6 +4,8 @@
 // written, the status is 1 and the French message says which font.
 #include <QtEndian>
 
+#include "app/sheet/ScreenFonts.h"
+
 #include "SheetCheck.h"
 
 using namespace sheettest;
@@ -11,7 +13,6 @@ using namespace sheettest;
 namespace {
 
 const QString kTool = QStringLiteral(VALORIX_SHEET);
-const QString kLiberation = QStringLiteral("/usr/share/fonts/truetype/liberation2");
 
 // A copy of a TrueType file whose glyph outlines are all zeros: every glyph
 // has no contour, while the character map and the metrics stay.
@@ -38,7 +39,7 @@ QString MakeConfiguration(TFonts fonts, const QTemporaryDir& dir)
     if (fonts == TFonts::DamagedLiberation) {
         QDir(dir.path()).mkdir(QStringLiteral("fonts"));
         for (const char* name : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}) {
-            const QByteArray font = ReadAll(kLiberation + u'/' + QLatin1String(name));
+            const QByteArray font = ReadAll(LiberationSansFolder() + u'/' + QLatin1String(name));
             if (font.isEmpty() || !WriteAll(dir.filePath(QStringLiteral("fonts/")) + QLatin1String(name),
                                             WithoutOutlines(font)))
                 return {};

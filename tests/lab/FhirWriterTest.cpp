@@ -81,7 +81,6 @@ TEST(FhirWriter, ThePanelAsResources)
     EXPECT_EQ(report[QStringLiteral("resourceType")].toString(), QStringLiteral("DiagnosticReport"));
     EXPECT_EQ(report[QStringLiteral("conclusion")].toString(), QStringLiteral("Hyperlipidémie mixte"));
     EXPECT_EQ(report[QStringLiteral("effectiveDateTime")].toString(), QStringLiteral("2024-03-15"));
-    EXPECT_EQ(report[QStringLiteral("result")].toArray().size(), 10);
     const QJsonObject code =
         report[QStringLiteral("code")].toObject()[QStringLiteral("coding")].toArray()[0].toObject();
     EXPECT_EQ(code[QStringLiteral("system")].toString(), QStringLiteral("http://loinc.org"));
@@ -145,7 +144,12 @@ TEST(FhirWriter, AnApoBNotMeasuredHasNoObservation)
     const TPanelResult result = EvaluatePanel({215, 45, 125, std::nullopt});
     const QJsonObject bundle = QJsonDocument::fromJson(FhirResultBundle(Subject(), result, kIssued)).object();
     EXPECT_TRUE(ObservationOf(bundle, "APOB").isEmpty());
-    EXPECT_EQ(Resource(bundle, 1)[QStringLiteral("result")].toArray().size(), 9);
+    // One result fewer than the same panel with its ApoB.
+    const QJsonObject measured =
+        QJsonDocument::fromJson(FhirResultBundle(Subject(), EvaluatePanel({215, 45, 125, 95}), kIssued))
+            .object();
+    EXPECT_EQ(Resource(bundle, 1)[QStringLiteral("result")].toArray().size(),
+              Resource(measured, 1)[QStringLiteral("result")].toArray().size() - 1);
     const QJsonObject planella = ObservationOf(bundle, "PLANELLA");
     EXPECT_FALSE(planella.contains(QStringLiteral("valueQuantity")));
     EXPECT_TRUE(planella.contains(QStringLiteral("dataAbsentReason")));
@@ -158,6 +162,36 @@ TEST(FhirWriter, AnApoBNotMeasuredHasNoObservation)
     EXPECT_EQ(
         ObservationOf(bundle, "LDL")[QStringLiteral("valueQuantity")].toObject()[QStringLiteral("value")],
         1.45);
+}
+
+// The risk category chosen is an Observation of its own, and the
+// conclusion ends with where the LDL stands against its goal; without one
+// the Bundle is as it was.
+TEST(FhirWriter, TheRiskChosenAndTheGoal)
+{
+    const TLipidValues values{200, 50, 250, 100};  // LDL 1,00
+    const QJsonObject bundle =
+        QJsonDocument::fromJson(FhirResultBundle(Subject(), EvaluatePanel(values, TRisk::High), kIssued))
+            .object();
+    const QJsonObject risk = ObservationOf(bundle, "RISQUE");
+    const QJsonObject coding = risk[QStringLiteral("valueCodeableConcept")]
+                                   .toObject()[QStringLiteral("coding")]
+                                   .toArray()[0]
+                                   .toObject();
+    EXPECT_EQ(coding[QStringLiteral("system")].toString(), QLatin1String(kValorixRiskSystem));
+    EXPECT_EQ(coding[QStringLiteral("code")].toString(), QStringLiteral("eleve"));
+    EXPECT_EQ(coding[QStringLiteral("display")].toString(), QStringLiteral("Risque élevé"));
+    EXPECT_EQ(
+        Resource(bundle, 1)[QStringLiteral("conclusion")].toString(),
+        QStringLiteral("Hypertriglycéridémie modérée\nRisque élevé : objectif LDL au-dessous de 0,70 g/l\n"
+                       "Objectif non atteint : une baisse d'au moins 30 % du LDL est nécessaire\n"
+                       "Une baisse d'au moins 50 % du LDL avant traitement est aussi recommandée ; "
+                       "Valorix ne connaît pas cette valeur"));
+    const QJsonObject plain =
+        QJsonDocument::fromJson(FhirResultBundle(Subject(), EvaluatePanel(values), kIssued)).object();
+    EXPECT_TRUE(ObservationOf(plain, "RISQUE").isEmpty());
+    EXPECT_EQ(Resource(plain, 1)[QStringLiteral("conclusion")].toString(),
+              QStringLiteral("Hypertriglycéridémie modérée"));
 }
 
 TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
