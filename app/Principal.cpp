@@ -50,12 +50,11 @@
 namespace {
 
 constexpr int kClientWidth = 704;
-// The risk category's row under "Sexe" and the LDL goal's line under the
-// value fields made the window 54 pixels taller than its first 529: 24 for
-// the row, 30 for the line.
 constexpr int kClientHeight = 583;
-constexpr int kRiskY = 271;       // the risk category's row
-constexpr int kBelowValues = 54;  // what lies under the value fields moved down by
+constexpr int kRiskY = 271;  // the risk category's row, under "Sexe"
+// The credit line, its plate and the mail link lie this much lower than
+// right under the fields: room for the LDL goal's line and the status line.
+constexpr int kBelowValues = 54;
 // The LDL goal's line, two lines high, right under the fields; the status
 // line under it while it shows, else in its place.
 constexpr int kGoalY = 474;
@@ -175,6 +174,7 @@ void SetFieldText(QWidget* field, const QString& text)
 // a caption that does not react. The picture is a button for the keyboard
 // and for assistive technology too; its keys run it from anywhere in the
 // window, and its tooltip names them.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the commands' table, which give every field
 struct TWindowCommand {
     TImage* TForm1::*Image;
     const char* Name;

@@ -7,7 +7,13 @@
 #include "platform/Cp1252.h"
 #include "platform/FormatSettings.h"
 
-static_assert(std::size(kRiskGoals) == 4);
+// RiskGoal finds a category's row by its place.
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kRiskGoals); ++i)
+        if (static_cast<std::size_t>(kRiskGoals[i].Risk) != i)
+            return false;
+    return true;
+}());
 
 std::span<const TRiskGoal> RiskGoals()
 {
