@@ -532,7 +532,7 @@ QString TQuickReportImage::Print()
 {
     if (printing_)
         Fail(QStringLiteral("Une impression est déjà en cours."));
-    const QString printer = spooler_->DefaultPrinter();
+    QString printer = spooler_->DefaultPrinter();
     if (printer.isEmpty())
         Fail(NoPrinterMessage(spooler_->ServiceAnswers()));
 

@@ -214,7 +214,7 @@ QJsonObject ContainedPatient(const QString& id, const QJsonObject& observation, 
 {
     for (const QJsonObject& container : {observation, report})
         for (const QJsonValue v : container.value(QLatin1String("contained")).toArray()) {
-            const QJsonObject c = v.toObject();
+            QJsonObject c = v.toObject();
             if (Str(c, "resourceType") == QLatin1String("Patient") && Str(c, "id") == id)
                 return c;
         }
@@ -286,7 +286,7 @@ QString OffScale(const QJsonObject& o)
 {
     for (const QJsonValue i : o.value(QLatin1String("interpretation")).toArray())
         for (const QJsonValue c : i.toObject().value(QLatin1String("coding")).toArray())
-            if (const QString code = Str(c.toObject(), "code"); code == u'<' || code == u'>')
+            if (QString code = Str(c.toObject(), "code"); code == u'<' || code == u'>')
                 return code;
     return {};
 }
