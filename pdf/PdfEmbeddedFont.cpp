@@ -47,23 +47,40 @@ std::string SubsetTag(const std::map<std::uint16_t, char32_t>& used)
 }
 
 // The subset of `source` with these glyphs, under their own numbers.
+// What every subset asks of HarfBuzz but its glyphs; one per thread, made
+// at its first subset (null when HarfBuzz cannot make one).
+hb_subset_input_t* SubsetInput()
+{
+    struct TInput {
+        hb_subset_input_t* Input = hb_subset_input_create_or_fail();
+        ~TInput() { hb_subset_input_destroy(Input); }
+    };
+    thread_local TInput made;
+    static thread_local const bool prepared = [] {
+        if (!made.Input)
+            return false;
+        // CIDs are glyph numbers: the subset keeps them. Layout tables serve
+        // no purpose once the glyphs are placed by the content stream.
+        hb_subset_input_set_flags(made.Input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        hb_set_t* dropped = hb_subset_input_set(made.Input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+        for (const char* tag : {"GSUB", "GPOS", "GDEF", "kern", "DSIG"})
+            hb_set_add(dropped, hb_tag_from_string(tag, 4));
+        return true;
+    }();
+    return prepared ? made.Input : nullptr;
+}
+
 std::string CutSubset(hb_face_t* source, const std::vector<std::uint16_t>& used)
 {
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    hb_subset_input_t* input = SubsetInput();
     if (!input)
         throw EPdfInvalidOperation("SaveToStream --font subset failed.");
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    hb_set_clear(glyphs);
     hb_set_add(glyphs, 0);
     for (const std::uint16_t glyph : used)
         hb_set_add(glyphs, glyph);
-    // CIDs are glyph numbers: the subset keeps them. Layout tables serve no
-    // purpose once the glyphs are placed by the content stream.
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (const char* tag : {"GSUB", "GPOS", "GDEF", "kern", "DSIG"})
-        hb_set_add(dropped, hb_tag_from_string(tag, 4));
     hb_face_t* subset = hb_subset_or_fail(source, input);
-    hb_subset_input_destroy(input);
     if (!subset)
         throw EPdfInvalidOperation("SaveToStream --font subset failed.");
     hb_blob_t* bytes = hb_face_reference_blob(subset);

@@ -332,37 +332,47 @@ std::string RealToString(double number)
 {
     if (!std::isfinite(number) || number == 0)
         return "0";
+    // A whole number of at most fifteen digits is its digits.
+    if (std::abs(number) < 1e15 && number == std::trunc(number)) {
+        char whole[24];
+        const auto end = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(number)).ptr;
+        return std::string(whole, end);
+    }
     // Fifteen significant digits in scientific form, then laid out without
-    // an exponent: a PDF number has none.
+    // an exponent: a PDF number has none. In buffers of the stack: a file
+    // writes many of them.
     char sci[40];
     const auto result = std::to_chars(sci, sci + sizeof sci, number, std::chars_format::scientific, 14);
     const std::string_view text(sci, static_cast<std::size_t>(result.ptr - sci));
     const std::size_t e = text.find('e');
     const bool negative = text[0] == '-';
-    std::string digits;
+    char digits[20];
+    int count = 0;
     for (char c : text.substr(0, e))
         if (c >= '0' && c <= '9')
-            digits += c;
+            digits[count++] = c;
     int exponent = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
     std::string out;
+    const int length = count + (exponent < 0 ? -exponent + 2 : exponent + 2);
+    out.reserve(static_cast<std::size_t>(length));
     if (negative)
         out += '-';
-    const int count = static_cast<int>(digits.size());
+    const std::string_view all(digits, static_cast<std::size_t>(count));
     if (exponent < 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
+        out += all;
     } else if (exponent + 1 >= count) {
-        out += digits;
+        out += all;
         out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(exponent) + 1);
+        out += all.substr(0, static_cast<std::size_t>(exponent) + 1);
         out += '.';
-        out.append(digits, static_cast<std::size_t>(exponent) + 1, std::string::npos);
+        out += all.substr(static_cast<std::size_t>(exponent) + 1);
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "pdf/PdfJpegImage.h"
 
-#include <vector>
+#include <span>
 
 #include "platform/JpegImage.h"
 
@@ -11,8 +11,7 @@ std::unique_ptr<TPdfImage> TPdfJpegImage::CreateImage(const TGraphic& picture)
         throw EPdfInvalidValue("only jpeg image is allowed.");
 
     auto image = std::make_unique<TPdfImage>();
-    std::vector<std::uint8_t> bytes;
-    jpeg->SaveToBytes(bytes);
+    const std::span<const std::uint8_t> bytes = jpeg->Bytes();
     image->Data().Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
     TPdfDictionary& attributes = image->Attributes();

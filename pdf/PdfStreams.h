@@ -37,6 +37,9 @@ public:
     std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
 
     const std::string& Bytes() const { return bytes_; }
+    // Room for that many bytes, so that a file of about that size is
+    // written without growing its buffer again and again.
+    void Reserve(std::size_t size) { bytes_.reserve(size); }
     // Hands the bytes over without a copy; the stream starts again empty.
     std::string Take()
     {

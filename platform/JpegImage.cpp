@@ -372,13 +372,19 @@ void TJPEGImage::LoadFromFile(const std::string& path)
     LoadFromBytes(bytes);
 }
 
-void TJPEGImage::SaveToBytes(std::vector<std::uint8_t>& out) const
+std::span<const std::uint8_t> TJPEGImage::Bytes() const
 {
     if (data_.empty() && bitmap_ && !bitmap_->Empty())
         data_ = Encoder().Compress(bitmap_->ScanLine(0), static_cast<JDIMENSION>(bitmap_->Width()),
                                    static_cast<JDIMENSION>(bitmap_->Height()), bitmap_->RowSize(),
                                    JCS_EXT_BGR, 3, quality_);
-    out.insert(out.end(), data_.begin(), data_.end());
+    return data_;
+}
+
+void TJPEGImage::SaveToBytes(std::vector<std::uint8_t>& out) const
+{
+    const std::span<const std::uint8_t> bytes = Bytes();
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 std::vector<std::uint8_t> TJPEGImage::SaveToBytes() const

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     // nothing.
     void SaveToBytes(std::vector<std::uint8_t>& out) const;
     std::vector<std::uint8_t> SaveToBytes() const;
+    // The same bytes, without a copy; valid until the image changes.
+    std::span<const std::uint8_t> Bytes() const;
     // Throws EFileError when the file cannot be written.
     void SaveToFile(const std::string& path) const;
 

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,10 +109,13 @@ QString FailureMessage()
 
 // Threads saving the files, for each one making sheets: enough that the
 // files waiting for the disk never hold the workers back; at most so many.
-// The file system commits the flushes that wait together in one journal
-// commit, so the more files wait at once, the fewer commits a run costs:
-// 16 savers a task write 10,000 sheets 12-18 % faster than 4 did, for
-// about 8 MB more at 4 tasks.
+// A batch waits for its flushes far more than it computes, and flushes that
+// wait together are done together (one journal commit with a journal, one
+// flush of the disk's cache without): on ext4 with and without a journal,
+// 10,000 sheets at 4 tasks went 1.8-2.2 times faster (vector chart) and
+// 1.4-2.3 times (image chart) with 16 savers a task than with 4, and 8 lay
+// between; 32 a task were faster in two of those four cases, slower in the
+// other two, and took 11 MB more.
 constexpr int kSaversPerTask = 16;
 // Whatever --taches asks for, at most so many workers and savers: each
 // worker keeps a page template and the sheets in flight are bounded by the
@@ -156,10 +160,24 @@ struct TSave {
     std::optional<TBatchSave> Sheet, Bundle;
 };
 
+// The processors this process may run on (taskset, a container's CPU set),
+// not the machine's.
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, QThread::idealThreadCount());
+}
+
+// One task per available core, and no more whatever --taches asks: a task
+// beyond the cores adds no speed (each makes sheets on a processor), only a
+// page template, savers and sheets in flight.
 int Tasks(const TSheetBatchRequest& request)
 {
-    return std::min(kMaxWorkers,
-                    request.Tasks > 0 ? request.Tasks : std::max(1, QThread::idealThreadCount()));
+    const int cores = AvailableCores();
+    return std::min({kMaxWorkers, cores, request.Tasks > 0 ? request.Tasks : cores});
 }
 
 // The savers mostly wait for the disk (each file reaches it before its
@@ -410,7 +428,7 @@ int TBatchRun::PrepareFolder()
         return kSheetUsage;
     }
     QByteArray head = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    head += CsvLine(SummaryHeader(), separator_);
+    head += CsvLine(SummaryHeader(columns_.HasRisk()), separator_);
     if (const QString refused =
             summary_.Open(summaryPath, request_.Replace, head, 2 * window_ * kSummaryRoomPerRow);
         !refused.isEmpty()) {
@@ -587,7 +605,7 @@ void TBatchRun::Prepare(TResult& result) const
     // it waits for its turn.
     QStringList fields{QString::number(result.Line), result.File,
                        result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results, fs_);
+    fields << ResultCells(result.Results, fs_, columns_.HasRisk());
     for (QString& field : fields)
         field = SpreadsheetText(field);
     result.SummaryLine = CsvLine(fields, separator_);

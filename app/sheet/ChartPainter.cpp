@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
@@ -63,6 +64,25 @@ QColor ChartBarTopColor(const QColor& barColor)
 {
     return Lighter(barColor, 0.45);
 }
+
+namespace {
+
+// The width of a value mark in the axis font. The same marks come again and
+// again (a batch lays out thousands of charts) and each measure shapes the
+// text: each one is measured once per thread.
+double MarkWidth(const QFontMetricsF& axisMetrics, const QString& text)
+{
+    thread_local QHash<QString, double> widths;
+    if (const auto found = widths.constFind(text); found != widths.cend())
+        return *found;
+    if (widths.size() >= 4096)
+        widths.clear();
+    const double width = axisMetrics.horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
+}
+
+}  // namespace
 
 ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const FormatSettings& fs)
 {
@@ -124,7 +144,7 @@ ChartGeometry LayoutChart(const ResultChart& chart, const QRectF& area, const Fo
         bar.Label =
             QRectF(x + barWidth / 2 - category / 2, g.Front.bottom() + kLabelGap, category, labelHeight);
         bar.MarkText = FromAnsi(FormatFloat(series.MarksFormat, pt.Value, fs));
-        const double markWidth = axisMetrics.horizontalAdvance(bar.MarkText) + 2 * kMarkPadX;
+        const double markWidth = MarkWidth(axisMetrics, bar.MarkText) + 2 * kMarkPadX;
         const double centre = x + barWidth / 2 + g.Depth / 2;
         const double tip = end - g.Depth / 2;  // the bar's end, half-way in
         const double markTop =

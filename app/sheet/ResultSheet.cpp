@@ -467,9 +467,12 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
                 if (!longer.empty())
                     longer += ' ';
                 longer += word;
+                // The lines are Windows-1252 and print in Arial: measured as
+                // they are, with no conversion per word.
                 TPRLabel& measure = RemarkLabel(printed.size());
                 measure.SetFontSize(static_cast<float>(size.Font));
-                SetLabelText(measure, cp1252::ToUtf8(longer));
+                measure.SetFontName(fnArial);
+                measure.SetCaption(longer);
                 if (!current.empty() && measure.GetTextWidth() > kRemarksWidth) {
                     printed.push_back(current);
                     remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
@@ -482,7 +485,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
             printed.push_back(current);
             remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
         }
-        return true;
+        return RemarksFit(printed.size(), size);
     };
     const TRemarksSize* chosen = nullptr;
     for (const TRemarksSize& size : kRemarksSizes)
@@ -493,6 +496,9 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
     // Never over the credit lines, and never a remark left out.
     if (!chosen)
         throw EInvalidOperation(cp1252::FromUtf8("Les remarques ne tiennent pas sur la fiche de résultats."));
+    // A remark's last line may have no label yet: it is never measured.
+    if (!printed.empty())
+        RemarkLabel(printed.size() - 1);
     for (std::size_t i = 0; i < remarks_.size(); ++i) {
         TPRLabel& label = *remarks_[i];
         label.SetFontSize(static_cast<float>(chosen->Font));
@@ -558,8 +564,11 @@ std::string TResultSheet::Compose(const std::string& path)
             doc.GetInfo()->SetTitleText(title_);
         }
         PReport1->PrintPage(*PRPage1);
+        // About the size of the last sheet, which the next one mostly is.
         TPdfMemoryStream bytes;
+        bytes.Reserve(lastSize_ + lastSize_ / 8);
         PReport1->Document()->SaveToStream(bytes);
+        lastSize_ = static_cast<std::size_t>(bytes.Size());
         PReport1->DiscardDocument();
         return bytes.Take();
     });
@@ -587,5 +596,6 @@ void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& char
     sheet.SetChartDescription(ChartAlternateText(chart1, fs));
     sheet.SetFieldTexts(identity, texts);
     const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
-    sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());
+    sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values, identity.Risk), fs)
+                            : std::vector<std::string>());
 }

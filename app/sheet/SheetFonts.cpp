@@ -4,9 +4,9 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QList>
-#include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 
 #include "app/sheet/AnsiText.h"
 #include "app/sheet/ChartPainter.h"
@@ -21,8 +21,8 @@ QString StyleName(TPdfFaceStyle style)
 }
 
 // Whether the font Qt gives for `font` draws "A", "a" and "0": each has a
-// glyph of its own, an outline and an advance. Without any font Qt draws
-// every character as one box, of no family.
+// glyph of its own, an outline (a box that is not empty) and an advance.
+// Without any font Qt draws every character as one box, of no family.
 enum class TDrawing { Draws, NoFont, Empty };
 
 TDrawing Drawing(const QFont& font)
@@ -37,7 +37,7 @@ TDrawing Drawing(const QFont& font)
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         if (glyphs[i] == 0)
             return TDrawing::NoFont;
-        if (i >= advances.size() || advances[i].x() <= 0 || raw.pathForGlyph(glyphs[i]).isEmpty())
+        if (i >= advances.size() || advances[i].x() <= 0 || raw.boundingRect(glyphs[i]).isEmpty())
             return TDrawing::Empty;
     }
     return TDrawing::Draws;

@@ -1,5 +1,7 @@
 #include "app/sheet/SheetText.h"
 
+#include <algorithm>
+
 #include <QList>
 #include <QStringDecoder>
 
@@ -57,6 +59,9 @@ bool EveryFaceHas(char32_t c)
 
 bool FitsWindows1252(std::string_view utf8)
 {
+    // Most texts are ASCII, which Windows-1252 holds as it is.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
     return cp1252::ToUtf8(cp1252::FromUtf8(utf8)) == utf8;
 }
 

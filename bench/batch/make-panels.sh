@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Writes a CSV of lipid panels for valorix-sheet --lot, the same file for the
 # same arguments:
-#   bench/batch/make-panels.sh ROWS FILE.csv [SEED]
+#   bench/batch/make-panels.sh ROWS FILE.csv [SEED] [NAMES]
 # French spreadsheet form: ";" between fields, a byte order mark, CR LF line
 # ends; every value accepted, names varied so that few rows share a file
-# name, some of them quoted as a spreadsheet quotes them.
+# name, some of them quoted as a spreadsheet quotes them. NAMES "embedded"
+# takes surnames that Windows-1252 cannot hold (Polish, Czech, Romanian,
+# Turkish, Vietnamese, Greek, Cyrillic), so that every sheet prints one in
+# the embedded font; the other columns are the same as with plain names.
 set -euo pipefail
-rows=${1:?ROWS}; out=${2:?FILE.csv}; seed=${3:-16}
-LC_ALL=C awk -v rows="$rows" -v seed="$seed" 'BEGIN {
+rows=${1:?ROWS}; out=${2:?FILE.csv}; seed=${3:-16}; names=${4:-plain}
+plain="Martin Bernard Dubois Thomas Robert Richard Petit Durand Leroy Moreau Simon Laurent Lefèvre Michel Garcia David Bertrand Roux Vincent Fournier Morel Girard André Mercier Dupont Lambert Bonnet François Martinez Legrand"
+embedded="Łukasiewicz Wałęsa Dvořák Kowalczyk-Łoś Ştefănescu Şahin Yılmaz Nguyễn Trần Παπαδόπουλος Ωρολογάς Иванова Смирнов Čapek Růžička Brzęczyszczykiewicz Gałązka Ionescu-Țepeș Öztürk-Ağaoğlu Phạm Lê-Hoàng-Vũ Οικονόμου Ёлкина Кузнецов Šťastný Żółkiewski Mickiewicz-Łęcka Ăncuța Ğündüz Đặng"
+case "$names" in
+  plain) surnames=$plain ;;
+  embedded) surnames=$embedded ;;
+  *) echo "make-panels: NAMES is plain or embedded" >&2; exit 2 ;;
+esac
+LC_ALL=C awk -v rows="$rows" -v seed="$seed" -v surnames="$surnames" 'BEGIN {
     srand(seed)
-    split("Martin Bernard Dubois Thomas Robert Richard Petit Durand Leroy Moreau Simon Laurent Lefèvre Michel Garcia David Bertrand Roux Vincent Fournier Morel Girard André Mercier Dupont Lambert Bonnet François Martinez Legrand", nom, " ")
+    split(surnames, nom, " ")
     split("Marie Jean Anaïs Pierre Hélène Luc Camille Éric Chloé Louis Léa Hugo Inès Paul Zoé Jules Emma Noé Alice Théo", prenom, " ")
     printf "\xEF\xBB\xBFNom;Prénom;Naissance;Sexe;Examen;CT;HDL;TG;ApoB\r\n"
     for (i = 1; i <= rows; i++) {

@@ -18,6 +18,8 @@ ap.add_argument("--processes", type=int, default=4)
 ap.add_argument("--cpus", default="0-3", help="taskset's list; empty for no pinning")
 ap.add_argument("--sheet", required=True, help="valorix-sheet")
 ap.add_argument("--panels", required=True, help="the CSV of ROWS panels")
+ap.add_argument("--embedded-panels", required=True,
+                help="the same panels with surnames that need the embedded font")
 ap.add_argument("--peer", required=True, help="the built copy of bench-peers")
 ap.add_argument("--hpdf-batch", required=True)
 ap.add_argument("--reportlab-batch", required=True)
@@ -31,8 +33,9 @@ share = [args.rows // n + (1 if i < args.rows % n else 0) for i in range(n)]
 starts = [sum(share[:i]) for i in range(n)]
 
 
-def valorix(*extra):
-    return lambda folder: [[args.sheet, "--lot", args.panels, "--dossier", folder, "--taches", str(n), *extra]]
+def valorix(*extra, panels=None):
+    return lambda folder: [[args.sheet, "--lot", panels or args.panels, "--dossier", folder, "--taches", str(n),
+                            *extra]]
 
 
 def peers(program):
@@ -44,6 +47,10 @@ img = os.path.join(args.peer, "img")
 RUNS = [
     ("valorix", f"Valorix `--lot --taches {n}`, image chart", valorix()),
     ("vectors", f"Valorix `--lot --taches {n} --graphique vectoriel`", valorix("--graphique", "vectoriel")),
+    ("embedded", f"Valorix `--lot --taches {n}`, image chart, every surname in the embedded font",
+     valorix(panels=args.embedded_panels)),
+    ("embedded_vectors", f"Valorix `--lot --taches {n} --graphique vectoriel`, every surname in the embedded font",
+     valorix("--graphique", "vectoriel", panels=args.embedded_panels)),
     ("hpdf", f"libharu, {n} processes, no fsync",
      peers(lambda d, first, count: [args.hpdf_batch, d, str(first), str(count), "plain"])),
     ("hpdf_safe", f"libharu, {n} processes, temporary file + fsync + rename",
@@ -95,7 +102,7 @@ print(f"| program, {cores} | sheets/s | peak memory |")
 print("|---|---|---|")
 for key, title, make in RUNS:
     peak = max(peaks[key])
-    memory = f"{peak:.0f} MB" if key in ("valorix", "vectors") else f"{n} × {peak:.1f} MB"
+    memory = f"{peak:.0f} MB" if key.startswith(("valorix", "vectors", "embedded")) else f"{n} × {peak:.1f} MB"
     print(f"| {title} | {statistics.median(rates[key]):,.0f} ({span(rates[key])}) | {memory} |")
 
 
@@ -106,7 +113,11 @@ def ratio(a, b):
 
 print("\nGoals, each round's pair:")
 print(f"- image chart: {statistics.median(rates['valorix']):,.0f} sheets/s (goal ≥ 2,000); "
-      f"{ratio('valorix', 'hpdf_safe')} × libharu with the safe save (goal ≥ 1.7)")
+      f"{ratio('valorix', 'hpdf_safe')} × libharu with the safe save (goal ≥ 1.5 in every round)")
 print(f"- vector chart: {statistics.median(rates['vectors']):,.0f} sheets/s (goal ≥ 6,000); "
       f"{ratio('vectors', 'hpdf')} × libharu without fsync (goal ≥ 0.75)")
-print(f"- peak memory of the batch: {max(peaks['valorix'] + peaks['vectors']):.0f} MB (goal < 64 MB)")
+print(f"- every surname in the embedded font: {ratio('embedded', 'valorix')} × the plain names with the image "
+      f"chart, {ratio('embedded_vectors', 'vectors')} with the vector chart (goal ≥ 0.95)")
+print(f"- peak memory of the batch: "
+      f"{max(peaks['valorix'] + peaks['vectors'] + peaks['embedded'] + peaks['embedded_vectors']):.0f} MB "
+      f"(goal < 64 MB)")

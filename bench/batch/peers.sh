@@ -4,7 +4,9 @@
 # Each run writes ROWS one-page sheets (default 10,000) into a new folder, on
 # the same 4 cores (taskset -c 0-3; BENCH_CPUS="" for no pinning):
 # - valorix-sheet --lot --taches 4, with the image chart and with
-#   --graphique vectoriel (the rows of bench/batch/make-panels.sh);
+#   --graphique vectoriel (the rows of bench/batch/make-panels.sh), both
+#   again with every surname in the embedded font (make-panels.sh's
+#   "embedded" names, the other columns the same);
 # - libharu, 4 processes, each file written in place, and again through a
 #   temporary file, fsync and rename (bench/batch/hpdf_batch.c);
 # - ReportLab from Debian, 4 processes (bench/batch/reportlab_batch.py);
@@ -47,10 +49,11 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)" --target valorix-sheet ChartKindsBench >/dev/null
 "$here/make-panels.sh" "$rows" "$scratch/panels.csv"
+"$here/make-panels.sh" "$rows" "$scratch/panels-embedded.csv" 16 embedded
 
 echo "== machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/'); $(df -T "$scratch" | awk 'NR == 2 { print $2 }') under $scratch"
 python3 "$here/peers.py" --rows "$rows" --rounds "$rounds" --cpus "$cpus" --sheet "$build/app/valorix-sheet" \
-  --panels "$scratch/panels.csv" --peer "$scratch/peer" --hpdf-batch "$scratch/hpdf_batch" \
+  --panels "$scratch/panels.csv" --embedded-panels "$scratch/panels-embedded.csv" --peer "$scratch/peer" --hpdf-batch "$scratch/hpdf_batch" \
   --reportlab-batch "$here/reportlab_batch.py" --python /usr/bin/python3 --scratch "$scratch/runs"
 
 # Where the chart's two forms differ, per sheet in one thread (no save).

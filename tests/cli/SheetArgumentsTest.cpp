@@ -2,6 +2,8 @@
 // end of the options, and --help/--version, in both forms of valorix-sheet.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -167,3 +169,33 @@ TEST(SheetArguments, TheBatchReadsTheSameSpellings)
 }
 
 }  // namespace
+
+TEST(SheetArguments, TheBatchRunsNoMoreTasksThanTheCoresItMayUse)
+{
+    // Held to one processor, as taskset holds a process: --taches 8 runs
+    // the threads of one task, as --taches 1 and the default do.
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    TSheetBatchRequest asked;
+    asked.Tasks = 8;
+    const int eight = SheetBatchThreads(asked);
+    asked.Tasks = 1;
+    const int single = SheetBatchThreads(asked);
+    asked.Tasks = 0;
+    const int byDefault = SheetBatchThreads(asked);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(eight, single);
+    EXPECT_EQ(byDefault, single);
+    if (CPU_COUNT(&all) > 1) {
+        asked.Tasks = 2;
+        EXPECT_GT(SheetBatchThreads(asked), single);
+    }
+}

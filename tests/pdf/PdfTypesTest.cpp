@@ -61,6 +61,10 @@ TEST(PdfObjects, SimpleValuesWriteTheirPdfForms)
         {new TPdfReal(123456789.125), "123456789.125"},
         {new TPdfReal(0.00001), "0.00001"},
         {new TPdfReal(1e15), "1000000000000000"},
+        // Whole numbers of at most fifteen digits, and the rounding past them.
+        {new TPdfReal(-120.0), "-120"},
+        {new TPdfReal(999999999999999.0), "999999999999999"},
+        {new TPdfReal(123456789012345.6), "123456789012346"},
         {new TPdfText("a(b)c\\d"), "(a\\(b\\)c\\\\d)"},
         {new TPdfText("x\r\ny"), "(x\\r\\ny)"},
         {new TPdfText("\t\b\f"), "(\\t\\b\\f)"},
