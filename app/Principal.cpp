@@ -176,14 +176,14 @@ void SetFieldText(QWidget* field, const QString& text)
 // window, and its tooltip names them.
 // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the commands' table, which give every field
 struct TWindowCommand {
-    TImage* TForm1::*Image;
-    const char* Name;
-    const char* Picture;
-    const char* Caption;
-    int X;
-    int CaptionWidth;
-    void (TForm1::*Handler)();
-    const char* ToolTip;  // UTF-8, before the keys
+    TImage* TForm1::*Image = nullptr;
+    const char* Name = nullptr;
+    const char* Picture = nullptr;
+    const char* Caption = nullptr;
+    int X = 0;
+    int CaptionWidth = 0;
+    void (TForm1::*Handler)() = nullptr;
+    const char* ToolTip = nullptr;  // UTF-8, before the keys
     QKeyCombination Keys[2];
 };
 

@@ -250,6 +250,7 @@ bool TSummaryFile::WriteOut()
         // the last of them already there.
         try {
             file_->Truncate(whole_);
+            // NOLINTNEXTLINE(bugprone-empty-catch): the write's error above is the one reported
         } catch (const EFileError&) {
         }
         buffer_.clear();
