@@ -170,7 +170,7 @@ public:
     // none throws Exception rather than lose a line.
     void Fit()
     {
-        static constexpr double kSizes[] = {10, 9, 8.5, 8};
+        static constexpr double kSizes[] = {10, 9, 8.5, 8, 7.5, 7};
         QImage device(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(kPrintDotsPerInch / 0.0254);
         device.setDotsPerMeterX(dotsPerMeter);
@@ -481,7 +481,7 @@ void TQuickReportImage::SetFieldTexts(const PatientIdentity& identity, const Lip
     // The remarks of the measured values shown, when an alert applies.
     QStringList remarks;
     if (const std::optional<TLipidValues> values = LipidValuesOf(texts, fs_))
-        for (const std::string& line : RemarkLines(EvaluatePanel(*values), fs_))
+        for (const std::string& line : RemarkLines(EvaluatePanel(*values, identity.Risk), fs_))
             remarks << FromAnsi(line);
     QRLabel36->SetCaption(remarks.join(u'\n'));
     static_cast<TQRRemarks*>(QRLabel36)->Fit();
@@ -532,7 +532,7 @@ QString TQuickReportImage::Print()
 {
     if (printing_)
         Fail(QStringLiteral("Une impression est déjà en cours."));
-    const QString printer = spooler_->DefaultPrinter();
+    QString printer = spooler_->DefaultPrinter();
     if (printer.isEmpty())
         Fail(NoPrinterMessage(spooler_->ServiceAnswers()));
 

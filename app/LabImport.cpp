@@ -225,6 +225,9 @@ void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
     FieldOf<QLineEdit>(form_, "EditNAISSANCE")->setText(panel.BirthDate);
     auto* sex = FieldOf<TDropDownList>(form_, "EditSEXE");
     sex->SetItemIndex(sex->findText(panel.Sex));
+    // The risk category chosen for the patient before is not this one's.
+    if (auto* risk = FieldOf<TDropDownList>(form_, "EditRISQUE"))
+        risk->SetItemIndex(0);
     // Without a collection date the examination is today's, as for a panel
     // typed in; an ApoB the file lacks is one not measured.
     auto* exam = FieldOf<QLineEdit>(form_, "EditEXAMEN");

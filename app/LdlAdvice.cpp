@@ -44,6 +44,15 @@ QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs)
                     .arg(FromAnsi(AlertSentence(*alert)).toHtmlEscaped());
     if (const std::string note = BarNote(result); !note.empty())
         html += QStringLiteral("<p style='white-space:pre'>%1</p>").arg(FromAnsi(note).toHtmlEscaped());
+    // The goal of the risk category chosen, in bold where the LDL stands.
+    if (result.Goal) {
+        const std::vector<std::string> lines = GoalLines(*result.Goal);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const QString text = FromAnsi(lines[i]).toHtmlEscaped();
+            html += QStringLiteral("<p style='white-space:pre'>%1</p>")
+                        .arg(i == 1 ? QStringLiteral("<b>%1</b>").arg(text) : text);
+        }
+    }
     return html;
 }
 

@@ -16,8 +16,9 @@ class TImage;
 
 // The tooltip text (rich text, French) of a calculated panel, made from the
 // table of output rows: the headline row in bold, a table of the LDL
-// estimates, then each alert's sentence and, above 3,50 g/l of
-// triglycerides, which LDL the chart's bar shows.
+// estimates, then each alert's sentence, above 3,50 g/l of triglycerides
+// which LDL the chart's bar shows, and with a risk category chosen the LDL
+// goal's lines.
 QString LdlAdviceToolTip(const TPanelResult& result, const FormatSettings& fs);
 
 // The same in plain sentences, as assistive technology reads it:

@@ -50,7 +50,16 @@
 namespace {
 
 constexpr int kClientWidth = 704;
-constexpr int kClientHeight = 529;
+constexpr int kClientHeight = 583;
+constexpr int kRiskY = 271;  // the risk category's row, under "Sexe"
+// The credit line, its plate and the mail link lie this much lower than
+// right under the fields: room for the LDL goal's line and the status line.
+constexpr int kBelowValues = 54;
+// The LDL goal's line, two lines high, right under the fields; the status
+// line under it while it shows, else in its place.
+constexpr int kGoalY = 474;
+constexpr int kStatusUnderFieldsY = kGoalY;
+constexpr int kStatusUnderGoalY = kGoalY + 29;
 const QColor kPaleText(255, 255, 232);  // heading, credit line, mail link
 
 // The commands and the activation are sent as events of their own: an error
@@ -137,8 +146,8 @@ struct TValueField {
     int Y, Height;
 };
 constexpr TValueField kValueFields[] = {
-    {"EditCT", 277, 20},   {"EditHDL", 301, 20}, {"EditTG", 325, 20},   {"EditAPOB", 349, 20},
-    {"EditVLDL", 380, 20}, {"EditLDL", 404, 20}, {"EditPLAN", 428, 19},
+    {"EditCT", 301, 20},   {"EditHDL", 325, 20}, {"EditTG", 349, 20},   {"EditAPOB", 373, 20},
+    {"EditVLDL", 404, 20}, {"EditLDL", 428, 20}, {"EditPLAN", 452, 19},
 };
 static_assert(std::size(kValueFields) == kValueRowCount);
 
@@ -165,15 +174,16 @@ void SetFieldText(QWidget* field, const QString& text)
 // a caption that does not react. The picture is a button for the keyboard
 // and for assistive technology too; its keys run it from anywhere in the
 // window, and its tooltip names them.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): rows of the commands' table, which give every field
 struct TWindowCommand {
-    TImage* TForm1::*Image;
-    const char* Name;
-    const char* Picture;
-    const char* Caption;
-    int X;
-    int CaptionWidth;
-    void (TForm1::*Handler)();
-    const char* ToolTip;  // UTF-8, before the keys
+    TImage* TForm1::*Image = nullptr;
+    const char* Name = nullptr;
+    const char* Picture = nullptr;
+    const char* Caption = nullptr;
+    int X = 0;
+    int CaptionWidth = 0;
+    void (TForm1::*Handler)() = nullptr;
+    const char* ToolTip = nullptr;  // UTF-8, before the keys
     QKeyCombination Keys[2];
 };
 
@@ -367,7 +377,7 @@ void TForm1::BuildLayout()
     background->AddShade(QRect(first - 2, 119, last.X + 16 + last.CaptionWidth / 2 - first + 4, 20),
                          kPlateShade, 6);
     const int creditWidth = QFontMetrics(credit).horizontalAdvance(QString::fromUtf8(caption::kCredit)) + 24;
-    background->AddShade(QRect(352 - creditWidth / 2, 467, creditWidth, 46), kPlateShade, 10);
+    background->AddShade(QRect(352 - creditWidth / 2, 467 + kBelowValues, creditWidth, 46), kPlateShade, 10);
     background->PaintAhead();
 
     // The formulas' names come at x 105, or after the LDL caption and its
@@ -418,6 +428,7 @@ void TForm1::BuildLayout()
     for (const TWindowItem& item : kFieldItems)
         if (QLabel* label = make(item); label && item.X == 26)
             captions.push_back(label);
+    captions.push_back(make(Text(ResultRow("RISQUE").Label, 26, kRiskY, 0, 20)));
     for (std::size_t i = 0; i < kValueRowCount; ++i) {
         const TResultRow& row = ValueRows()[i].Row();
         const int y = kValueFields[i].Y;
@@ -450,6 +461,16 @@ void TForm1::BuildLayout()
     EditSEXE = place(new TDropDownList(this), "EditSEXE", 246, 19);
     EditSEXE->addItem(QStringLiteral("Masculin"));
     EditSEXE->addItem(QStringLiteral("Féminin"));
+    // The risk category for the LDL goal, the physician's choice: none
+    // (the empty first item) by default, and then nothing of the goal shows.
+    EditRISQUE = place(new TDropDownList(this), "EditRISQUE", kRiskY - 1, 19);
+    EditRISQUE->addItem(QString());
+    for (const TRiskGoal& goal : RiskGoals())
+        EditRISQUE->addItem(QString::fromUtf8(goal.Label));
+    connect(EditRISQUE, &QComboBox::currentIndexChanged, this, [this] {
+        if (!writingFields_)
+            RunCommand(&TForm1::Image1Click);
+    });
 
     const auto measured = [this, &place](const char* name, int y) {
         auto* spin = place(new TFloatSpinEdit(fs_, spin::kMeasuredRange, this), name, y);
@@ -507,15 +528,23 @@ void TForm1::BuildLayout()
     LabelNoRule->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelNoRule->hide();
 
+    // Where the LDL stands against the goal of the risk chosen, under the
+    // value fields; the tooltip gives every line of it.
+    LabelObjectif =
+        MakeLabel(this, QString(), plain, Qt::white, QRect(26, kGoalY, 656, 28), kLeft | Qt::AlignTop);
+    LabelObjectif->setObjectName(QStringLiteral("LabelObjectif"));
+    LabelObjectif->setWordWrap(true);
+    LabelObjectif->hide();
+
     LabelCredit = MakeLabel(this, QString::fromUtf8(caption::kCredit), credit, kPaleText,
-                            QRect(96, 466, 513, 25), kCentre);
+                            QRect(96, 466 + kBelowValues, 513, 25), kCentre);
     LabelCredit->setObjectName(QStringLiteral("LabelCredit"));
     LinkMail = new TLinkLabel(QStringLiteral("valorix@example.org"),
                               QUrl(QStringLiteral("mailto:valorix@example.org")), kPaleText, this);
     LinkMail->setObjectName(QStringLiteral("LinkMail"));
     LinkMail->setFont(credit);
     LinkMail->setAlignment(kCentre);
-    LinkMail->setGeometry(237, 488, 229, 25);
+    LinkMail->setGeometry(237, 488 + kBelowValues, 229, 25);
     connect(LinkMail, &TLinkLabel::activated, this, [this](const QUrl& url) {
         if (services_.OpenUrl)
             services_.OpenUrl(url);
@@ -525,7 +554,7 @@ void TForm1::BuildLayout()
     Chart1->setFocusPolicy(Qt::StrongFocus);
     StatusLine1 = new TStatusLine(this);
     StatusLine1->setObjectName(QStringLiteral("StatusLine1"));
-    StatusLine1->setGeometry(22, 449, 660, 16);
+    StatusLine1->setGeometry(22, kStatusUnderFieldsY, 660, 16);
 
     // What assistive technology calls each field: its caption, with the unit
     // for a value.
@@ -535,6 +564,7 @@ void TForm1::BuildLayout()
         {EditNAISSANCE, QString::fromUtf8(caption::kBirthDate)},
         {EditEXAMEN, QStringLiteral("Date de l'examen")},
         {EditSEXE, QString::fromUtf8(caption::kSex)},
+        {EditRISQUE, QString::fromUtf8(ResultRow("RISQUE").Label)},
         {ldlAdvice_->Sign(), QStringLiteral("Avertissement sur le LDL Friedewald")},
     };
     for (const auto& [field, name] : names)
@@ -545,7 +575,7 @@ void TForm1::BuildLayout()
             QStringLiteral("%1 (%2)").arg(QString::fromUtf8(row.Label), QString::fromUtf8(row.Unit)));
     }
     // Each caption labels the field of its row (a spin field's text part).
-    std::vector<QWidget*> fields = {EditNOM, EditPRENOM, EditNAISSANCE, EditEXAMEN, EditSEXE};
+    std::vector<QWidget*> fields = {EditNOM, EditPRENOM, EditNAISSANCE, EditEXAMEN, EditSEXE, EditRISQUE};
     fields.insert(fields.end(), valueFields_.begin(), valueFields_.end());
     for (QLabel* label : captions) {
         const auto field = std::find_if(fields.begin(), fields.end(), [label](const QWidget* f) {
@@ -559,10 +589,29 @@ void TForm1::BuildLayout()
     // Tab goes through the fields in screen order, the sign while it shows
     // between the two LDL fields it stands beside, then the chart, the
     // commands from left to right and the mail link.
-    const QList<QWidget*> order = {
-        EditNOM,  EditPRENOM, EditNAISSANCE,      EditEXAMEN, EditSEXE, EditCT,  EditHDL, EditTG,  EditAPOB,
-        EditVLDL, EditLDL,    ldlAdvice_->Sign(), EditPLAN,   Chart1,   Image33, Image1,  Image11, Image12,
-        Image10,  Image5,     ImageQuitter,       LinkMail};
+    const QList<QWidget*> order = {EditNOM,
+                                   EditPRENOM,
+                                   EditNAISSANCE,
+                                   EditEXAMEN,
+                                   EditSEXE,
+                                   EditRISQUE,
+                                   EditCT,
+                                   EditHDL,
+                                   EditTG,
+                                   EditAPOB,
+                                   EditVLDL,
+                                   EditLDL,
+                                   ldlAdvice_->Sign(),
+                                   EditPLAN,
+                                   Chart1,
+                                   Image33,
+                                   Image1,
+                                   Image11,
+                                   Image12,
+                                   Image10,
+                                   Image5,
+                                   ImageQuitter,
+                                   LinkMail};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -602,6 +651,9 @@ PatientIdentity TForm1::Identity() const
     id.BirthDate = SheetUtf8(EditNAISSANCE->MaskText());
     id.ExamDate = SheetUtf8(EditEXAMEN->MaskText());
     id.Sex = SheetUtf8(EditSEXE->Text());
+    // The list's first item is "none"; the others follow the table's order.
+    if (const int item = EditRISQUE->currentIndex(); item > 0)
+        id.Risk = RiskGoals()[static_cast<std::size_t>(item - 1)].Risk;
     return id;
 }
 
@@ -620,6 +672,7 @@ void TForm1::ShowIdentity(const PatientIdentity& identity)
     EditNAISSANCE->setText(QString::fromStdString(identity.BirthDate));
     EditEXAMEN->setText(QString::fromStdString(identity.ExamDate));
     EditSEXE->SetItemIndex(EditSEXE->findText(QString::fromStdString(identity.Sex)));
+    EditRISQUE->SetItemIndex(identity.Risk ? static_cast<int>(*identity.Risk) + 1 : 0);
 }
 
 void TForm1::CheckBirthDate()
@@ -644,14 +697,35 @@ void TForm1::Image1Click()
     // The library changes nothing visible before every measured text has
     // been read, so a conversion error leaves the fields and chart as they were.
     LipidFieldTexts texts = FieldTexts();
-    const TPanelResult result = Calculate(texts, panel_, Chart1->Chart(), fs_);
+    const TPanelResult result = Calculate(texts, panel_, Chart1->Chart(), fs_, Identity().Risk);
     const TFieldWriting writing(writingFields_);
     ShowFieldTexts(texts);
     // Without an ApoB the Planella field stays empty and says why.
     EditPLAN->setPlaceholderText(result.Planella ? QString() : QString::fromUtf8(kNotCalculable));
     LabelNoRule->setVisible(result.Alerted("aucune-regle"));
+    ShowGoal(result);
     ShowChart();
     ldlAdvice_->Show(result);
+}
+
+void TForm1::ShowGoal(const TPanelResult& result)
+{
+    // The status line lies right under the fields, or under the goal's line
+    // while it shows.
+    StatusLine1->move(StatusLine1->x(), result.Goal ? kStatusUnderGoalY : kStatusUnderFieldsY);
+    if (!result.Goal) {
+        LabelObjectif->hide();
+        LabelObjectif->clear();
+        LabelObjectif->setToolTip(QString());
+        return;
+    }
+    QStringList lines;
+    for (const std::string& line : GoalLines(*result.Goal))
+        lines << FromAnsi(line);
+    // The goal and where the LDL stands; the tooltip adds the rest.
+    LabelObjectif->setText(lines[0] + QStringLiteral(". ") + lines[1]);
+    LabelObjectif->setToolTip(lines.join(u'\n'));
+    LabelObjectif->show();
 }
 
 void TForm1::ShowChart()
@@ -675,6 +749,7 @@ void TForm1::Image33Click()
     ShowFieldTexts(texts);
     EditPLAN->setPlaceholderText(QString());
     LabelNoRule->hide();
+    ShowGoal(TPanelResult{});
     ShowChart();
     ldlAdvice_->Clear();
     // The last patient's sheet is not this one's.
@@ -740,8 +815,8 @@ void TForm1::Image12Click()
     const QString written = SheetExport().Image12Click(SheetExportInput());
     if (written.isEmpty())
         return;
-    StatusLine1->Confirm(QStringLiteral("Fiche enregistrée : %1").arg(QFileInfo(written).fileName()));
-    StatusLine1->setAccessibleDescription(QDir::toNativeSeparators(written));
+    StatusLine1->Confirm(QStringLiteral("Fiche enregistrée : %1").arg(QFileInfo(written).fileName()),
+                         QDir::toNativeSeparators(written));
 }
 
 void TForm1::Image10Click()

@@ -17,6 +17,7 @@
 #include "platform/FormatSettings.h"
 
 class QLabel;
+struct TPanelResult;
 class TAboutForm;
 class TChart;
 class TChartPanel;
@@ -120,6 +121,9 @@ private:
     // The chart repainted, and its verdict and bars in words for assistive
     // technology.
     void ShowChart();
+    // The LDL goal's line under the value fields: shown only with a risk
+    // category chosen.
+    void ShowGoal(const TPanelResult& result);
     // A document is made with the birth date shown: true at once when the
     // date can be right, else the user's answer to a question naming the
     // fault ("&Non" the default). `document` is "Imprimer", "Exporter".
@@ -139,6 +143,7 @@ private:
     TMaskDateEdit* EditNAISSANCE;
     TMaskDateEdit* EditEXAMEN;
     TDropDownList* EditSEXE;
+    TDropDownList* EditRISQUE;  // the cardiovascular risk category, for the LDL goal
     TFloatSpinEdit* EditCT;
     TFloatSpinEdit* EditHDL;
     TFloatSpinEdit* EditTG;
@@ -156,7 +161,8 @@ private:
     TImage* Image10;
     TImage* Image5;
     TImage* ImageQuitter;
-    QLabel* LabelNoRule;  // over the chart's title while no verdict rule holds
+    QLabel* LabelObjectif;  // under the value fields while a risk category is chosen
+    QLabel* LabelNoRule;    // over the chart's title while no verdict rule holds
     QLabel* LabelCredit;
     TLinkLabel* LinkMail;
     // Under the fields: what a laboratory file left out, and for a while

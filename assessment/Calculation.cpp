@@ -3,7 +3,7 @@
 #include "assessment/Decimal.h"
 
 TPanelResult Calculate(LipidFieldTexts& fields, LipidPanel& panel, ResultChart& chart,
-                       const FormatSettings& fs)
+                       const FormatSettings& fs, std::optional<TRisk> risk)
 {
     // 1. Measured values, in field order; a failure leaves the rest untouched.
     panel.CT = StrToFloat(fields.CT, fs);
@@ -12,7 +12,7 @@ TPanelResult Calculate(LipidFieldTexts& fields, LipidPanel& panel, ResultChart& 
     panel.ApoB = NotMeasured(fields.APOB) ? std::nullopt : std::optional(StrToFloat(fields.APOB, fs));
 
     // 2. Every result, once, from the values in hundredths.
-    TPanelResult result = EvaluatePanel(LipidValuesOf(panel));
+    TPanelResult result = EvaluatePanel(LipidValuesOf(panel), risk);
 
     // 3. The derived fields, and VLDL and LDL as they show them.
     fields.VLDL = GramsText(result.VLDL, fs);
@@ -53,6 +53,7 @@ void Reset(PatientIdentity& identity, LipidFieldTexts& fields, LipidPanel& panel
     identity.FirstName.clear();
     identity.BirthDate.clear();
     identity.Sex.clear();
+    identity.Risk.reset();
 
     // Written with the settings' own separator, so that the next calculation
     // can always read them back.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "assessment/Goals.h"
 #include "platform/FormatSettings.h"
 
 struct PatientIdentity {
@@ -16,6 +17,9 @@ struct PatientIdentity {
     std::string BirthDate;  // EditNAISSANCE, as read: blanks where nothing was typed
     std::string ExamDate;   // EditEXAMEN
     std::string Sex;        // EditSEXE: "Masculin", "Féminin" or empty
+    // EditRISQUE: the cardiovascular risk category the physician chose, for
+    // the LDL goal; none by default.
+    std::optional<TRisk> Risk;
 };
 
 // The texts of the seven value fields. They are the authority: every

@@ -110,7 +110,7 @@ bool TPanelResult::FriedewaldDoubtful() const
     return false;
 }
 
-TPanelResult EvaluatePanel(const TLipidValues& v)
+TPanelResult EvaluatePanel(const TLipidValues& v, std::optional<TRisk> risk)
 {
     TPanelResult r;
     r.Measured = v;
@@ -143,5 +143,19 @@ TPanelResult EvaluatePanel(const TLipidValues& v)
     for (const TAlertRow& alert : kAlertRows)
         if (alert.Applies(r))
             r.Alerts.push_back(&alert);
+
+    // The goal is judged on the Friedewald LDL the window shows, unless an
+    // alert doubts it.
+    if (risk) {
+        std::string doubt;
+        if (r.Alerted("friedewald-tg"))
+            doubt =
+                AlertSentence({"", kFriedewaldMaxTG,
+                               "au-dessus de %s g/l de triglycérides, le LDL de Friedewald n'est pas fiable",
+                               false, nullptr});
+        else if (r.Alerted("ldl-negatif"))
+            doubt = cp1252::FromUtf8("le LDL de Friedewald est négatif");
+        r.Goal = EvaluateGoal(*risk, r.Friedewald, doubt);
+    }
     return r;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assessment/Goals.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/ResultChart.h"
 #include "platform/FormatSettings.h"
@@ -75,6 +76,9 @@ struct TPanelResult {
     // that is not calculable.
     std::vector<ChartPoint> Bars;
     std::vector<const TAlertRow*> Alerts;  // those that hold, in table order
+    // The Friedewald LDL against the goal of the risk category the
+    // physician chose; empty without one.
+    std::optional<TGoalResult> Goal;
 
     // Whether the alert of that code holds.
     bool Alerted(std::string_view code) const;
@@ -89,5 +93,5 @@ struct TPanelResult {
 // triglycerides. Not an alert: the bar says which value it carries.
 std::string BarNote(const TPanelResult& result);
 
-// Computes the whole record.
-TPanelResult EvaluatePanel(const TLipidValues& values);
+// Computes the whole record; with a risk category, the LDL goal too.
+TPanelResult EvaluatePanel(const TLipidValues& values, std::optional<TRisk> risk = std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "assessment/Analytes.h"
 #include "assessment/Decimal.h"
+#include "assessment/Goals.h"
 #include "assessment/Verdict.h"
 #include "platform/Cp1252.h"
 
@@ -87,6 +88,32 @@ const TResultRow kResultRows[] = {
              texts.push_back(std::string(alert->Code) + ";" + AlertSentence(*alert));
          return texts;
      }},
+    // The LDL goal, only when the physician chose a risk category.
+    {"RISQUE", "Risque cardiovasculaire", "", "", 0, "", rkGoal, rsWithRisk, NoValue,
+     [](const TPanelResult& r, const FormatSettings&) {
+         return r.Goal ? One(RiskGoal(r.Goal->Risk).Name) : TTexts();
+     }},
+    {"OBJECTIF_LDL", "Objectif LDL", "", "g/l", 2, "", rkGoal, rsWithRisk,
+     [](const TPanelResult& r) {
+         return r.Goal ? Grams(RiskGoal(r.Goal->Risk).Goal) : std::optional<double>();
+     },
+     [](const TPanelResult& r, const FormatSettings& fs) {
+         return r.Goal ? One(GramsText(RiskGoal(r.Goal->Risk).Goal, fs)) : TTexts();
+     }},
+    {"OBJECTIF", "Objectif", "", "", 0, "", rkGoal, rsWithRisk, NoValue,
+     [](const TPanelResult& r, const FormatSettings&) {
+         if (!r.Goal)
+             return TTexts();
+         return One(r.Goal->Status == gsReached      ? "atteint"
+                    : r.Goal->Status == gsNotReached ? "non-atteint"
+                                                     : "non-evaluable");
+     }},
+    {"BAISSE", "Baisse du LDL nécessaire (%)", "", "", 0, "", rkGoal, rsWithRisk, NoValue,
+     [](const TPanelResult& r, const FormatSettings&) {
+         if (!r.Goal)
+             return TTexts();
+         return One(r.Goal->Status == gsNotReached ? std::to_string(r.Goal->Reduction) : std::string());
+     }},
 };
 
 #undef VALORIX_HUNDREDTHS
@@ -166,7 +193,7 @@ std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSet
 std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSettings& fs)
 {
     std::vector<std::string> lines;
-    if (result.Alerts.empty())
+    if (result.Alerts.empty() && !result.Goal)
         return lines;
     for (const TResultRow& row : kResultRows)
         if (row.Shown & rsRemarks)
@@ -175,6 +202,9 @@ std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSet
         lines.push_back(AlertSentence(*alert));
     if (const std::string note = BarNote(result); !note.empty())
         lines.push_back(note);
+    if (result.Goal)
+        for (std::string& line : GoalLines(*result.Goal))
+            lines.push_back(std::move(line));
     return lines;
 }
 

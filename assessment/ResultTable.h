@@ -21,6 +21,7 @@ enum TResultKind {
     rkVerdict,   // the verdict text
     rkBars,      // the chart's bars, one text each
     rkAlerts,    // the alerts that hold, one text each
+    rkGoal,      // the LDL goal of the risk category chosen: no text without one
 };
 
 // Where a row shows besides the result lines (a set of these bits).
@@ -28,6 +29,9 @@ enum TResultShown : unsigned {
     rsHeadline = 1,  // the tooltip's first line, in bold
     rsLdlTable = 2,  // a column of the tooltip's LDL table, titled by Method
     rsRemarks = 4,   // under "Remarques" when an alert applies
+    // Only when a risk category is chosen: no result line and no column of
+    // the summary otherwise, so that those stay as they were.
+    rsWithRisk = 8,
 };
 
 // An aggregate: each row of the table gives every field but From.
@@ -64,9 +68,10 @@ std::string ResultValueText(const TResultRow& row, const TPanelResult& result, c
 // text of each row, so a value that is not calculable gives "MARTIN=".
 std::vector<std::string> ResultLines(const TPanelResult& result, const FormatSettings& fs);
 
-// What "Remarques" lists (Windows-1252), only when an alert applies: the
-// rows shown there, "Cholestérol non-HDL : 1,70 g/l", then each alert's
-// sentence and the bar's note (BarNote). Without an alert, nothing.
+// What "Remarques" lists (Windows-1252), only when an alert applies or a
+// risk category is chosen: the rows shown there, "Cholestérol non-HDL :
+// 1,70 g/l", then each alert's sentence, the bar's note (BarNote) and the
+// LDL goal's lines (GoalLines). Without either, nothing.
 std::vector<std::string> RemarkLines(const TPanelResult& result, const FormatSettings& fs);
 
 // A row's label without its LDL method's name (UTF-8): "Cholestérol LDL" for

@@ -26,4 +26,4 @@ sleep 1
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/tests/app/valorix-screenshot" docs
 DISPLAY=$display2x QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$build/tests/app/valorix-screenshot" "$twice"
 cp "$twice/main-window.png" docs/main-window-2x.png
-echo "screenshots: docs/main-window.png docs/about.png docs/ldl-alerts.png docs/main-window-2x.png"
+echo "screenshots: docs/main-window.png docs/about.png docs/ldl-alerts.png docs/ldl-goal.png docs/main-window-2x.png"

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kIdentityColumns[kColumnCount - ctNom] = {"nom", "prenom", "naissance", "sexe",
-                                                                "examen"};
+constexpr const char* kIdentityColumns[kColumnCount - ctNom] = {"nom",  "prenom", "naissance",
+                                                                "sexe", "examen", "risque"};
 
 QLatin1String ColumnName(int column)
 {
@@ -70,7 +70,7 @@ QString TBatchColumns::Fields(const TCsvRecord& record, TSheetFields& given) con
     for (const TAnalyteFacts& facts : kAnalytes)
         fields[static_cast<int>(facts.Analyte)] = &given.Measured(facts.Analyte);
     fields[ctNom] = &given.Nom, fields[ctPrenom] = &given.Prenom, fields[ctNaissance] = &given.Naissance;
-    fields[ctSexe] = &given.Sexe, fields[ctExamen] = &given.Examen;
+    fields[ctSexe] = &given.Sexe, fields[ctExamen] = &given.Examen, fields[ctRisque] = &given.Risque;
     for (int c = 0; c < kColumnCount; ++c) {
         TSheetFieldText& field = *fields[c];
         field.Name = QStringLiteral("colonne ") + names_[c];
@@ -112,19 +112,22 @@ QByteArray CsvLine(const QStringList& fields, char separator)
     return line + "\r\n";
 }
 
-QStringList SummaryHeader()
+QStringList SummaryHeader(bool withRisk)
 {
     QStringList header{QStringLiteral("ligne"), QStringLiteral("fichier"), QStringLiteral("etat"),
                        QStringLiteral("message")};
     for (const TResultRow& row : ResultRows())
-        header << QLatin1String(row.Key);
+        if (withRisk || !(row.Shown & rsWithRisk))
+            header << QLatin1String(row.Key);
     return header;
 }
 
-QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs)
+QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs, bool withRisk)
 {
     QStringList cells;
     for (const TResultRow& row : ResultRows()) {
+        if (!withRisk && (row.Shown & rsWithRisk))
+            continue;
         QStringList texts;
         if (result)
             for (const std::string& text : row.Texts(*result, fs))
@@ -247,6 +250,7 @@ bool TSummaryFile::WriteOut()
         // the last of them already there.
         try {
             file_->Truncate(whole_);
+            // NOLINTNEXTLINE(bugprone-empty-catch): the write's error above is the one reported
         } catch (const EFileError&) {
         }
         buffer_.clear();

@@ -23,7 +23,7 @@ class TPRSafeFile;
 // TAnalyte and named by their Column (assessment/Analytes.h), then the
 // identity; the first three are required. Without an apob column, or in an
 // empty apob cell, the ApoB is one not measured.
-enum TColumn { ctNom = kAnalyteCount, ctPrenom, ctNaissance, ctSexe, ctExamen, kColumnCount };
+enum TColumn { ctNom = kAnalyteCount, ctPrenom, ctNaissance, ctSexe, ctExamen, ctRisque, kColumnCount };
 inline constexpr int kRequiredColumns = 3;
 
 // Where each column is in the input, found by its name in the header: no
@@ -39,6 +39,10 @@ public:
     // text, or the message of a cell that is not UTF-8.
     QString Fields(const TCsvRecord& record, TSheetFields& fields) const;
 
+    // Whether the header has a risque column: the summary then has the LDL
+    // goal's columns.
+    bool HasRisk() const { return at_[ctRisque] >= 0; }
+
 private:
     int at_[kColumnCount] = {};
     QString names_[kColumnCount];  // as the header writes them
@@ -52,11 +56,13 @@ QByteArray CsvField(const QString& text, char separator);
 // The fields and CR LF.
 QByteArray CsvLine(const QStringList& fields, char separator);
 
-// The summary's header: ligne, fichier, etat, message, then the result keys.
-QStringList SummaryHeader();
-// The result cells of a row, one per row of the table of output rows:
-// empty cells for a row that gave no sheet.
-QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs);
+// The summary's header: ligne, fichier, etat, message, then the result keys
+// (those of the LDL goal only `withRisk`: a batch with a risque column).
+QStringList SummaryHeader(bool withRisk = false);
+// The result cells of a row, one per result column of the header: empty
+// cells for a row that gave no sheet.
+QStringList ResultCells(const std::optional<TPanelResult>& result, const FormatSettings& fs,
+                        bool withRisk = false);
 
 // `text` safe to open in a spreadsheet: a cell beginning with "=", "+",
 // "-", "@", a tab or a carriage return would be read as a formula; it gets

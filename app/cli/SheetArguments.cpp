@@ -111,10 +111,11 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     TSheetRequest request;
     TOptionValue ct("--ct"), hdl("--hdl"), tg("--tg"), apob("--apob"), nom("--nom"), prenom("--prenom"),
         naissance("--naissance"), sexe("--sexe"), examen("--examen"), output("-o"), unite("--unite");
-    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir"), panneau("--panneau");
-    const QList<TOptionValue*> valued = {&ct,     &hdl,       &tg,     &apob,   &nom,
-                                         &prenom, &naissance, &sexe,   &examen, &output,
-                                         &unite,  &graphique, &import, &fhir,   &panneau};
+    TOptionValue graphique("--graphique"), import("--import"), fhir("--fhir"), panneau("--panneau"),
+        risque("--risque");
+    const QList<TOptionValue*> valued = {&ct,        &hdl,  &tg,      &apob,   &nom,   &prenom,
+                                         &naissance, &sexe, &examen,  &output, &unite, &graphique,
+                                         &import,    &fhir, &panneau, &risque};
     bool results = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -162,8 +163,8 @@ TSheetRequest ParseSheetArguments(const QList<QByteArray>& arguments, const Form
     const auto field = [](const TOptionValue& v) {
         return TSheetFieldText{QLatin1String(v.Option), v.Text, v.Given};
     };
-    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),  field(nom),
-                                 field(prenom), field(naissance), field(sexe), field(examen)};
+    const TSheetFields fields = {field(ct),     field(hdl),       field(tg),   field(apob),   field(nom),
+                                 field(prenom), field(naissance), field(sexe), field(examen), field(risque)};
     RefuseOneFileTwice(output, fhir, import);
     int number = 0;
     if (panneau.Given) {

@@ -428,7 +428,7 @@ int TBatchRun::PrepareFolder()
         return kSheetUsage;
     }
     QByteArray head = bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    head += CsvLine(SummaryHeader(), separator_);
+    head += CsvLine(SummaryHeader(columns_.HasRisk()), separator_);
     if (const QString refused =
             summary_.Open(summaryPath, request_.Replace, head, 2 * window_ * kSummaryRoomPerRow);
         !refused.isEmpty()) {
@@ -605,7 +605,7 @@ void TBatchRun::Prepare(TResult& result) const
     // it waits for its turn.
     QStringList fields{QString::number(result.Line), result.File,
                        result.Ok ? QStringLiteral("ok") : QStringLiteral("erreur"), result.Message};
-    fields << ResultCells(result.Results, fs_);
+    fields << ResultCells(result.Results, fs_, columns_.HasRisk());
     for (QString& field : fields)
         field = SpreadsheetText(field);
     result.SummaryLine = CsvLine(fields, separator_);

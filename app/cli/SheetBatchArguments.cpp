@@ -38,10 +38,10 @@ TSheetBatchRequest ParseSheetBatchArguments(const QList<QByteArray>& arguments)
     const QList<TOptionValue*> valued = {&lot, &dossier, &synthese, &taches, &unite, &graphique};
     bool replace = false;
     static const QStringList single{
-        QStringLiteral("--ct"),        QStringLiteral("--hdl"),      QStringLiteral("--tg"),
-        QStringLiteral("--apob"),      QStringLiteral("--nom"),      QStringLiteral("--prenom"),
-        QStringLiteral("--naissance"), QStringLiteral("--sexe"),     QStringLiteral("--examen"),
-        QStringLiteral("-o"),          QStringLiteral("--resultats")};
+        QStringLiteral("--ct"),        QStringLiteral("--hdl"),  QStringLiteral("--tg"),
+        QStringLiteral("--apob"),      QStringLiteral("--nom"),  QStringLiteral("--prenom"),
+        QStringLiteral("--naissance"), QStringLiteral("--sexe"), QStringLiteral("--examen"),
+        QStringLiteral("--risque"),    QStringLiteral("-o"),     QStringLiteral("--resultats")};
     for (const QByteArray& arg : arguments) {
         if (EndsOptions(arg))
             break;
@@ -123,9 +123,10 @@ QString SheetBatchHelp()
         "  séparateur, des sauts de ligne et des guillemets doublés. Les colonnes sont\n"
         "  lues par leur nom, dans n'importe quel ordre, sans tenir compte des\n"
         "  majuscules ni des accents : ct, hdl, tg (obligatoires), apob, nom, prenom,\n"
-        "  naissance, sexe, examen (facultatives, une cellule vide vaut une option\n"
-        "  absente : sans apob, l'ApoB est « non dosée »). Les autres colonnes et les\n"
-        "  lignes vides sont ignorées.\n"
+        "  naissance, sexe, examen, risque (facultatives, une cellule vide vaut une\n"
+        "  option absente : sans apob, l'ApoB est « non dosée »). Les autres colonnes\n"
+        "  et les lignes vides sont ignorées. Avec une colonne risque, la synthèse a\n"
+        "  aussi les colonnes RISQUE, OBJECTIF_LDL, OBJECTIF et BAISSE.\n"
         "  Chaque ligne est vérifiée comme les options d'une fiche seule et donne la\n"
         "  même fiche, sous le nom que propose la fenêtre principale ; deux lignes\n"
         "  du même nom donnent « NOM (2).pdf », « NOM (3).pdf »... Une ligne refusée\n"

@@ -37,7 +37,7 @@ QByteArray SheetFhirBundle(const TSheetRequest& request, const FormatSettings& f
     subject.Identifiers = request.Identifiers;
     // Without a laboratory or batch file, the Bundle's own file.
     subject.Source = request.Source.isEmpty() ? QFile::decodeName(request.Fhir) : request.Source;
-    return FhirResultBundle(subject, EvaluatePanel(*values), Instant(at));
+    return FhirResultBundle(subject, EvaluatePanel(*values, request.Identity.Risk), Instant(at));
 }
 
 bool FhirBundleWritingTime(std::string_view bundle, TWritingTime& at)

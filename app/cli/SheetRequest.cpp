@@ -105,4 +105,6 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
                     .arg(fields.Sexe.Name, fields.Sexe.Text));
         id.Sex = SheetUtf8(sex);
     }
+    if (fields.Risque.Given)
+        id.Risk = CheckedRisk(fields.Risque.Name, fields.Risque.Text);
 }

@@ -46,7 +46,7 @@ struct TSheetFieldText {
     bool Given = false;
 };
 struct TSheetFields {
-    TSheetFieldText CT, HDL, TG, APOB, Nom, Prenom, Naissance, Sexe, Examen;
+    TSheetFieldText CT, HDL, TG, APOB, Nom, Prenom, Naissance, Sexe, Examen, Risque;
     // The field of a measured value.
     TSheetFieldText& Measured(TAnalyte analyte);
     const TSheetFieldText& Measured(TAnalyte analyte) const;

@@ -14,7 +14,7 @@ TPanelResult TSheetWriter::Compose(const TSheetRequest& request, const QByteArra
     LipidFieldTexts texts = request.Texts;
     LipidPanel panel;
     ResultChart chart1;
-    TPanelResult result = Calculate(texts, panel, chart1, fs);
+    TPanelResult result = Calculate(texts, panel, chart1, fs, request.Identity.Risk);
     sheet_.SetArchival(request.Archival);
 
     ResultChart chart2;

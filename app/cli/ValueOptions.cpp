@@ -43,6 +43,22 @@ TUnit CheckedUnit(const QString& option, const QString& text)
     return *unit;
 }
 
+TRisk CheckedRisk(const QString& option, const QString& text)
+{
+    QString key;
+    for (const QChar c : text.trimmed().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            key += c.toLower();
+    if (const std::optional<TRisk> risk = RiskFromName(key.toStdString()))
+        return *risk;
+    QStringList names;
+    for (const TRiskGoal& goal : RiskGoals())
+        names << QLatin1String(goal.Name);
+    const QString last = names.takeLast();
+    throw ETextRefused(QStringLiteral("%1 : « %2 » n'est pas une catégorie de risque : %3 ou %4.")
+                           .arg(option, text, names.join(QStringLiteral(", ")), last));
+}
+
 QString MeasuredValueText(const QString& option, const QString& text, TAnalyte analyte, TUnit unit,
                           const FormatSettings& fs)
 {

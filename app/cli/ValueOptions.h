@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "assessment/Goals.h"
 #include "assessment/PanelResult.h"
 #include "assessment/Units.h"
 #include "platform/FormatSettings.h"
@@ -18,6 +19,11 @@ QString CheckedValueText(const QString& option, const QString& text);
 // "g/l", "mmol/l" or "mg/dl"; anything else throws EConvertError naming
 // `option`.
 TUnit CheckedUnit(const QString& option, const QString& text);
+
+// A cardiovascular risk category by its name (faible, modere, eleve,
+// tres-eleve), small or capital letters, with or without accents
+// ("Très-Élevé"); anything else throws EConvertError naming `option`.
+TRisk CheckedRisk(const QString& option, const QString& text);
 
 // A measured value given in `unit` as its field text. In g/l the text is
 // taken as it is given (CheckedValueText); in another unit it is converted,

@@ -217,7 +217,7 @@ QString Escaped(const QString& text)
 }
 
 // The report's narrative: the date and verdict, the measured values, the
-// alerts.
+// alerts, the LDL goal of the risk chosen.
 QJsonObject Narrative(const TFhirSubject& subject, const TPanelResult& result)
 {
     const FormatSettings fs;
@@ -235,6 +235,9 @@ QJsonObject Narrative(const TFhirSubject& subject, const TPanelResult& result)
     html += values.join(QStringLiteral(" ; ")) + QStringLiteral(".</p>");
     for (const TAlertRow* alert : result.Alerts)
         html += QStringLiteral("<p>") + Escaped(FromAnsi(AlertSentence(*alert))) + QStringLiteral("</p>");
+    if (result.Goal)
+        for (const std::string& line : GoalLines(*result.Goal))
+            html += QStringLiteral("<p>") + Escaped(FromAnsi(line)) + QStringLiteral("</p>");
     return {{QStringLiteral("status"), QStringLiteral("generated")},
             {QStringLiteral("div"), html + QStringLiteral("</div>")}};
 }
@@ -344,6 +347,31 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         results.append(Reference(url));
         entries.append(QJsonObject{{QStringLiteral("fullUrl"), url}, {QStringLiteral("resource"), o}});
     }
+    // The risk category the physician chose, for the LDL goal: an
+    // Observation of its own, after the values.
+    if (result.Goal) {
+        const TResultRow& row = ResultRow("RISQUE");
+        const TRiskGoal& risk = RiskGoal(result.Goal->Risk);
+        const QString url = ids.Url(n++);
+        QJsonObject o{
+            {QStringLiteral("resourceType"), QStringLiteral("Observation")},
+            {QStringLiteral("status"), QStringLiteral("final")},
+            {QStringLiteral("code"),
+             Concept(Coding(QString::fromLatin1(kValorixResultSystem), QString::fromLatin1(row.Key),
+                            QString::fromUtf8(row.Label)),
+                     QString::fromUtf8(row.Label))},
+            {QStringLiteral("subject"), Reference(patientUrl)},
+            {QStringLiteral("valueCodeableConcept"),
+             Concept(Coding(QString::fromLatin1(kValorixRiskSystem), QString::fromLatin1(risk.Name),
+                            QString::fromUtf8(risk.Label)),
+                     QString::fromUtf8(risk.Label))},
+            {QStringLiteral("note"),
+             QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("Choisi par le médecin.")}}}}};
+        if (!effective.isEmpty())
+            o.insert(QStringLiteral("effectiveDateTime"), effective);
+        results.append(Reference(url));
+        entries.append(QJsonObject{{QStringLiteral("fullUrl"), url}, {QStringLiteral("resource"), o}});
+    }
 
     QJsonObject report{
         {QStringLiteral("resourceType"), QStringLiteral("DiagnosticReport")},
@@ -360,6 +388,11 @@ QByteArray FhirResultBundle(const TFhirSubject& subject, const TPanelResult& res
         {QStringLiteral("result"), results}};
     if (!effective.isEmpty())
         report.insert(QStringLiteral("effectiveDateTime"), effective);
+    // Where the LDL stands against the goal of the risk chosen ends the
+    // conclusion.
+    if (result.Goal)
+        for (const std::string& line : GoalLines(*result.Goal))
+            conclusion << FromAnsi(line);
     // FHIR allows no empty text: without anything to say, no conclusion.
     if (!conclusion.isEmpty())
         report.insert(QStringLiteral("conclusion"), conclusion.join(u'\n'));

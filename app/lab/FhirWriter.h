@@ -9,7 +9,9 @@
 // Observation points at the measured ones its formula uses (derivedFrom);
 // each alert's sentence is a note of the Observation it is about; a
 // calculated value that cannot be (a negative LDL) is written as absent,
-// with the reason, never as a plain result.
+// with the reason, never as a plain result. With a risk category chosen, an
+// Observation gives it and the conclusion ends with where the LDL stands
+// against its goal.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -34,6 +36,9 @@ struct TFhirSubject {
 // The code system of Valorix's own result keys ("CT", "MARTIN"), which
 // names every Observation besides its LOINC code.
 inline constexpr char kValorixResultSystem[] = "https://valorix.example.org/fhir/CodeSystem/resultat";
+// The code system of the cardiovascular risk categories ("eleve"), the value
+// of the RISQUE Observation when the physician chose one.
+inline constexpr char kValorixRiskSystem[] = "https://valorix.example.org/fhir/CodeSystem/risque";
 
 // The Bundle as indented UTF-8 JSON. `issued` dates the report (the moment
 // the results were calculated).

@@ -54,11 +54,13 @@ TLabFile ReadLabAs(const TLabFormat& format, const QByteArray& bytes)
     const qsizetype start = TextStart(bytes, mark);
     TLabFile file = format.Read(start == 0 ? bytes : bytes.mid(start), mark);
     file.Kind = QString::fromUtf8(format.Name);
-    if (file.Panels.isEmpty())
-        RefuseLabFile(
-            QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (cholestérol "
-                           "total, cholestérol HDL, triglycérides, apolipoprotéine B).")
-                .arg(file.Kind));
+    if (file.Panels.isEmpty()) {
+        QStringList nouns;
+        for (const TAnalyteFacts& facts : kAnalytes)
+            nouns << QString::fromUtf8(facts.Noun);
+        RefuseLabFile(QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (%2).")
+                          .arg(file.Kind, nouns.join(QStringLiteral(", "))));
+    }
     return file;
 }
 

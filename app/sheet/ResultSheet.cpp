@@ -485,7 +485,7 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
             printed.push_back(current);
             remarkOf.push_back(static_cast<std::size_t>(&line - lines.data()));
         }
-        return true;
+        return RemarksFit(printed.size(), size);
     };
     const TRemarksSize* chosen = nullptr;
     for (const TRemarksSize& size : kRemarksSizes)
@@ -496,6 +496,9 @@ void TResultSheet::SetRemarks(const std::vector<std::string>& lines)
     // Never over the credit lines, and never a remark left out.
     if (!chosen)
         throw EInvalidOperation(cp1252::FromUtf8("Les remarques ne tiennent pas sur la fiche de résultats."));
+    // A remark's last line may have no label yet: it is never measured.
+    if (!printed.empty())
+        RemarkLabel(printed.size() - 1);
     for (std::size_t i = 0; i < remarks_.size(); ++i) {
         TPRLabel& label = *remarks_[i];
         label.SetFontSize(static_cast<float>(chosen->Font));
@@ -593,5 +596,6 @@ void FillSheet(TResultSheet& sheet, const ResultChart& chart1, ResultChart& char
     sheet.SetChartDescription(ChartAlternateText(chart1, fs));
     sheet.SetFieldTexts(identity, texts);
     const std::optional<TLipidValues> values = LipidValuesOf(texts, fs);
-    sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values), fs) : std::vector<std::string>());
+    sheet.SetRemarks(values ? RemarkLines(EvaluatePanel(*values, identity.Risk), fs)
+                            : std::vector<std::string>());
 }

@@ -30,7 +30,8 @@ inline TSheetRequest Request(TSheetChart chart = TSheetChart::Picture)
                       {QStringLiteral("--prenom"), QStringLiteral("Marie"), true},
                       {QStringLiteral("--naissance"), QStringLiteral("03/05/1961"), true},
                       {QStringLiteral("--sexe"), QString::fromUtf8("Féminin"), true},
-                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true}},
+                      {QStringLiteral("--examen"), QStringLiteral("15/12/2025"), true},
+                      {}},
                      request, Fs());
     request.Chart = chart;
     return request;

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "AppTest.h"
 #include "MainWindowParts.h"
+#include "WindowTest.h"
 #include "app/Impression.h"
 #include "app/Principal.h"
 #include "app/Program.h"
@@ -57,21 +57,16 @@ QAccessibleInterface* One(QWidget* window, const QString& name)
 
 }  // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public TWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TRecordingServices> services;
-    std::unique_ptr<TProgram> program;
-    TForm1* form = nullptr;
     int saveDialogs = 0;
 
+    // The main window shown and active: the keys go to it.
     void Start()
     {
-        program = std::make_unique<TProgram>(App().Services());
-        form = &program->Form1();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        TWindowTest::Start();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
@@ -84,18 +79,12 @@ private:
 private slots:
     void init()
     {
-        services = std::make_unique<TRecordingServices>(App());
+        TWindowTest::init();
         saveDialogs = 0;
         App().Services().RunSaveDialog = [this](QFileDialog&) {
             ++saveDialogs;
             return false;
         };
-    }
-    void cleanup()
-    {
-        program.reset();
-        form = nullptr;
-        services.reset();
     }
 
     void commandsArePressableNamedButtons_data()
@@ -163,6 +152,7 @@ private slots:
             {"Date de naissance", QAccessible::EditableText},
             {"Date de l'examen", QAccessible::EditableText},
             {"Sexe", QAccessible::ComboBox},
+            {"Risque cardiovasculaire", QAccessible::ComboBox},
             {"Cholestérol total (g/l)", QAccessible::SpinBox},
             {"Cholestérol HDL (g/l)", QAccessible::SpinBox},
             {"Triglycérides (g/l)", QAccessible::SpinBox},
@@ -173,9 +163,10 @@ private slots:
         };
         for (const auto& [name, role] : fields) {
             // On Linux a list's name is its choice: its caption labels it.
-            QAccessibleInterface* field = role == QAccessible::ComboBox
+            QAccessibleInterface* field = role != QAccessible::ComboBox ? One(form, Utf8(name))
+                                          : Utf8(name) == QStringLiteral("Sexe")
                                               ? QAccessible::queryAccessibleInterface(EditSEXE(form))
-                                              : One(form, Utf8(name));
+                                              : QAccessible::queryAccessibleInterface(EditRISQUE(form));
             QVERIFY2(field && field->role() == role, name);
             QVERIFY2(field->state().focusable, name);
             const auto labels = field->relations(QAccessible::Label);
@@ -199,6 +190,12 @@ private slots:
         QCOMPARE(value->maximumValue().toDouble(), 9.99);
         QCOMPARE(value->minimumStepSize().toDouble(), 0.01);
         QCOMPARE(ct->textInterface()->text(0, ct->textInterface()->characterCount()), Utf8("2,15"));
+        // An ApoB not measured has no value, and says so.
+        EditAPOB(form)->SetText(QString());
+        QAccessibleInterface* apob = One(form, Utf8("Apolipoprotéines B (g/l)"));
+        QVERIFY(!apob->valueInterface()->currentValue().isValid());
+        QCOMPARE(apob->text(QAccessible::Value), EditAPOB(form)->Editor()->placeholderText());
+        QVERIFY(!apob->text(QAccessible::Value).isEmpty());
         // Set through the interface, it is a step of the field, kept in range.
         value->setCurrentValue(12.0);
         QCOMPARE(EditCT(form)->Text(), Utf8("9,99"));
@@ -247,27 +244,17 @@ private slots:
     void tabReachesEveryControlInScreenOrder()
     {
         Start();
-        const QList<QWidget*> order = {EditNOM(form),
-                                       EditPRENOM(form),
-                                       EditNAISSANCE(form),
-                                       EditEXAMEN(form),
-                                       EditSEXE(form),
-                                       EditCT(form)->Editor(),
-                                       EditHDL(form)->Editor(),
-                                       EditTG(form)->Editor(),
-                                       EditAPOB(form)->Editor(),
-                                       EditVLDL(form),
-                                       EditLDL(form),
-                                       EditPLAN(form),
-                                       Chart1(form),
-                                       Image33(form),
-                                       Image1(form),
-                                       Image11(form),
-                                       Image12(form),
-                                       Image10(form),
-                                       Image5(form),
-                                       ImageQuitter(form),
-                                       LinkMail(form),
+        const QList<QWidget*> order = {EditNOM(form),          EditPRENOM(form),
+                                       EditNAISSANCE(form),    EditEXAMEN(form),
+                                       EditSEXE(form),         EditRISQUE(form),
+                                       EditCT(form)->Editor(), EditHDL(form)->Editor(),
+                                       EditTG(form)->Editor(), EditAPOB(form)->Editor(),
+                                       EditVLDL(form),         EditLDL(form),
+                                       EditPLAN(form),         Chart1(form),
+                                       Image33(form),          Image1(form),
+                                       Image11(form),          Image12(form),
+                                       Image10(form),          Image5(form),
+                                       ImageQuitter(form),     LinkMail(form),
                                        EditNOM(form)};
         QCOMPARE(QApplication::focusWidget(), order[0]);
         for (qsizetype i = 1; i < order.size(); ++i) {
@@ -365,6 +352,14 @@ private slots:
         Key(Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().contains(QStringLiteral("Martin")));
+        // The tooltip's window reads as plain words, not as the HTML of its table.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        const QString read = QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Name);
+        QVERIFY2(read.contains(QStringLiteral("Martin")) && !read.contains(u'<'), qPrintable(read));
         Key(Qt::Key_Escape);
         QTRY_VERIFY(!QToolTip::isVisible());
         // The warning sign of high triglycerides: Enter shows its words, Escape hides them.

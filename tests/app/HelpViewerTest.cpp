@@ -89,16 +89,19 @@ private slots:
         for (const HelpTopic& t : viewer.Topics())
             pages << t.Page;
         QCOMPARE(pages, (QStringList{"index.html", "saisie.html", "calculs.html", "estimations.html",
-                                     "verdicts.html", "impression.html", "export.html"}));
+                                     "verdicts.html", "objectif.html", "impression.html", "export.html"}));
         const QString bar = QString::fromUtf8(
             "Sommaire · Saisir un bilan · Les calculs · Autres estimations · "
-            "Les verdicts · Imprimer · Exporter");
+            "Les verdicts · Objectif LDL · Imprimer · Exporter");
         // What each page must show, besides its title.
         const std::map<QString, QStringList> shows = {
             {"verdicts.html",
              {"Bilan lipidique normal", "Hypercholestérolémie limite", "Hypercholestérolémie modérée",
               "Hypercholestérolémie majeure", "Hypertriglycéridémie limite", "Hypertriglycéridémie modérée",
               "Hypertriglycéridémie majeure", "Hyperlipidémie mixte"}},
+            {"objectif.html",
+             {"Risque faible", "Risque modéré", "Risque élevé", "Risque très élevé", "1,16 g/l", "1,00 g/l",
+              "0,70 g/l", "0,55 g/l", "ESC/EAS", "Eur Heart J", "2020;41"}},
             {"estimations.html",
              {"Cholestérol non-HDL", "friedewald-tg", "ldl-negatif", "martin-tg", "sampson-tg",
               "hdl-superieur", "Friedewald WT", "Planella T", "Martin SS", "Sampson M", "1972", "1997",

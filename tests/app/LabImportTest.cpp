@@ -39,11 +39,14 @@ QString Fields(const QWidget* form)
         .join(u'|');
 }
 
-// Drops the file on `target` as a file manager would.
-void Drop(QWidget* target, const QString& path)
+// Drops the files on `target` as a file manager would.
+void Drop(QWidget* target, const QStringList& paths)
 {
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
@@ -176,19 +179,12 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         const QString before = Fields(form);
-        Drop(form, empty);
+        Drop(form, {empty});
         QCOMPARE(services->Errors.size(), std::size_t{1});
         QVERIFY2(services->Errors[0].second.contains(QStringLiteral("fichier vide")),
                  qPrintable(services->Errors[0].second));
 
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(Fixture("lefevre.hpr")), QUrl::fromLocalFile(empty)});
-        const QPoint at = form->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form, &drop);
+        Drop(form, {Fixture("lefevre.hpr"), empty});
         QCOMPARE(services->Errors.size(), std::size_t{2});
         QCOMPARE(
             services->Errors[1].second,
@@ -232,7 +228,7 @@ private slots:
         f.close();
         const QString before = Fields(form);
         // Dropped on a field, which would otherwise take the file's name.
-        Drop(EditPRENOM(form), path);
+        Drop(EditPRENOM(form), {path});
         QCOMPARE(Fields(form), before);
         QCOMPARE(services->Errors.size(), std::size_t{1});
         QCOMPARE(services->Errors[0].first, Utf8("VALORIX 3.0"));

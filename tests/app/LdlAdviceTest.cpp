@@ -185,7 +185,7 @@ private slots:
     {
         Calculate("2,50", "0,50", "3,41", "1,00");
         const QRect sign = Sign(form)->geometry();
-        QCOMPARE(sign, QRect(316, 404, 20, 20));
+        QCOMPARE(sign, QRect(316, 428, 20, 20));
         for (const QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child != Sign(form) && child->isVisible() && child->geometry().width() < form->width())
                 QVERIFY2(!child->geometry().intersects(sign), qPrintable(child->objectName()));

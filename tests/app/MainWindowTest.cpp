@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(EditSEXE(form)->Text(), Utf8("Féminin"));
         // The keyboard starts in the surname.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditNOM(form)));
-        QCOMPARE(form->mask(), RoundRectRegion(2, 2, 704, 529, 125, 125));
+        QCOMPARE(form->mask(), RoundRectRegion(2, 2, 704, 583, 125, 125));
         QVERIFY(services->Errors.empty());
     }
 
@@ -185,6 +185,34 @@ private slots:
     // A panel that no verdict rule fits: the chart's title stays empty and
     // the window says why where it would stand, until a rule holds again
     // or "Nouveau" begins another patient.
+    // The risk category chosen: the goal's line under the fields and in the
+    // tooltip, following every change; none again, or "Nouveau", and
+    // nothing of it shows.
+    void theGoalOfTheRiskChosen()
+    {
+        Start();
+        const QLabel* goal = form->findChild<QLabel*>(QStringLiteral("LabelObjectif"));
+        QVERIFY(goal && !goal->isVisible());
+        QCOMPARE(EditRISQUE(form)->Text(), QString());
+        QVERIFY(!EditLDL(form)->toolTip().contains(Utf8("Objectif")));
+        EditRISQUE(form)->SetItemIndex(2);  // moderate; LDL 1,45
+        QVERIFY(goal->isVisible());
+        QCOMPARE(goal->text(),
+                 Utf8("Risque modéré : objectif LDL au-dessous de 1,00 g/l. Objectif non atteint : "
+                      "une baisse d'au moins 32 % du LDL est nécessaire"));
+        QVERIFY(EditLDL(form)->toolTip().contains(Utf8("une baisse d'au moins 32 %")));
+        QCOMPARE(form->Identity().Risk, std::optional<TRisk>(TRisk::Moderate));
+        EditHDL(form)->SetText(Utf8("1,00"));  // LDL 0,90
+        QCOMPARE(goal->text(), Utf8("Risque modéré : objectif LDL au-dessous de 1,00 g/l. Objectif atteint"));
+        EditRISQUE(form)->SetItemIndex(0);
+        QVERIFY(!goal->isVisible());
+        QVERIFY(!EditLDL(form)->toolTip().contains(Utf8("Objectif")));
+        EditRISQUE(form)->SetItemIndex(4);
+        Click(Image33(form));
+        QCOMPARE(EditRISQUE(form)->currentIndex(), 0);
+        QVERIFY(!goal->isVisible());
+    }
+
     void noRuleIsSaidWhereTheVerdictWouldStand()
     {
         Start();
@@ -462,10 +490,10 @@ private slots:
     {
         Start();
         const QList<QWidget*> order = {
-            EditNOM(form),           EditPRENOM(form),       EditNAISSANCE(form),
-            EditEXAMEN(form),        EditSEXE(form),         EditCT(form)->Editor(),
-            EditHDL(form)->Editor(), EditTG(form)->Editor(), EditAPOB(form)->Editor(),
-            EditVLDL(form),          EditLDL(form),          EditPLAN(form)};
+            EditNOM(form),          EditPRENOM(form),         EditNAISSANCE(form),    EditEXAMEN(form),
+            EditSEXE(form),         EditRISQUE(form),         EditCT(form)->Editor(), EditHDL(form)->Editor(),
+            EditTG(form)->Editor(), EditAPOB(form)->Editor(), EditVLDL(form),         EditLDL(form),
+            EditPLAN(form)};
         EditNOM(form)->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

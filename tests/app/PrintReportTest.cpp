@@ -567,9 +567,11 @@ private slots:
         Start();
         const FormatSettings fs;
         // TG above 8,00 g/l, HDL above CT, no ApoB: every alert that can
-        // hold at once.
+        // hold at once, and a very high risk's goal.
         const LipidFieldTexts worst{"1,00", "2,50", "8,10", "", "", "", ""};
-        report->SetFieldTexts(StartIdentity("21/12/2026"), worst);
+        PatientIdentity id = StartIdentity("21/12/2026");
+        id.Risk = TRisk::VeryHigh;
+        report->SetFieldTexts(id, worst);
         QVERIFY(report->QRLabel36->FontSize() < 10);
         QTemporaryDir folder;
         QStringList below;
@@ -577,9 +579,20 @@ private slots:
             if (w.Box.top() > Pt(817) && w.Box.bottom() < Pt(998))
                 below << w.Text;
         QStringList expected;
-        for (const std::string& line : RemarkLines(EvaluatePanel(*LipidValuesOf(worst, fs)), fs))
+        for (const std::string& line : RemarkLines(EvaluatePanel(*LipidValuesOf(worst, fs), id.Risk), fs))
             expected << FromAnsi(line).split(u' ', Qt::SkipEmptyParts);
         QCOMPARE(below, expected);
+        // Every combination of alerts and goals fits at some size.
+        for (const char* ct : {"1,00", "2,30", "2,50"})
+            for (const char* hdl : {"0,40", "2,50"})
+                for (const char* tg : {"1,00", "1,51", "3,45", "3,55", "4,00", "8,10"})
+                    for (const char* apob : {"1,00", ""})
+                        for (const std::optional<TRisk> risk :
+                             {std::optional<TRisk>(), std::optional(TRisk::VeryHigh)}) {
+                            id.Risk = risk;
+                            report->SetFieldTexts(id, LipidFieldTexts{ct, hdl, tg, apob, "", "", ""});
+                        }
+        id.Risk.reset();
         // A panel of few remarks keeps the page's own size.
         report->SetFieldTexts(StartIdentity("21/12/2026"),
                               LipidFieldTexts{"2,45", "0,38", "4,10", "1,20", "", "", ""});

@@ -1,5 +1,6 @@
 // Shows the windows on an X server and saves what the screen shows of them:
-// docs/main-window.png, docs/about.png and docs/ldl-alerts.png. Run by
+// docs/main-window.png, docs/about.png, docs/ldl-alerts.png and
+// docs/ldl-goal.png. Run by
 // scripts/screenshots.sh under Xvfb.
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,11 +8,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 
 #include "app/Application.h"
 #include "app/Principal.h"
 #include "app/Program.h"
 #include "app/Propos.h"
+#include "app/widgets/DropDownList.h"
 #include "app/widgets/FadingText.h"
 #include "app/widgets/FloatSpinEdit.h"
 
@@ -98,6 +101,29 @@ int main(int argc, char** argv)
         if (w->inherits("QTipLabel") && w->isVisible())
             tip = w;
     if (!tip || !Grab(form, 16, out.filePath(QStringLiteral("ldl-alerts.png")), tip->frameGeometry()))
+        return 1;
+    QToolTip::hideText();
+
+    // The LDL goal at high risk for an LDL of 1,00 g/l, and its line's
+    // tooltip.
+    const std::pair<const char*, const char*> goalValues[] = {
+        {"EditCT", "2,00"}, {"EditHDL", "0,50"}, {"EditTG", "2,50"}, {"EditAPOB", "1,00"}};
+    for (const auto& [field, value] : goalValues)
+        form.findChild<TFloatSpinEdit*>(QLatin1String(field))->SetText(QLatin1String(value));
+    form.findChild<TDropDownList*>(QStringLiteral("EditRISQUE"))->SetItemIndex(3);
+    Wait(300);
+    QWidget* goal = form.findChild<QWidget*>(QStringLiteral("LabelObjectif"));
+    const QPoint over = goal->mapToGlobal(QPoint(40, 6));
+    QCursor::setPos(over);
+    Wait(400);
+    QHelpEvent goalHelp(QEvent::ToolTip, QPoint(40, 6), over);
+    QCoreApplication::sendEvent(goal, &goalHelp);
+    Wait(600);
+    tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    if (!tip || !Grab(form, 16, out.filePath(QStringLiteral("ldl-goal.png")), tip->frameGeometry()))
         return 1;
     return 0;
 }

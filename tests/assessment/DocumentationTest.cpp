@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assessment/Decimal.h"
+#include "assessment/Goals.h"
 #include "assessment/ResultChart.h"
 #include "assessment/ResultTable.h"
 #include "assessment/Units.h"
@@ -98,6 +99,29 @@ TEST(Documentation, EveryAlertWithItsLimitAndSentence)
     }
     ExpectIn(kEstimates, cp1252::ToUtf8(BarNote(EvaluatePanel({250, 50, 400, 100}))));
     ExpectIn(kEstimates, cp1252::ToUtf8(BarNote(EvaluatePanel({250, 50, 400, std::nullopt}))));
+}
+
+// The risk categories and their LDL goals, as the table has them, and the
+// sentences of the goal, on the goal's help page; the codes and goals in
+// the manuals and the README.
+TEST(Documentation, EveryRiskCategoryWithItsGoal)
+{
+    const TDocument goals{"resources/help/objectif.html", Page("resources/help/objectif.html")};
+    for (const TRiskGoal& goal : RiskGoals()) {
+        ExpectIn(goals, goal.Label);
+        ExpectIn(goals, std::string("<td>") + goal.Name + "</td>");
+        ExpectIn(goals, "au-dessous de " + Grams(goal.Goal));
+        for (const TDocument* page : {&kSheetManual, &kEnglishManual, &kReadme}) {
+            ExpectIn(*page, goal.Name);
+            ExpectIn(*page, cp1252::ToUtf8(GramsText(goal.Goal, kFrench)) + (page == &kReadme ? " g/l" : ""));
+        }
+    }
+    const TPanelResult reached = EvaluatePanel({150, 70, 100, 95}, TRisk::Low);
+    const TPanelResult notReached = EvaluatePanel({200, 50, 250, 100}, TRisk::High);
+    ExpectIn(goals, cp1252::ToUtf8(GoalLines(*reached.Goal)[1]));
+    ExpectIn(goals, cp1252::ToUtf8(GoalLines(*notReached.Goal)[0]));
+    ExpectIn(goals, cp1252::ToUtf8(GoalLines(*notReached.Goal)[1]));
+    ExpectIn(goals, "Eur Heart J");
 }
 
 // The alert and the chart's bar have limits of their own: every page that

@@ -193,10 +193,19 @@ TEST(ResultTable, RowsAreUniqueAndQuantitiesCarryTheirUnit)
     std::set<std::string> keys;
     for (const TResultRow& row : ResultRows()) {
         EXPECT_TRUE(keys.insert(row.Key).second) << row.Key;
+        // The goal's own value is a quantity only once a risk is chosen.
+        const bool goal = row.Key == std::string("OBJECTIF_LDL");
         const bool quantity = row.Kind == rkMeasured || row.Kind == rkDerived;
-        EXPECT_EQ(std::string(row.Unit), quantity ? "g/l" : "") << row.Key;
-        EXPECT_EQ(row.Decimals, quantity ? 2 : 0) << row.Key;
+        EXPECT_EQ(std::string(row.Unit), quantity || goal ? "g/l" : "") << row.Key;
+        EXPECT_EQ(row.Decimals, quantity || goal ? 2 : 0) << row.Key;
         EXPECT_EQ(row.Value(EvaluatePanel({215, 45, 125, 95})).has_value(), quantity) << row.Key;
+        EXPECT_EQ(row.Value(EvaluatePanel({215, 45, 125, 95}, TRisk::High)).has_value(), quantity || goal)
+            << row.Key;
+        // Without a risk category the goal's rows write nothing at all.
+        EXPECT_EQ(row.Kind == rkGoal, (row.Shown & rsWithRisk) != 0) << row.Key;
+        if (row.Kind == rkGoal) {
+            EXPECT_TRUE(row.Texts(EvaluatePanel({215, 45, 125, 95}), kFrench).empty()) << row.Key;
+        }
         EXPECT_EQ(ResultRow(row.Key).Key, row.Key);
     }
     EXPECT_THROW(ResultRow("LDLC"), std::out_of_range);

@@ -517,6 +517,31 @@ private slots:
         QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
     }
 
+    // An ApoB not measured and a risk category chosen: the window's sheet
+    // is valorix-sheet's without --apob and with --risque, byte for byte.
+    void withoutApoBAndWithARiskTheSheetIsTheTools()
+    {
+        Start();
+        EditAPOB(form)->SetText(QString());
+        EditRISQUE(form)->SetItemIndex(4);
+        QCOMPARE(EditPLAN(form)->text(), QString());
+        user = [this](QFileDialog& d) { Save(d, Typed(QStringLiteral("fenetre.pdf"))); };
+        Export();
+        QVERIFY(services->Errors.empty());
+        const ToolResult tool = Run(QStringLiteral(VALORIX_SHEET),
+                                    {"--ct", "2,15", "--hdl", "0,45", "--tg", "1,25", "--risque",
+                                     "tres-eleve", "--nom", "DURAND", "--prenom", "Claire", "--naissance",
+                                     "12/09/1974", "--sexe", Utf8("Féminin"), "-o", Typed("outil.pdf")});
+        QCOMPARE(tool.Status, 0);
+        QCOMPARE(ReadAll(Typed(QStringLiteral("fenetre.pdf"))), ReadAll(Typed(QStringLiteral("outil.pdf"))));
+        const ToolResult text =
+            Run(QStringLiteral("pdftotext"), {Typed(QStringLiteral("fenetre.pdf")), QStringLiteral("-")});
+        for (const char* words :
+             {"non dosée", "non calculable", "Risque très élevé : objectif LDL au-dessous de 0,55 g/l",
+              "Objectif non atteint : une baisse d'au moins 63 % du LDL est nécessaire"})
+            QVERIFY2(text.Out.contains(Utf8(words)), qPrintable(text.Out));
+    }
+
     // A value stepped after "Calculer", then "Exporter" at once: the sheet's
     // values, bars and title are those of the fields, as valorix-sheet
     // writes them for the same values. Right after "Nouveau" the export

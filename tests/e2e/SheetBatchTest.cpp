@@ -197,6 +197,32 @@ private slots:
                  qPrintable(summary[4][alerts]));
     }
 
+    // A risque column: the summary gets the goal's columns, a row's goal
+    // from its category, an empty cell none; an unknown category refuses
+    // its row only.
+    void aRisqueColumnGivesTheGoal()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteAll(dir.filePath(QStringLiteral("bilans.csv")),
+                         "ct;hdl;tg;Risque;nom\n2;0,5;2,5;Élevé;A\n2;0,5;2,5;;B\n2;0,5;2,5;haut;C\n"));
+        const ToolResult r = Sheet({QStringLiteral("--lot"), QStringLiteral("bilans.csv"),
+                                    QStringLiteral("--dossier"), QStringLiteral("out")},
+                                   dir.path());
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(r.Err.contains(Utf8("ligne 4, colonne Risque : « haut » n'est pas une catégorie de risque")),
+                 qPrintable(r.Err));
+        const QList<QStringList> summary =
+            ParseCsv(ReadAll(dir.filePath(QStringLiteral("out/synthese.csv"))), ';');
+        QCOMPARE(summary[0].mid(summary[0].size() - 4),
+                 (QStringList{QStringLiteral("RISQUE"), QStringLiteral("OBJECTIF_LDL"),
+                              QStringLiteral("OBJECTIF"), QStringLiteral("BAISSE")}));
+        QCOMPARE(summary[1].mid(summary[1].size() - 4),
+                 (QStringList{QStringLiteral("eleve"), QStringLiteral("0,70"), QStringLiteral("non-atteint"),
+                              QStringLiteral("30")}));
+        QCOMPARE(summary[2].mid(summary[2].size() - 4), QStringList(4));
+        QCOMPARE(summary[3].size(), summary[0].size());
+    }
+
     void withoutAnApobColumnTheApoBIsNotMeasured()
     {
         QTemporaryDir dir;

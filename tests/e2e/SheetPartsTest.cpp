@@ -72,7 +72,7 @@ private slots:
         LipidPanel panel;
         ResultChart chart1, chart2;
         Calculate(texts, panel, chart1, fs);
-        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin"};
+        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin", {}};
         TResultSheet sheet;
         QImage copy;
         FillSheet(sheet, chart1, chart2, copy, id, texts, fs);
@@ -138,7 +138,7 @@ private slots:
         // The golden panel in this template: its page is the golden one.
         LipidFieldTexts plain{"2,65", "0,45", "3,25", "1,05", "", "", ""};
         Calculate(plain, panel, chart1, fs);
-        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin"};
+        const PatientIdentity id{"LEFÈVRE", "Anaïs", "12/09/1974", "15/12/2025", "Féminin", {}};
         FillSheet(sheet, chart1, chart2, copy, id, plain, fs);
         sheet.Write(QFile::encodeName(file).toStdString());
         const QByteArray content = sheettest::StreamOf(sheettest::PdfObject(sheettest::ReadAll(file), 5));
@@ -152,34 +152,38 @@ private slots:
     void everyPanelsRemarksFitTheSheet()
     {
         const FormatSettings& fs = DefaultFormatSettings();
-        TResultSheet sheet;
-        std::size_t most = 0;
+        std::vector<TPanelResult> panels;
         for (const long ct : {100L, 230L, 250L})
             for (const long hdl : {40L, 250L})
                 for (const long tg : {100L, 151L, 345L, 355L, 400L, 810L})
-                    for (const std::optional<long> apob : {std::optional<long>(100), std::optional<long>()}) {
-                        const std::vector<std::string> lines =
-                            RemarkLines(EvaluatePanel({ct, hdl, tg, apob}), fs);
-                        sheet.SetRemarks(lines);
-                        std::string printed, given;
-                        for (const std::string& line : lines)
-                            given += line + ' ';
-                        int bottom = 0;
-                        std::size_t count = 0;
-                        for (TPRControl* c : sheet.PRLayoutPanel1->Controls()) {
-                            auto* label = dynamic_cast<TPRLabel*>(c);
-                            if (!label || label->Top() < 819 || label->Top() >= 998 ||
-                                label->Caption().empty())
-                                continue;
-                            printed += label->Caption() + ' ';
-                            bottom = std::max(bottom, label->Top() + label->Height());
-                            ++count;
-                            QVERIFY(label->GetTextWidth() <= 497);
-                        }
-                        QCOMPARE(printed, given);
-                        QVERIFY2(bottom <= 998, qPrintable(QString::number(bottom)));
-                        most = std::max(most, count);
-                    }
+                    for (const std::optional<long> apob : {std::optional<long>(100), std::optional<long>()})
+                        for (const std::optional<TRisk> risk :
+                             {std::optional<TRisk>(), std::optional(TRisk::Low),
+                              std::optional(TRisk::VeryHigh)})
+                            panels.push_back(EvaluatePanel({ct, hdl, tg, apob}, risk));
+        TResultSheet sheet;
+        std::size_t most = 0;
+        for (const TPanelResult& panel : panels) {
+            const std::vector<std::string> lines = RemarkLines(panel, fs);
+            sheet.SetRemarks(lines);
+            std::string printed, given;
+            for (const std::string& line : lines)
+                given += line + ' ';
+            int bottom = 0;
+            std::size_t count = 0;
+            for (TPRControl* c : sheet.PRLayoutPanel1->Controls()) {
+                auto* label = dynamic_cast<TPRLabel*>(c);
+                if (!label || label->Top() < 819 || label->Top() >= 998 || label->Caption().empty())
+                    continue;
+                printed += label->Caption() + ' ';
+                bottom = std::max(bottom, label->Top() + label->Height());
+                ++count;
+                QVERIFY(label->GetTextWidth() <= 497);
+            }
+            QCOMPARE(printed, given);
+            QVERIFY2(bottom <= 998, qPrintable(QString::number(bottom)));
+            most = std::max(most, count);
+        }
         QVERIFY2(most >= 11, qPrintable(QString::number(most)));
         // Remarks that fit at no size are refused, not cut.
         QVERIFY_THROWS_EXCEPTION(EInvalidOperation, sheet.SetRemarks(std::vector<std::string>(16, "ligne")));
@@ -209,12 +213,13 @@ private slots:
     // options the batch refuses as single-sheet ones.
     void theColumnsAndTheOptionsHaveTheSameNames()
     {
-        const char* names[] = {"ct", "hdl", "tg", "apob", "nom", "prenom", "naissance", "sexe", "examen"};
-        const char* texts[] = {"2,15",   "0,45",       "1,25",    "0,95",      "Durand",
-                               "Claire", "12/09/1974", "Féminin", "15/12/2025"};
+        const char* names[] = {"ct",     "hdl",       "tg",   "apob",   "nom",
+                               "prenom", "naissance", "sexe", "examen", "risque"};
+        const char* texts[] = {"2,15",   "0,45",       "1,25",    "0,95",       "Durand",
+                               "Claire", "12/09/1974", "Féminin", "15/12/2025", "eleve"};
         TCsvRecord header, record;
         QList<QByteArray> arguments;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 10; ++i) {
             header.Fields.push_back(names[i]);
             record.Fields.push_back(texts[i]);
             arguments << QByteArray("--") + names[i] << QByteArray(texts[i]);
@@ -233,8 +238,9 @@ private slots:
         const TSheetRequest fromOptions = ParseSheetArguments(arguments, DefaultFormatSettings());
         const TSheetFieldText* given[] = {&fromColumns.CT,        &fromColumns.HDL,  &fromColumns.TG,
                                           &fromColumns.APOB,      &fromColumns.Nom,  &fromColumns.Prenom,
-                                          &fromColumns.Naissance, &fromColumns.Sexe, &fromColumns.Examen};
-        for (int i = 0; i < 9; ++i)
+                                          &fromColumns.Naissance, &fromColumns.Sexe, &fromColumns.Examen,
+                                          &fromColumns.Risque};
+        for (int i = 0; i < 10; ++i)
             QCOMPARE(given[i]->Text, Utf8(texts[i]));
         const std::string fromOption[] = {
             fromOptions.Texts.CT,           fromOptions.Texts.HDL,        fromOptions.Texts.TG,
@@ -244,12 +250,14 @@ private slots:
                                "Claire", "12/09/1974", "Féminin", "15/12/2025"};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(QString::fromStdString(fromOption[i]), Utf8(shown[i]));  // the identity is UTF-8
+        QVERIFY(columns.HasRisk());
+        QCOMPARE(fromOptions.Identity.Risk, std::optional<TRisk>(TRisk::High));
     }
 
     void fieldTextsLandOnTheirRows()
     {
         TResultSheet sheet;
-        PatientIdentity id{"S", "F", "B", "E", "X"};
+        PatientIdentity id{"S", "F", "B", "E", "X", {}};
         LipidFieldTexts texts{"ct", "hdl", "tg", "apob", "vldl", "ldl", "plan"};
         sheet.SetFieldTexts(id, texts);
         // Each value label lies on the row of its caption.
@@ -286,11 +294,11 @@ private slots:
     {
         TResultSheet sheet;
         LipidFieldTexts texts{"2,15", "0,45", "1,25", "0,95", "0,25", "1,45", "1,23"};
-        sheet.SetFieldTexts({"WOLFESCHLEGELSTEINHAUSENBERGERDORFF", "F", "B", "E", "X"}, texts);
+        sheet.SetFieldTexts({"WOLFESCHLEGELSTEINHAUSENBERGERDORFF", "F", "B", "E", "X", {}}, texts);
         QCOMPARE(sheet.Label("PRLabel9").Caption() + sheet.Label("PRLabel95").Caption(),
                  std::string("WOLFESCHLEGELSTEINHAUSENBERGERDORFF"));
         QVERIFY(sheet.Label("PRLabel9").FontSize() < 16);
-        sheet.SetFieldTexts({"DUPONT", "F", "B", "E", "X"}, texts);
+        sheet.SetFieldTexts({"DUPONT", "F", "B", "E", "X", {}}, texts);
         const TResultSheet fresh;
         for (const char* name : {"PRLabel9", "PRLabel11"}) {
             const TPRLabel& used = sheet.Label(name);

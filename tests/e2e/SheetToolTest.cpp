@@ -155,6 +155,60 @@ private slots:
             0);
     }
 
+    // The LDL goal of the risk chosen, at its boundaries, the values given
+    // in each unit: the judged LDL is the Friedewald one in hundredths of
+    // g/l, whatever unit the values came in.
+    void theGoalOfTheRiskChosenInEachUnit_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("risk");
+        QTest::addColumn<QString>("goal");
+        const QStringList mgdl{QStringLiteral("--unite"), QStringLiteral("mg/dl")};
+        const QStringList mmol{QStringLiteral("--unite"), QStringLiteral("mmol/l")};
+        // LDL 0,55 and 0,54 g/l at very high risk; 1,16 and 1,15 at low risk.
+        QTest::newRow("0,55 very high") << Values("1,60", "0,85", "1", "1") << Utf8("Très-Élevé")
+                                        << QStringLiteral("tres-eleve 0,55 non-atteint 1");
+        QTest::newRow("0,54 very high") << Values("1,59", "0,85", "1", "1") << QStringLiteral("tres-eleve")
+                                        << QStringLiteral("tres-eleve 0,55 atteint ");
+        QTest::newRow("116 mg/dl low") << Values("221", "85", "100", "100") + mgdl << QStringLiteral("FAIBLE")
+                                       << QStringLiteral("faible 1,16 non-atteint 1");
+        QTest::newRow("115 mg/dl low") << Values("220", "85", "100", "100") + mgdl << QStringLiteral("faible")
+                                       << QStringLiteral("faible 1,16 atteint ");
+        // 5,17 mmol/l is 2,00 g/l, 1,29 is 0,50, TG 2,82 is 2,50: LDL 1,00.
+        QTest::newRow("1,00 from mmol/l high")
+            << Values("5,17", "1,29", "2,82", "1") + mmol << QStringLiteral("eleve")
+            << QStringLiteral("eleve 0,70 non-atteint 30");
+        QTest::newRow("1,00 from mmol/l moderate")
+            << Values("5,17", "1,29", "2,82", "1") + mmol << Utf8("modéré")
+            << QStringLiteral("modere 1,00 non-atteint 1");
+        QTest::newRow("TG above 3,40") << Values("2,50", "0,50", "3,41", "1") << QStringLiteral("eleve")
+                                       << QStringLiteral("eleve 0,70 non-evaluable ");
+    }
+
+    void theGoalOfTheRiskChosenInEachUnit()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, risk);
+        QFETCH(QString, goal);
+        QTemporaryDir dir;
+        const ToolResult r =
+            Sheet(values + QStringList{QStringLiteral("--risque"), risk, QStringLiteral("-o"),
+                                       QStringLiteral("f.pdf"), QStringLiteral("--resultats")},
+                  dir.path());
+        QCOMPARE(r.Status, 0);
+        QStringList found;
+        for (const QString& line : r.Out.split(u'\n'))
+            for (const char* key : {"RISQUE=", "OBJECTIF_LDL=", "OBJECTIF=", "BAISSE="})
+                if (line.startsWith(QLatin1String(key)))
+                    found << line.mid(line.indexOf(u'=') + 1);
+        QCOMPARE(found.join(u' '), goal);
+        // The remarks of the sheet say it too.
+        const QString text =
+            Run(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("f.pdf")), QStringLiteral("-")})
+                .Out;
+        QVERIFY2(text.contains(Utf8("objectif LDL au-dessous de ")), qPrintable(text));
+    }
+
     // The same panel in any unit gives the same sheet, down to the byte
     // (the moment of writing fixed), and the same results.
     void unitsGiveTheSameSheet()
@@ -299,6 +353,11 @@ private slots:
         QTest::newRow("not a number") << Values("2,15", "0,45", "1,25", "abc") << Utf8("--apob : « abc »");
         QTest::newRow("negative") << Values("-1", "0,45", "1,25", "0,95") << Utf8("--ct : « -1 »");
         QTest::newRow("trailing comma") << Values("2,", "0,45", "1,25", "0,95") << Utf8("--ct : « 2, »");
+        QTest::newRow("unknown risk")
+            << ok + QStringList{QStringLiteral("--risque"), QStringLiteral("haut")}
+            << Utf8(
+                   "--risque : « haut » n'est pas une catégorie de risque : faible, "
+                   "modere, eleve ou tres-eleve.");
         QTest::newRow("missing value")
             << QStringList{QStringLiteral("--ct"), QStringLiteral("2,15"),   QStringLiteral("--hdl"),
                            QStringLiteral("0,45"), QStringLiteral("--apob"), QStringLiteral("0,95")}

@@ -164,6 +164,36 @@ TEST(FhirWriter, AnApoBNotMeasuredHasNoObservation)
         1.45);
 }
 
+// The risk category chosen is an Observation of its own, and the
+// conclusion ends with where the LDL stands against its goal; without one
+// the Bundle is as it was.
+TEST(FhirWriter, TheRiskChosenAndTheGoal)
+{
+    const TLipidValues values{200, 50, 250, 100};  // LDL 1,00
+    const QJsonObject bundle =
+        QJsonDocument::fromJson(FhirResultBundle(Subject(), EvaluatePanel(values, TRisk::High), kIssued))
+            .object();
+    const QJsonObject risk = ObservationOf(bundle, "RISQUE");
+    const QJsonObject coding = risk[QStringLiteral("valueCodeableConcept")]
+                                   .toObject()[QStringLiteral("coding")]
+                                   .toArray()[0]
+                                   .toObject();
+    EXPECT_EQ(coding[QStringLiteral("system")].toString(), QLatin1String(kValorixRiskSystem));
+    EXPECT_EQ(coding[QStringLiteral("code")].toString(), QStringLiteral("eleve"));
+    EXPECT_EQ(coding[QStringLiteral("display")].toString(), QStringLiteral("Risque élevé"));
+    EXPECT_EQ(
+        Resource(bundle, 1)[QStringLiteral("conclusion")].toString(),
+        QStringLiteral("Hypertriglycéridémie modérée\nRisque élevé : objectif LDL au-dessous de 0,70 g/l\n"
+                       "Objectif non atteint : une baisse d'au moins 30 % du LDL est nécessaire\n"
+                       "Une baisse d'au moins 50 % du LDL avant traitement est aussi recommandée ; "
+                       "Valorix ne connaît pas cette valeur"));
+    const QJsonObject plain =
+        QJsonDocument::fromJson(FhirResultBundle(Subject(), EvaluatePanel(values), kIssued)).object();
+    EXPECT_TRUE(ObservationOf(plain, "RISQUE").isEmpty());
+    EXPECT_EQ(Resource(plain, 1)[QStringLiteral("conclusion")].toString(),
+              QStringLiteral("Hypertriglycéridémie modérée"));
+}
+
 TEST(FhirWriter, WithoutIdentityOrVerdictNothingEmptyIsWritten)
 {
     // No rule holds for CT 2,30 g/l with TG under 1,51: the conclusion says

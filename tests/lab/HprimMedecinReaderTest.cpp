@@ -10,38 +10,14 @@
 #include "app/lab/LabFile.h"
 #include "app/lab/LabFormats.h"
 #include "platform/Cp1252.h"
-#include "tests/support/TestSupport.h"
+#include "tests/lab/LabTestSupport.h"
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
-    return QByteArray::fromStdString(
-        testsupport::ReadFile(std::string(VALORIX_SOURCE_DIR) + "/tests/lab/data/" + name));
-}
-
-std::string Shown(const TLabPanel& p, TAnalyte a)
-{
-    return p.Value(a).Present ? HundredthsText(p.Value(a).Hundredths).toStdString() : "-";
-}
-
-std::string Summary(const TLabPanel& p)
-{
-    return (p.Family + u'|' + p.Given + u'|' + p.BirthDate + u'|' + p.Sex + u'|' + p.CollectionDate)
-               .toStdString() +
-           "|" + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) + " " +
-           Shown(p, TAnalyte::ApoB);
-}
-
-std::string Refusal(const QByteArray& bytes)
-{
-    try {
-        ReadLabBytes(bytes);
-    } catch (const ELabFileError& e) {
-        return cp1252::ToUtf8(e.Message());
-    }
-    return "read";
-}
+using labtest::Fixture;
+using labtest::Refusal;
+using labtest::Shown;
+using labtest::Summary;
 
 // A report of one patient, CR LF, with these RES lines.
 QByteArray Report(const QByteArray& results)

@@ -4,7 +4,8 @@
 # validators of the npm registry (validate-fhir.js): imported panels with
 # the laboratory's identifiers, one whose estimates are not calculable and
 # carry alerts, one whose HDL is above the total cholesterol (impossible
-# values), and one without identity or verdict. Skipped (77) when the
+# values), one without identity or verdict, and one without ApoB with a
+# risk category chosen. Skipped (77) when the
 # validators are not installed.
 set -uo pipefail
 sheet=$1 data=$2
@@ -30,5 +31,7 @@ printf '%s\r' 'MSH|^~\&|L|X|D|Y|2024||ORU^R01|1|P|2.5' \
   'OBR|1|||L|||20240105' 'OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F' 'OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F' \
   'OBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F' 'OBX|4|NM|1884-6^ApoB^LN||90|mg/dL|||||F' >e.hl7
 run --import e.hl7 -o e.pdf --fhir e.json
-NODE_PATH="$node_dir/node_modules" node "$here/validate-fhir.js" a.json b.json c.json d.json e.json || fail=1
+# No ApoB, and the risk category chosen for the LDL goal.
+run --import "$data/mueller.hl7" --risque tres-eleve -o f.pdf --fhir f.json
+NODE_PATH="$node_dir/node_modules" node "$here/validate-fhir.js" a.json b.json c.json d.json e.json f.json || fail=1
 exit $fail

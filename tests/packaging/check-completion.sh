@@ -47,6 +47,8 @@ expect "mg/dl mmol/l" --unite m
 expect "g/l mg/dl mmol/l" --unite =
 expect "mg/dl mmol/l" --unite = m
 expect "Féminin" --sexe F
+expect "tres-eleve" --risque t
+expect "eleve faible modere tres-eleve" --risque =
 expect "image vectoriel" --graphique ""
 expect "--pdfa" --pd
 expect "bilans.csv dossier fiche.pdf notes.txt" --import ""
