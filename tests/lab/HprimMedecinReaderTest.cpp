@@ -52,6 +52,28 @@ TEST(HprimMedecinReader, ReadsTheReportsLaboratoriesWrite)
     }
 }
 
+// The header is the file's first 12 lines, blank ones included: a patient
+// without a code (a first line of blanks) is read as well as a file that
+// begins with blank lines before its header; the line a value was read on
+// counts every line.
+TEST(HprimMedecinReader, TheHeaderIsFoundWhateverItsFirstLineHolds)
+{
+    const QByteArray results =
+        "RES|CHOLESTEROL TOTAL|CT|N|2.31|g/L|||N|F\r\n"
+        "RES|CHOLESTEROL HDL|HDL|N|0.48|g/L|||N|F\r\n"
+        "RES|TRIGLYCERIDES|TG|N|1.30|g/L|||N|F\r\n";
+    QByteArray blankCode = Report(results);
+    blankCode.replace(0, 2, "          ");
+    const QByteArray blankLines = "\r\n\r\n" + Report(results);
+    for (const QByteArray& bytes : {blankCode, blankLines}) {
+        const TLabFile file = ReadLabBytes(bytes);
+        ASSERT_EQ(file.Panels.size(), 1);
+        EXPECT_EQ(Summary(file.Panels[0]), "DURAND|Luc|01/02/1960||03/04/2024|2,31 0,48 1,30 -");
+    }
+    const QByteArray bad = "\r\n\r\n" + Report("RES|CHOLESTEROL TOTAL|CT|N|abc|g/L|||N|F\r\n");
+    EXPECT_NE(Refusal(bad).find("ligne 17"), std::string::npos) << Refusal(bad);
+}
+
 TEST(HprimMedecinReader, EachReportAfterAFinIsAPanel)
 {
     const TLabFile file = ReadLabBytes(Fixture("deux-bilans.hpm"));

@@ -106,8 +106,7 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
          "une valeur mesurée."},
         {"off scale, HPRIM flag", HprimWith("OBX|2|NM|TG~Triglycérides~L||0,05|g/l||<|||F"),
          "ligne 5 : triglycérides : « <0,05 g/l » est une valeur censurée (au-delà d'un seuil de mesure), "
-         "pas "
-         "une valeur mesurée."},
+         "pas une valeur mesurée."},
         {"censored, FHIR comparator",
          FhirWith(
              R"({"value":0.05,"comparator":"<","unit":"g/L","system":"http://unitsofmeasure.org","code":"g/L"})"),
@@ -119,11 +118,11 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
          "Observation « tg » : triglycérides : « >9.9 g/L » est une valeur censurée (au-delà d'un seuil de "
          "mesure), pas une valeur mesurée."},
         {"a value of several parts", Hl7With("OBX|2|NM|2571-8^TG^LN||2.15~3.50|g/L|||||F"),
-         "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée n'en a "
-         "qu'une."},
+         "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée "
+         "n'en a qu'une."},
         {"a value of two components, HPRIM", HprimWith("OBX|2|NM|TG~TG~L||1,30~1,40|g/l|||||F"),
-         "ligne 5 : triglycérides : « 1,30~1,40 g/l » a plusieurs parties ; une valeur mesurée n'en a "
-         "qu'une."},
+         "ligne 5 : triglycérides : « 1,30~1,40 g/l » a plusieurs parties ; une valeur mesurée "
+         "n'en a qu'une."},
         {"a point as component separator",
          QByteArray("MSH|.~\\&|L|X|D|Y|2024||ORU.R01|1|P|2.5\rOBX|1|NM|2093-3.CT.LN||2.85|g/L|||||F\r"),
          "ligne 1 : le délimiteur « . » de l'en-tête couperait les valeurs (un chiffre, un point, une "
