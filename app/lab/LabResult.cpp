@@ -10,10 +10,19 @@
 
 namespace {
 
-// Lower case, no accents, words separated by single blanks.
+// Lower case, no accents, words separated by single blanks. An
+// abbreviation written with points ("H.D.L.", "T.G.") is one word.
 QStringList Words(const QString& label)
 {
-    const QString decomposed = label.normalized(QString::NormalizationForm_D);
+    static const QRegularExpression dotted(
+        QStringLiteral("(?<![\\p{L}\\d])\\p{L}(?:\\.\\p{L})+\\.?(?![\\p{L}\\d])"));
+    QString joined = label;
+    for (auto it = dotted.globalMatch(label); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        joined.replace(m.capturedStart(), m.capturedLength(),
+                       m.captured().remove(u'.').leftJustified(m.capturedLength()));
+    }
+    const QString decomposed = joined.normalized(QString::NormalizationForm_D);
     QString plain;
     plain.reserve(decomposed.size());
     for (const QChar c : decomposed) {

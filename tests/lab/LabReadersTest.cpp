@@ -207,6 +207,13 @@ TEST(LabReaders, WhichLabelIsWhich)
         {"cholestérol des HDL", "HDL"},
         {"- CHOLESTEROL HDL :", "HDL"},
         {"HDL-Cholesterin", "HDL"},
+        // Abbreviations written with points, as printed reports have them.
+        {"CHOLESTEROL H.D.L.", "HDL"},
+        {"Cholestérol H.D.L", "HDL"},
+        {"C.T.", "CT"},
+        {"T.G.", "TG"},
+        {"- CHOLESTEROL L.D.L. (calculé) :", ""},
+        {"Cholestérol V.L.D.L.", ""},
         {"Triglycérides", "TG"},
         {"TRIGLYCERIDES", "TG"},
         {"Triglyceride", "TG"},
