@@ -1,5 +1,6 @@
 #include "app/lab/LabResult.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QDate>
@@ -413,9 +414,28 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
                           .arg(Prefix(entry, analyte), written, HundredthsText(hundredths), RangeText()));
 
     // A corrected result replaces a final one; two results of the same
-    // standing must agree.
+    // standing must agree. The same result written in a second unit
+    // (g/l, then mmol/l) agrees when what its text stands for meets the
+    // first's, give or take the spread of the factors laboratories convert
+    // with (triglycerides: 0,875 to 0,8857 g/l per mmol/l): its conversion
+    // may fall 0,01 away.
     const int rank = *status == TLabStatus::Corrected ? 2 : 1;
     int& keptRank = draft.Ranks[index];
+    // Hundredths of g/l per unit, unrounded: a million units' divided by a million.
+    constexpr std::int64_t kMillion = 1000000;
+    const double perUnit =
+        static_cast<double>(ToHundredthsOfGramsPerLitre({kMillion, 0}, analyte, *unit)) / kMillion;
+    const double digit = perUnit / std::pow(10.0, number->Scale);
+    const double at = static_cast<double>(number->Digits) * digit;
+    // Half its last digit, at most a hundredth of g/l (a JSON number has
+    // lost the zeros written after it).
+    constexpr double kFactorSpread = 0.015;
+    const double margin = std::min(digit / 2, 1.0) + at * kFactorSpread;
+    const TDraft::TWriting writing{*unit, at - margin, at + margin};
+    const TDraft::TWriting& keptWriting = draft.Writings[index];
+    if (kept.Present && keptRank == rank && keptWriting.Unit != writing.Unit &&
+        writing.Low <= keptWriting.High && keptWriting.Low <= writing.High)
+        return;
     if (kept.Present && keptRank == rank && kept.Hundredths != hundredths)
         RefuseLabFile(
             QStringLiteral("%1 : deux valeurs différentes dans le même bilan, « %2 »%3 et « %4 »%5.")
@@ -438,6 +458,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
             }
     kept.Status = *status;
     keptRank = rank;
+    draft.Writings[index] = writing;
 }
 
 TLabFile TLabCollector::Finish()
