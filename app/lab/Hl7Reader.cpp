@@ -99,6 +99,7 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
             const QString kind = Component(Field(parts, true, 9), 0, 0, d, charset);
             results = kind == QLatin1String("ORU") || kind == QLatin1String("OUL");
             subject = {};
+            KeyUnnamedSubject(subject, where);
             requestDate.clear();
             specimenDate.clear();
             continue;
@@ -117,6 +118,7 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
             subject.Given = item(5, 1);
             subject.BirthDate = LabDate(item(7, 0));
             subject.Sex = LabSex(item(8, 0));
+            KeyUnnamedSubject(subject, where);
             requestDate.clear();
             specimenDate.clear();
         } else if (type == "SPM") {

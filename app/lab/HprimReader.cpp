@@ -88,6 +88,7 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
             subject.Given = item(6, 1);
             subject.BirthDate = LabDate(item(8, 0));
             subject.Sex = LabSex(item(9, 0));
+            KeyUnnamedSubject(subject, QStringLiteral("ligne %1").arg(record.Line));
             requestDate.clear();
         } else if (type == "OBR") {
             requestDate = item(8, 0);

@@ -289,6 +289,14 @@ TLabIdentifier LabIdentifier(const QString& value, const QString& system, const 
     return id;
 }
 
+void KeyUnnamedSubject(TLabSubject& subject, const QString& where)
+{
+    if (subject.Key.trimmed().isEmpty() && subject.Family.trimmed().isEmpty() &&
+        subject.Given.trimmed().isEmpty() && subject.BirthDate.Text.isEmpty() &&
+        subject.BirthDate.Refusal.isEmpty())
+        subject.Key = QStringLiteral("sans nom, ") + where;
+}
+
 bool IsLoincSystem(const QString& system)
 {
     const QString s = system.trimmed().toLower();

@@ -140,6 +140,10 @@ struct TLabSubject {
     QList<TLabIdentifier> Identifiers;
     QString Key;  // the file's patient number or reference, which tells apart patients without names
 };
+// A subject the file gives neither a number, a name nor a birth date is
+// known by the record that begins it (`where`, "ligne 7"): two such
+// patients never make one panel of both one's values.
+void KeyUnnamedSubject(TLabSubject& subject, const QString& where);
 
 // Whether a coding system's name is LOINC's, as files write it: "LN",
 // "LOINC", "http://loinc.org" or its OID, in any case.

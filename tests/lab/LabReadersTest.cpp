@@ -276,6 +276,57 @@ TEST(LabReaders, SeveralPanelsInOneFile)
     EXPECT_EQ(Summary(two.Panels[1]), "DURAND|Paul|01/01/1970|Masculin|03/02/2024|1,90 - - -");
 }
 
+TEST(LabReaders, PatientsTheFileDoesNotNameAreNeverOne)
+{
+    // Two patients without a number, a name or a birth date, sampled the
+    // same day: two panels, never one made of both patients' values. A
+    // patient the file names stays one panel across messages.
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* panels;  // their values, "CT HDL TG APOB" each, " / " between
+    };
+    const QByteArray hprimMedecin =
+        "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n03/04/2024\r\nLAB1 LABO\r\nM1 DR X\r\n****LAB****\r\n"
+        "RES|CHOLESTEROL TOTAL|CT|N|2.60|g/L|||N|F\r\nRES|CHOLESTEROL HDL|HDL|N|0.39|g/L|||N|F\r\n"
+        "****FIN****\r\n";
+    const Case cases[] = {
+        {"HL7 v2, two messages without PID-3 or PID-5",
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|1|P|2.5\rPID|1\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2093-3^CT^LN||2.60|g/L|||||F\rOBX|2|NM|2085-9^HDL^LN||0.39|g/L|||||F\r"
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|2|P|2.5\rPID|1\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2571-8^TG^LN||1.10|g/L|||||F\r",
+         "2,60 0,39 - - / - - 1,10 -"},
+        {"HL7 v2, two messages without any PID",
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|1|P|2.5\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2093-3^CT^LN||2.60|g/L|||||F\r"
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|2|P|2.5\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2571-8^TG^LN||1.10|g/L|||||F\r",
+         "2,60 - - - / - - 1,10 -"},
+        {"HL7 v2, one patient named in two messages",
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|1|P|2.5\rPID|1||||ROUX^Luc\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2093-3^CT^LN||2.60|g/L|||||F\r"
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|2|P|2.5\rPID|1||||ROUX^Luc\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2571-8^TG^LN||1.10|g/L|||||F\r",
+         "2,60 - 1,10 -"},
+        {"HPRIM Santé, two P records without number or name",
+         "H|~^\\&|R.HPR|||ORU|||||P|H2.2~C|202403081000\r\nP|1\r\nOBR|1||B1|L|||202403080700\r\n"
+         "OBX|1|NM|CT~Cholestérol total~L||2,60|g/l\r\nP|2\r\nOBR|1||B2|L|||202403080700\r\n"
+         "OBX|1|NM|TG~Triglycérides~L||1,10|g/l\r\nL|1\r\n",
+         "2,60 - - - / - - 1,10 -"},
+        {"HPRIM Médecin, two reports with blank headers",
+         hprimMedecin + hprimMedecin + "****FINFICHIER****\r\n", "2,60 0,39 - - / 2,60 0,39 - -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string panels;
+        for (const TLabPanel& p : ReadLabBytes(c.file).Panels)
+            panels += (panels.empty() ? "" : " / ") + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) +
+                      " " + Shown(p, TAnalyte::TG) + " " + Shown(p, TAnalyte::ApoB);
+        EXPECT_EQ(panels, c.panels);
+    }
+}
+
 TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
 {
     // Other encoding characters than the usual ones, each escape once.
