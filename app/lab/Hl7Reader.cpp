@@ -54,7 +54,7 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
     const TLabCharset guessed = GuessedCharset(text, utf8Mark);
     TLabCharset charset = guessed;
     QStringList warnings;
-    bool inMessage = false, results = false;
+    bool inMessage = false, results = false, misdeclared = false;
     TLabSubject subject;
     QString requestDate, specimenDate;
     TLabRecords records(text);
@@ -92,6 +92,17 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
                                 "en ASCII, est lu tel quel.")
                                 .arg(where, QString::fromLatin1(declared));
             charset = named.value_or(TLabCharset::Utf8);
+            // UTF-8 declared over bytes that are not (a Latin-1 system that
+            // names UTF-8): read as they are written.
+            if (named == TLabCharset::Utf8 && guessed == TLabCharset::Windows1252) {
+                charset = guessed;
+                if (!misdeclared)
+                    warnings << QStringLiteral(
+                                    "%1 : MSH-18 déclare « %2 », mais le message n'est pas écrit en UTF-8 : "
+                                    "il est lu en Windows-1252 (ISO-8859-1).")
+                                    .arg(where, QString::fromLatin1(declared));
+                misdeclared = true;
+            }
             inMessage = true;
             // Only result messages carry results (ORU^R01, and OUL^R22 of
             // analysers and laboratory systems); an order or an

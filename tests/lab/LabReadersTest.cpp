@@ -377,6 +377,17 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
         EXPECT_EQ(file.Warnings.size(), std::string(c.msh18) == "ISO_IR 192" ? 1 : 0) << c.msh18;
     }
 
+    // UTF-8 declared over bytes that are not (a Latin-1 message sent as
+    // UTF-8): read as Windows-1252, and said once for the file.
+    const QByteArray lying =
+        "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||UNICODE UTF-8\rPID|1||9||L\xC9VY^Ren\xE9\r"
+        "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
+    const TLabFile lied = ReadLabBytes(lying + lying);
+    EXPECT_EQ((lied.Panels[0].Family + u' ' + lied.Panels[0].Given).toStdString(), "LÉVY René");
+    EXPECT_EQ(lied.Warnings.join(u'|').toStdString(),
+              "ligne 1 : MSH-18 déclare « UNICODE UTF-8 », mais le message n'est pas écrit en UTF-8 : il "
+              "est lu en Windows-1252 (ISO-8859-1).");
+
     // HPRIM: UTF-8 when a byte order mark or the header says so, or the
     // bytes are valid UTF-8; ISO-8859-1 bytes otherwise.
     const QByteArray utf8 = "P|1||||H\xC3\xA9l\xC3\xA8ne~Zo\xC3\xAB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
@@ -391,6 +402,7 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
         {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r" + utf8, "Zoë"},
         {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r" + latin, "Zoë"},
         {"H|~^\\&|F.HPR||LAB|ORU||||||8859/1|H2.2~C\r" + latin, "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r" + latin, "Zoë"},
     };
     for (const HprimCase& c : hprims)
         EXPECT_EQ(ReadLabBytes(c.file).Panels[0].Given.toStdString(), c.given)
