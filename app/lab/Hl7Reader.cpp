@@ -59,6 +59,10 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
     QString requestDate, specimenDate;
     TLabRecords records(text);
     for (TLabRecord record; records.Next(record);) {
+        // A message saved in its network frame: a vertical tab before MSH,
+        // a file separator after the last segment.
+        if (record.Bytes.startsWith('\v'))
+            record.Bytes.remove(0, 1);
         const QByteArray& bytes = record.Bytes;
         const QString where = QStringLiteral("ligne %1").arg(record.Line);
         const QByteArray type = bytes.left(3);

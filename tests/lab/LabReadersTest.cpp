@@ -425,6 +425,18 @@ TEST(LabReaders, Hl7VariantsOfLaboratorySystems)
     const TLabFile file = ReadLabBytes(oul);
     ASSERT_EQ(file.Panels.size(), 1);
     EXPECT_EQ(Summary(file.Panels[0]), "KELLER|Anna|04/03/1956|Féminin|15/03/2024|2,17 0,50 1,59 -");
+
+    // Messages saved as an interface engine received them, each in its
+    // network frame (a vertical tab before, a file separator and CR after).
+    const QByteArray framed =
+        "\x0bMSH|^~\\&|LAB|X|DPI|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||BLANC^Lucie||19800202|F\r"
+        "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r\x1c\r"
+        "\x0bMSH|^~\\&|LAB|X|DPI|Y|2024||ORU^R01|2|P|2.5||||||8859/1\rPID|1||12||NO\xCBL^Marc||19750303|M\r"
+        "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r\x1c\r";
+    const TLabFile mllp = ReadLabBytes(framed);
+    ASSERT_EQ(mllp.Panels.size(), 2);
+    EXPECT_EQ(Summary(mllp.Panels[0]), "BLANC|Lucie|02/02/1980|Féminin|05/01/2024|2,00 - - -");
+    EXPECT_EQ(Summary(mllp.Panels[1]), "NOËL|Marc|03/03/1975|Masculin|06/01/2024|2,50 - - -");
 }
 
 TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
