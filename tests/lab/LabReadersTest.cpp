@@ -449,6 +449,14 @@ TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
         "code":{"text":"CT"},"valueQuantity":{"value":2.1,"unit":"g/l"}})"));
     EXPECT_EQ(names.Panels[0].Family.toStdString(), "DU PONT");
     EXPECT_EQ(names.Panels[0].Given.toStdString(), "Marie Anne");
+    // A name the file writes only whole, as its text: the surname field
+    // takes it rather than leaving the sheet without a name.
+    const TLabFile whole = ReadLabBytes(QByteArray(R"({"resourceType":"Observation","status":"final",
+        "subject":{"reference":"#p"},"contained":[{"resourceType":"Patient","id":"p",
+        "name":[{"text":"Paul Henri MARCHAND"}]}],
+        "code":{"text":"CT"},"valueQuantity":{"value":2.1,"unit":"g/l"}})"));
+    EXPECT_EQ(whole.Panels[0].Family.toStdString(), "Paul Henri MARCHAND");
+    EXPECT_EQ(whole.Panels[0].Given.toStdString(), "");
 
     // A partial or impossible date is never a day: the panel says why.
     struct Case {
