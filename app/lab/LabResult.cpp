@@ -59,7 +59,7 @@ bool NamesARatio(const QString& label)
         const QRegularExpressionMatch m = it.next();
         const QString before = m.captured(1).toLower(), after = m.captured(2).toLower();
         const bool unit = IsOneOf(before, {"g", "gr", "mg", "mmol", "µmol", "umol"}) &&
-                          IsOneOf(after, {"l", "dl", "100ml", "mmol"});
+                          IsOneOf(after, {"l", "dl", "100", "100ml", "mmol"});
         if (!unit)
             return true;
     }
@@ -75,12 +75,16 @@ std::optional<TAnalyte> LabAnalyteOfLabel(const QString& label)
         return std::nullopt;
     for (const QString& x : w) {
         // A ratio or index; what Valorix computes (LDL, VLDL, non-HDL); a
-        // lipoprotein(a); a specimen other than serum or plasma.
-        if (IsOneOf(x, {"ratio",    "rapport",   "indice",   "index", "quotient", "quotienten",  "verhaltnis",
-                        "non",      "nonhdl",    "lp",       "lpa",   "idl",      "pleural",     "pleurale",
-                        "ascite",   "ascitique", "liquide",  "fluid", "punctat",  "punktat",     "urine",
-                        "urines",   "urinaire",  "urin",     "lcr",   "csf",      "epanchement", "peritoneal",
-                        "synovial", "drain",     "dialysat", "selles"}) ||
+        // lipoprotein(a); a fraction of a value (free or esterified
+        // cholesterol, HDL subclasses); a specimen other than serum or
+        // plasma.
+        if (IsOneOf(x, {"ratio",      "rapport",  "indice",      "index",      "quotient", "quotienten",
+                        "verhaltnis", "non",      "nonhdl",      "lp",         "lpa",      "idl",
+                        "pleural",    "pleurale", "ascite",      "ascitique",  "liquide",  "fluid",
+                        "punctat",    "punktat",  "urine",       "urines",     "urinaire", "urin",
+                        "lcr",        "csf",      "epanchement", "peritoneal", "synovial", "drain",
+                        "dialysat",   "selles",   "libre",       "free",       "frei",     "esterifie",
+                        "esterified", "ester",    "verestert",   "hdl2",       "hdl3"}) ||
             StartsWithOneOf(x, {"ldl", "vldl", "lpa", "atherogen"}))
             return std::nullopt;
     }

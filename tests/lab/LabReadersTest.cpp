@@ -198,6 +198,7 @@ TEST(LabReaders, WhichLabelIsWhich)
         {"CHOLESTEROL TOTAL", "CT"},
         {"Cholestérol total", "CT"},
         {"Cholestérol total (g/l)", "CT"},
+        {"Cholestérol total (mg/100 ml)", "CT"},
         {"Total cholesterol", "CT"},
         {"Cholestérolémie", "CT"},
         {"Gesamtcholesterin", "CT"},
@@ -242,6 +243,11 @@ TEST(LabReaders, WhichLabelIsWhich)
         {"VLDL", ""},
         {"Triglycérides (liquide pleural)", ""},
         {"Cholestérol, liquide d'ascite", ""},
+        // Fractions of a value, not the value.
+        {"Cholestérol libre", ""},
+        {"Cholestérol estérifié", ""},
+        {"Free cholesterol", ""},
+        {"HDL3 cholestérol", ""},
     };
     for (const Case& c : cases) {
         const std::optional<TAnalyte> found = LabAnalyteOfLabel(QString::fromUtf8(c.label));
