@@ -56,7 +56,7 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
     QStringList warnings;
     bool inMessage = false, results = false, misdeclared = false;
     TLabSubject subject;
-    QString requestDate, specimenDate;
+    QString requestDate, specimenDate, withdrawn;
     TLabRecords records(text);
     for (TLabRecord record; records.Next(record);) {
         // A message saved in its network frame: a vertical tab before MSH,
@@ -111,12 +111,14 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
             // Only result messages carry results (ORU^R01, and OUL^R22 of
             // analysers and laboratory systems); an order or an
             // acknowledgement in the same batch is passed over.
-            const QString kind = Component(Field(parts, true, 9), 0, 0, d, charset);
+            // Some systems write the message structure ("ORU_R01") there.
+            const QString kind = Component(Field(parts, true, 9), 0, 0, d, charset).section(u'_', 0, 0);
             results = kind == QLatin1String("ORU") || kind == QLatin1String("OUL");
             subject = {};
             KeyUnnamedSubject(subject, where);
             requestDate.clear();
             specimenDate.clear();
+            withdrawn.clear();
             continue;
         }
         if (!inMessage || !results)
@@ -136,16 +138,25 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
             KeyUnnamedSubject(subject, where);
             requestDate.clear();
             specimenDate.clear();
+            withdrawn.clear();
         } else if (type == "SPM") {
             // OUL^R22: the specimen's collection date (SPM-17), when no
             // request gives one.
             specimenDate = item(17, 0);
         } else if (type == "OBR") {
             requestDate = item(7, 0);
+            // A request whose results are withdrawn (OBR-25 "X": none to
+            // give, the order cancelled) withdraws what it lists.
+            withdrawn.clear();
+            if (item(25, 0) == u'X')
+                withdrawn =
+                    QStringLiteral("la demande de la %1 qui le donne est retirée (statut « X », OBR-25)")
+                        .arg(where);
         } else if (type == "OBX") {
             TLabEntry entry;
             entry.Where = where;
             entry.Status = item(11, 0);
+            entry.Withdrawn = withdrawn;
             // The code in either triplet of OBX-3 (identifier, text, system).
             for (const int triplet : {0, 3})
                 if (entry.Loinc.isEmpty() && IsLoincSystem(item(3, triplet + 2)))

@@ -217,12 +217,13 @@ TLabAbsence Outweighing(TLabAbsence kept, TLabStatus status)
 std::optional<TLabStatus> LabStatusOf(const QString& written)
 {
     const QString s = written.trimmed().toLower();
-    // HL7 OBX-11 and HPRIM: F final, U made final, C corrected; P
-    // preliminary, R not verified, S partial, I to come; D deleted, X not
-    // obtained, W wrong, N not asked. FHIR's words beside them.
-    if (s.isEmpty() || IsOneOf(s, {"f", "u", "final"}))
+    // HL7 OBX-11 and HPRIM: F final, U made final, C corrected; since HL7
+    // 2.7, V verified, B appended to, A amended; P preliminary, R not
+    // verified, S partial, I to come; D deleted, X not obtained, W wrong,
+    // N not asked. FHIR's words beside them.
+    if (s.isEmpty() || IsOneOf(s, {"f", "u", "v", "b", "final"}))
         return TLabStatus::Final;
-    if (IsOneOf(s, {"c", "corrected", "amended"}))
+    if (IsOneOf(s, {"c", "a", "corrected", "amended"}))
         return TLabStatus::Corrected;
     if (IsOneOf(s, {"p", "r", "s", "i", "preliminary", "registered"}))
         return TLabStatus::Pending;
@@ -389,6 +390,10 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
             kept.Absence = Outweighing(kept.Absence, value == u'?' ? TLabStatus::Pending : *status);
         return;
     }
+    // A final result without any value gives none: the value is absent,
+    // as a FHIR Observation without one is.
+    if (value.isEmpty() && entry.ValueParts <= 1)
+        return;
     if (entry.ValueParts > 1)
         RefuseLabFile(QStringLiteral("%1 : « %2 » a plusieurs parties ; une valeur mesurée n'en a qu'une.")
                           .arg(Prefix(entry, analyte), written));

@@ -117,6 +117,11 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
              R"({"value":9.9,"unit":"g/L"},"interpretation":[{"coding":[{"code":">","display":"Off scale high"}]}])"),
          "Observation « tg » : triglycérides : « >9.9 g/L » est une valeur censurée (au-delà d'un seuil de "
          "mesure), pas une valeur mesurée."},
+        {"a withdrawn request, HL7 OBR-25",
+         QByteArray(Hl7With(""))
+             .replace("OBR|1|||LIPID|||202401020815", "OBR|1|||LIPID|||202401020815||||||||||||||||||X"),
+         "ligne 4 : cholestérol total : la demande de la ligne 3 qui le donne est retirée (statut « X », "
+         "OBR-25) ; ses résultats ne peuvent pas servir."},
         {"a value of several parts", Hl7With("OBX|2|NM|2571-8^TG^LN||2.15~3.50|g/L|||||F"),
          "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée "
          "n'en a qu'une."},
@@ -431,6 +436,9 @@ TEST(LabReaders, Hl7VariantsOfLaboratorySystems)
     const TLabFile file = ReadLabBytes(oul);
     ASSERT_EQ(file.Panels.size(), 1);
     EXPECT_EQ(Summary(file.Panels[0]), "KELLER|Anna|04/03/1956|Féminin|15/03/2024|2,17 0,50 1,59 -");
+    // The message type written as its structure's name.
+    EXPECT_EQ(Summary(ReadLabBytes(Hl7With("").replace("ORU^R01", "ORU_R01")).Panels[0]),
+              "DURAND|Paul|01/01/1970|Masculin|02/01/2024|2,10 - - -");
 
     // Messages saved as an interface engine received them, each in its
     // network frame (a vertical tab before, a file separator and CR after).
