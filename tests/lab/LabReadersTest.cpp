@@ -561,6 +561,11 @@ TEST(LabReaders, FilesThatCannotBeOpenedSayWhy)
     ASSERT_TRUE(QFile::link(dir.filePath("b"), dir.filePath("a")));
     ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("b")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("dossier"));
+    for (const char* name : {"vide", "blancs"}) {
+        QFile empty(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.write(std::string(name) == "vide" ? "" : " \r\n\r\n");
+    }
     struct Case {
         const char* name;
         const char* message;
@@ -569,6 +574,8 @@ TEST(LabReaders, FilesThatCannotBeOpenedSayWhy)
         {"absent", "fichier de laboratoire « absent » : il n'existe pas."},
         {"a", "fichier de laboratoire « a » : ses liens symboliques renvoient l'un à l'autre sans fin."},
         {"dossier", "fichier de laboratoire « dossier » : c'est un dossier."},
+        {"vide", "fichier de laboratoire « vide » : le fichier est vide."},
+        {"blancs", "fichier de laboratoire « blancs » : le fichier est vide."},
     };
     for (const Case& c : cases) {
         try {
