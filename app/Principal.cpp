@@ -815,8 +815,8 @@ void TForm1::Image12Click()
     const QString written = SheetExport().Image12Click(SheetExportInput());
     if (written.isEmpty())
         return;
-    StatusLine1->Confirm(QStringLiteral("Fiche enregistrée : %1").arg(QFileInfo(written).fileName()));
-    StatusLine1->setAccessibleDescription(QDir::toNativeSeparators(written));
+    StatusLine1->Confirm(QStringLiteral("Fiche enregistrée : %1").arg(QFileInfo(written).fileName()),
+                         QDir::toNativeSeparators(written));
 }
 
 void TForm1::Image10Click()

@@ -53,7 +53,10 @@ def cmd(*parts):
 
 
 def hyperfine(commands, env, runs, warmup=3):
-    """Median seconds of each command, run one after the other by hyperfine."""
+    """Median seconds of each command, run one after the other by hyperfine.
+    What earlier workloads wrote (the big files) is flushed first: a sheet's
+    own fsync would otherwise wait for it."""
+    os.sync()
     with tempfile.NamedTemporaryFile(suffix=".json", dir=args.scratch) as f:
         subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", str(warmup), "--runs", str(runs),
                         "--export-json", f.name, *commands], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

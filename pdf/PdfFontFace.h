@@ -1,6 +1,7 @@
 #pragma once
 // The TrueType faces the writer can embed: Liberation Sans in its four
-// styles, found through fontconfig and read once per process with FreeType.
+// styles, found through fontconfig, mapped and read once per process with
+// FreeType.
 // A face is immutable once read, so that every thread's documents share it.
 
 #include <cstdint>

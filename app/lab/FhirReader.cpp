@@ -30,13 +30,6 @@ QString Str(const QJsonObject& o, const char* key)
     return o.value(QLatin1String(key)).toString();
 }
 
-// The system's name of LOINC, and its OID.
-bool IsLoinc(const QString& system)
-{
-    return system == QLatin1String("http://loinc.org") ||
-           system == QLatin1String("urn:oid:2.16.840.1.113883.6.1");
-}
-
 // The line of a position in the text, for a message.
 int LineOf(const QByteArray& text, qsizetype at)
 {
@@ -309,7 +302,7 @@ void AddObservation(const QJsonObject& o, const QJsonObject& report, const TFhir
     const QJsonObject code = o.value(QLatin1String("code")).toObject();
     for (const QJsonValue v : code.value(QLatin1String("coding")).toArray()) {
         const QJsonObject coding = v.toObject();
-        if (IsLoinc(Str(coding, "system")) && entry.Loinc.isEmpty())
+        if (IsLoincSystem(Str(coding, "system")) && entry.Loinc.isEmpty())
             entry.Loinc = Str(coding, "code");
     }
     entry.Labels << Str(code, "text");

@@ -37,14 +37,6 @@ std::optional<TLabCharset> CharsetOf(const QByteArray& charset, TLabCharset gues
     return std::nullopt;
 }
 
-// A LOINC code is named so whatever the coding system is called.
-bool IsLoinc(const QString& system)
-{
-    return system.compare(QLatin1String("LN"), Qt::CaseInsensitive) == 0 ||
-           system.compare(QLatin1String("LOINC"), Qt::CaseInsensitive) == 0 ||
-           system.compare(QLatin1String("http://loinc.org"), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 bool LooksLikeHl7(const QByteArray& text)
@@ -139,7 +131,7 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
             entry.Status = item(11, 0);
             // The code in either triplet of OBX-3 (identifier, text, system).
             for (const int triplet : {0, 3})
-                if (entry.Loinc.isEmpty() && IsLoinc(item(3, triplet + 2)))
+                if (entry.Loinc.isEmpty() && IsLoincSystem(item(3, triplet + 2)))
                     entry.Loinc = item(3, triplet);
             entry.Labels = {item(3, 1), item(3, 4), item(3, 0)};
             const QByteArray value = Field(parts, false, 5);

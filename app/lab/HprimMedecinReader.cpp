@@ -1,7 +1,9 @@
 #include "app/lab/HprimMedecinReader.h"
 
 #include <array>
+#include <optional>
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,40 +18,90 @@ const QByteArray kLab = "****LAB****";
 const QByteArray kEnd = "****FIN****";
 const QByteArray kEndOfFile = "****FINFICHIER****";
 
-// The physical lines, blank ones kept (the header counts them): ended by LF
-// with or without CR, or by CR alone in a file that has no LF.
-QList<QByteArray> Lines(const QByteArray& text)
-{
-    QList<QByteArray> lines = text.split(text.contains('\n') ? '\n' : '\r');
-    for (QByteArray& line : lines)
-        while (line.endsWith('\r'))
-            line.chop(1);
-    return lines;
-}
+// The physical lines one after the other, blank ones kept (the header
+// counts them): ended by LF with or without CR, or by CR alone in a file
+// that has no LF. A line is a view into the text, so that memory follows
+// what the reader keeps, not the number of lines; a copy of the cursor reads
+// ahead without moving it.
+class TLines {
+public:
+    explicit TLines(const QByteArray& text) : text_(&text), separator_(text.contains('\n') ? '\n' : '\r') {}
+    // The next line, without its end; false after the last.
+    bool Next(QByteArrayView& line)
+    {
+        if (at_ > text_->size())
+            return false;
+        qsizetype end = text_->indexOf(separator_, at_);
+        if (end < 0)
+            end = text_->size();
+        qsizetype stop = end;
+        while (stop > at_ && text_->at(stop - 1) == '\r')
+            --stop;
+        line = QByteArrayView(text_->constData() + at_, stop - at_);
+        at_ = end + 1;
+        ++number_;
+        return true;
+    }
+    // The number of the line Next gave last (1 for the first).
+    int Number() const { return number_; }
 
-QDate DateOf(const QByteArray& line)
+private:
+    const QByteArray* text_;  // not owned
+    char separator_;
+    qsizetype at_ = 0;
+    int number_ = 0;
+};
+
+QDate DateOf(QByteArrayView line)
 {
     return QDate::fromString(QString::fromLatin1(line.trimmed()), QStringLiteral("dd/MM/yyyy"));
 }
 
-bool IsMarker(const QByteArray& line)
+bool IsMarker(QByteArrayView line)
 {
-    const QByteArray t = line.trimmed();
+    const QByteArrayView t = line.trimmed();
     return t.startsWith("****") || t.startsWith("RES|");
 }
 
-// Whether the 12 lines from `at` are a header: a birth date or nothing on
-// its 7th line, the file's date on its 10th, and no line of the structured
-// part among them.
-bool IsHeaderAt(const QList<QByteArray>& lines, qsizetype at)
+// The 12 lines a header is made of, read from `lines`; empty when fewer
+// are left, or when they are no header: a birth date or nothing on the 7th,
+// the file's date on the 10th, and no line of the structured part among
+// them.
+std::optional<std::array<QByteArrayView, kHeaderLines>> HeaderAt(TLines& lines)
 {
-    if (at + kHeaderLines > lines.size())
-        return false;
-    for (qsizetype i = at; i < at + kHeaderLines; ++i)
-        if (IsMarker(lines[i]))
+    std::array<QByteArrayView, kHeaderLines> header;
+    for (QByteArrayView& line : header)
+        if (!lines.Next(line) || IsMarker(line))
+            return std::nullopt;
+    const QByteArrayView birth = header[6].trimmed();
+    if ((birth.isEmpty() || DateOf(birth).isValid()) && DateOf(header[9]).isValid())
+        return header;
+    return std::nullopt;
+}
+
+// Whether a header begins where `lines` stands, without moving it.
+bool IsHeaderAt(TLines lines)
+{
+    return HeaderAt(lines).has_value();
+}
+
+// Moves `lines` to the header: where it stands, its first line possibly
+// blank (a patient without a code), or after the blank lines some files
+// begin with. False when neither is a header.
+bool FindHeader(TLines& lines)
+{
+    if (IsHeaderAt(lines))
+        return true;
+    for (TLines probe = lines;;) {
+        const TLines before = probe;
+        QByteArrayView line;
+        if (!probe.Next(line))
             return false;
-    const QByteArray birth = lines[at + 6].trimmed();
-    return (birth.isEmpty() || DateOf(birth).isValid()) && DateOf(lines[at + 9]).isValid();
+        if (!line.trimmed().isEmpty()) {
+            lines = before;
+            return IsHeaderAt(lines);
+        }
+    }
 }
 
 // A label or code that ends with "(B)", before a closing " :".
@@ -71,11 +123,12 @@ struct TResLine {
 
 bool LooksLikeHprimMedecin(const QByteArray& text)
 {
-    const QList<QByteArray> lines = Lines(text);
-    if (IsHeaderAt(lines, 0))
+    TLines lines(text);
+    if (FindHeader(lines))
         return true;
-    for (const QByteArray& line : lines) {
-        const QByteArray t = line.trimmed();
+    QByteArrayView line;
+    while (lines.Next(line)) {
+        const QByteArrayView t = line.trimmed();
         if (t == kLab || t == kEndOfFile)
             return true;
     }
@@ -87,9 +140,9 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
     // ISO-8859-1 or Windows-1252 as the notes have it, UTF-8 as the bytes
     // show (LabText.h).
     const TLabCharset charset = GuessedCharset(text, utf8);
-    const auto decode = [charset](const QByteArray& bytes) { return DecodeLabText(bytes, charset); };
-    const QList<QByteArray> lines = Lines(text);
-    if (!IsHeaderAt(lines, 0))
+    const auto decode = [charset](QByteArrayView bytes) { return DecodeLabText(bytes, charset); };
+    TLines lines(text);
+    if (!FindHeader(lines))
         RefuseLabFile(QStringLiteral(
             "ligne 1 : ce fichier HPRIM Médecin ne commence pas par son en-tête de 12 lignes (la date de "
             "naissance en ligne 7, la date du fichier en ligne 10, au format JJ/MM/AAAA)."));
@@ -114,8 +167,10 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
         }
         report.clear();
     };
-    const auto startReport = [&](qsizetype at) {
-        const auto line = [&](int n) { return decode(lines[at + n - 1]).trimmed(); };
+    // Reads the header where `lines` stands (IsHeaderAt said there is one).
+    const auto startReport = [&] {
+        const auto header = HeaderAt(lines);
+        const auto line = [&](int n) { return decode((*header)[n - 1]).trimmed(); };
         subject = {};
         subject.Key = line(1);
         // The laboratory's code for the patient, the sender's code and name
@@ -128,10 +183,11 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
         subject.CollectionDate = LabDate(line(10));
     };
 
-    startReport(0);
+    startReport();
     bool inLab = false;
-    for (qsizetype i = kHeaderLines; i < lines.size(); ++i) {
-        const QByteArray t = lines[i].trimmed();
+    QByteArrayView physical;
+    while (lines.Next(physical)) {
+        const QByteArrayView t = physical.trimmed();
         if (t == kEndOfFile)
             break;
         if (t == kLab) {
@@ -139,18 +195,17 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
         } else if (t == kEnd) {
             inLab = false;
             // The next report begins right after, with its own header.
-            if (IsHeaderAt(lines, i + 1)) {
+            if (IsHeaderAt(lines)) {
                 finishReport();
-                startReport(i + 1);
-                i += kHeaderLines;
+                startReport();
             }
         } else if (inLab && t.startsWith("RES|")) {
-            const QList<QByteArray> fields = lines[i].split('|');
+            const QList<QByteArray> fields = physical.toByteArray().split('|');
             const auto field = [&](int n) {
                 return n - 1 < fields.size() ? decode(fields[n - 1]).trimmed() : QString();
             };
             TResLine r;
-            r.Entry.Where = QStringLiteral("ligne %1").arg(i + 1);
+            r.Entry.Where = QStringLiteral("ligne %1").arg(lines.Number());
             r.Entry.Labels = {field(2), field(3)};
             r.Entry.Value = field(5);
             r.Entry.Units = {field(6)};

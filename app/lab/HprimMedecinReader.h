@@ -7,8 +7,8 @@
 // part between "****LAB****" and "****FIN****" with one "RES|" line per
 // result; "****FINFICHIER****" ends the file. A file may hold several
 // reports, each after the "****FIN****" of the one before. ISO-8859-1 or
-// Windows-1252 (read as Windows-1252); UTF-8 after a byte order mark. The
-// header gives no sex.
+// Windows-1252 (read as Windows-1252); UTF-8 after a byte order mark or when
+// its bytes are valid UTF-8 (LabText.h). The header gives no sex.
 
 #include <QByteArray>
 

@@ -95,9 +95,7 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
             TLabEntry entry;
             entry.Where = QStringLiteral("ligne %1").arg(record.Line);
             entry.Status = item(12, 0);
-            const QString system = item(4, 2);
-            if (system.compare(QLatin1String("LN"), Qt::CaseInsensitive) == 0 ||
-                system.compare(QLatin1String("LOINC"), Qt::CaseInsensitive) == 0)
+            if (IsLoincSystem(item(4, 2)))
                 entry.Loinc = item(4, 0);
             entry.Labels = {item(4, 1), item(4, 0)};
             const QByteArray value = Field(parts, 6);

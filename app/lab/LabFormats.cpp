@@ -9,22 +9,23 @@ namespace {
 
 const TLabFormat kLabFormats[] = {
     {"fhir", "FHIR R4", "une ressource FHIR R4 (JSON)", "application/fhir+json", "*.fhir.json", LooksLikeFhir,
-     [](const QByteArray& text, bool) { return ReadFhir(text); }},
-    {"hl7", "HL7 v2", "un message HL7 v2", "application/x-hl7v2", "*.hl7", LooksLikeHl7, ReadHl7},
+     [](const QByteArray& text, bool) { return ReadFhir(text); }, false},
+    {"hl7", "HL7 v2", "un message HL7 v2", "application/x-hl7v2", "*.hl7", LooksLikeHl7, ReadHl7, false},
     {"hprim", "HPRIM Santé", "un fichier HPRIM Santé", "application/x-hprim-sante", "*.hpr *.hpm *.hpm1",
-     LooksLikeHprim, ReadHprim},
+     LooksLikeHprim, ReadHprim, false},
     // Known by its content only: its names are HPRIM Santé's (above) or
     // ".txt"; its signature, a header of dates, comes after the others'.
     {"hprim_medecin", "HPRIM Médecin", "un fichier HPRIM Médecin", "application/x-hprim-medecin", "",
-     LooksLikeHprimMedecin, ReadHprimMedecin},
+     LooksLikeHprimMedecin, ReadHprimMedecin, true},
 };
 
-// Where the text begins: after a UTF-8 byte order mark and blanks.
-qsizetype TextStart(const QByteArray& bytes, bool& utf8Mark)
+// Where the text begins: after a UTF-8 byte order mark, and after blank
+// lines and blanks unless the format counts its lines.
+qsizetype TextStart(const QByteArray& bytes, bool& utf8Mark, bool linesCount)
 {
     utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
     qsizetype start = utf8Mark ? 3 : 0;
-    while (start < bytes.size() &&
+    while (!linesCount && start < bytes.size() &&
            (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n'))
         ++start;
     return start;
@@ -40,10 +41,8 @@ std::span<const TLabFormat> LabFormats()
 const TLabFormat* LabFormatOf(const QByteArray& bytes)
 {
     bool mark = false;
-    const qsizetype start = TextStart(bytes, mark);
-    const QByteArray head = bytes.mid(start, kLabStartBytes);
     for (const TLabFormat& format : kLabFormats)
-        if (format.Recognises(head))
+        if (format.Recognises(bytes.mid(TextStart(bytes, mark, format.LinesCount), kLabStartBytes)))
             return &format;
     return nullptr;
 }
@@ -51,14 +50,16 @@ const TLabFormat* LabFormatOf(const QByteArray& bytes)
 TLabFile ReadLabAs(const TLabFormat& format, const QByteArray& bytes)
 {
     bool mark = false;
-    const qsizetype start = TextStart(bytes, mark);
+    const qsizetype start = TextStart(bytes, mark, format.LinesCount);
     TLabFile file = format.Read(start == 0 ? bytes : bytes.mid(start), mark);
     file.Kind = QString::fromUtf8(format.Name);
-    if (file.Panels.isEmpty())
-        RefuseLabFile(
-            QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (cholestérol "
-                           "total, cholestérol HDL, triglycérides, apolipoprotéine B).")
-                .arg(file.Kind));
+    if (file.Panels.isEmpty()) {
+        QStringList nouns;
+        for (const TAnalyteFacts& facts : kAnalytes)
+            nouns << QString::fromUtf8(facts.Noun);
+        RefuseLabFile(QStringLiteral("ce fichier %1 ne contient aucun résultat lipidique utilisable (%2).")
+                          .arg(file.Kind, nouns.join(QStringLiteral(", "))));
+    }
     return file;
 }
 

@@ -31,17 +31,23 @@ struct TLabFormat {
     // Reads the text (what `start` began); `utf8Mark`: the file began with
     // a UTF-8 byte order mark. The panels may be empty: ReadLabAs refuses.
     TLabFile (*Read)(const QByteArray& text, bool utf8Mark);
+    // True when the text's first lines are counted, blank ones included (a
+    // header of fixed lines, whose first may be an empty code): the
+    // signature test and the reader are then given the text after the byte
+    // order mark only, its blank lines kept.
+    bool LinesCount;
 };
 
 // Every format, in the order their signatures are tried.
 std::span<const TLabFormat> LabFormats();
 
 // The format whose signature `bytes` (a whole file, or its start) carries,
-// a byte order mark and blank lines skipped; nullptr for none.
+// a byte order mark and (unless the format counts them) blank lines
+// skipped; nullptr for none.
 const TLabFormat* LabFormatOf(const QByteArray& bytes);
 
-// Reads `bytes` as a file of `format`, its byte order mark and blank lines
-// skipped. Throws ELabFileError for what the reader refuses and for a file
+// Reads `bytes` as a file of `format`, its byte order mark and (unless the
+// format counts them) blank lines skipped. Throws ELabFileError for what the reader refuses and for a file
 // without any lipid result.
 TLabFile ReadLabAs(const TLabFormat& format, const QByteArray& bytes);
 

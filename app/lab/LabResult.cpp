@@ -279,6 +279,12 @@ TLabIdentifier LabIdentifier(const QString& value, const QString& system, const 
     return id;
 }
 
+bool IsLoincSystem(const QString& system)
+{
+    const QString s = system.trimmed().toLower();
+    return IsOneOf(s, {"ln", "loinc", "http://loinc.org", "urn:oid:2.16.840.1.113883.6.1"});
+}
+
 std::optional<TAnalyte> LabAnalyteOf(const TLabEntry& entry)
 {
     if (!entry.Loinc.trimmed().isEmpty()) {
@@ -427,14 +433,18 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
 
 TLabFile TLabCollector::Finish()
 {
+    // The panels move out of the drafts: a file of many panels is held once.
     TLabFile file;
-    for (const TDraft& d : drafts_) {
+    draftOf_.clear();
+    file.Panels.reserve(drafts_.size());
+    for (TDraft& d : drafts_) {
         for (std::size_t a = 0; a < d.Unitless.size(); ++a)
             if (!d.Unitless[a].isEmpty() && !d.Panel.Values[a].Present &&
                 d.Panel.Values[a].Absence == TLabAbsence::NotInFile)
                 RefuseLabFile(d.Unitless[a]);
-        file.Panels.append(d.Panel);
+        file.Panels.append(std::move(d.Panel));
     }
+    drafts_.clear();
     return file;
 }
 

@@ -140,6 +140,10 @@ struct TLabSubject {
     QString Key;  // the file's patient number or reference, which tells apart patients without names
 };
 
+// Whether a coding system's name is LOINC's, as files write it: "LN",
+// "LOINC", "http://loinc.org" or its OID, in any case.
+bool IsLoincSystem(const QString& system);
+
 // Which lipid value a result stands for. A result with a LOINC code is one
 // only when the code is in the table (assessment/Analytes.h), whatever its
 // label; the label decides only for a result without any code. Nothing for

@@ -139,7 +139,8 @@ public:
         case QAccessible::Description:
             return !DescriptionOf(*widget()).isEmpty() ? DescriptionOf(*widget()) : DescriptionOf(named);
         case QAccessible::Value:
-            return Edit()->text();
+            // An empty field says what its placeholder says ("non dosée").
+            return Edit()->text().isEmpty() ? Edit()->placeholderText() : Edit()->text();
         default:
             return QAccessibleWidget::text(t);
         }
@@ -233,7 +234,11 @@ public:
     }
 
     // Value
-    QVariant currentValue() const override { return spin_->Value(); }
+    // An empty field has no value (a value not measured), not its lowest.
+    QVariant currentValue() const override
+    {
+        return spin_->Text().isEmpty() ? QVariant() : QVariant(spin_->Value());
+    }
     void setCurrentValue(const QVariant& value) override { spin_->SetValue(value.toDouble()); }
     QVariant maximumValue() const override { return spin_->Range().Max; }
     QVariant minimumValue() const override { return spin_->Range().Min; }

@@ -28,11 +28,12 @@ void TStatusLine::SetLasting(const QString& text)
         Refresh();
 }
 
-void TStatusLine::Confirm(const QString& text, int ms)
+void TStatusLine::Confirm(const QString& text, const QString& detail, int ms)
 {
     confirming_.start(ms);
     setText(text);
     setAccessibleName(text);
+    setAccessibleDescription(detail);
     show();
     // Screen readers say an alert when it comes, wherever the focus is.
     QAccessibleEvent alert(this, QAccessible::Alert);
@@ -49,6 +50,7 @@ void TStatusLine::Refresh()
 {
     setText(lasting_);
     setAccessibleName(lasting_);
+    setAccessibleDescription(QString());
     setVisible(!lasting_.isEmpty());
 }
 

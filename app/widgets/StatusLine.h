@@ -18,8 +18,9 @@ public:
     // The lasting text; empty hides the line (when no confirmation shows).
     void SetLasting(const QString& text);
     const QString& Lasting() const { return lasting_; }
-    // Shows `text` for `ms` milliseconds, then the lasting text again.
-    void Confirm(const QString& text, int ms = kConfirmationMs);
+    // Shows `text` for `ms` milliseconds, then the lasting text again;
+    // `detail` is what assistive technology reads as its description.
+    void Confirm(const QString& text, const QString& detail = QString(), int ms = kConfirmationMs);
     // Ends the confirmation shown now, if any.
     void EndConfirmation();
     // The confirmation shown, empty when none is.

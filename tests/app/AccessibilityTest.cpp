@@ -190,6 +190,12 @@ private slots:
         QCOMPARE(value->maximumValue().toDouble(), 9.99);
         QCOMPARE(value->minimumStepSize().toDouble(), 0.01);
         QCOMPARE(ct->textInterface()->text(0, ct->textInterface()->characterCount()), Utf8("2,15"));
+        // An ApoB not measured has no value, and says so.
+        EditAPOB(form)->SetText(QString());
+        QAccessibleInterface* apob = One(form, Utf8("Apolipoprotéines B (g/l)"));
+        QVERIFY(!apob->valueInterface()->currentValue().isValid());
+        QCOMPARE(apob->text(QAccessible::Value), EditAPOB(form)->Editor()->placeholderText());
+        QVERIFY(!apob->text(QAccessible::Value).isEmpty());
         // Set through the interface, it is a step of the field, kept in range.
         value->setCurrentValue(12.0);
         QCOMPARE(EditCT(form)->Text(), Utf8("9,99"));
@@ -313,12 +319,12 @@ private slots:
         Key(Qt::Key_Return);
         QCOMPARE(services->HelpIndexFiles, QStringList{kHelpFileName});
 
-        // "A propos": Enter opens the box, Escape closes it.
+        // "A propos": Enter opens the box, Enter closes it.
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
             shown = true;
-            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
         });
         tabTo(Image5(form));
         Key(Qt::Key_Return);
@@ -346,6 +352,14 @@ private slots:
         Key(Qt::Key_F1, Qt::ShiftModifier);
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().contains(QStringLiteral("Martin")));
+        // The tooltip's window reads as plain words, not as the HTML of its table.
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        QVERIFY(tip);
+        const QString read = QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Name);
+        QVERIFY2(read.contains(QStringLiteral("Martin")) && !read.contains(u'<'), qPrintable(read));
         Key(Qt::Key_Escape);
         QTRY_VERIFY(!QToolTip::isVisible());
         // The warning sign of high triglycerides: Enter shows its words, Escape hides them.

@@ -10,38 +10,14 @@
 #include "app/lab/LabFile.h"
 #include "app/lab/LabFormats.h"
 #include "platform/Cp1252.h"
-#include "tests/support/TestSupport.h"
+#include "tests/lab/LabTestSupport.h"
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
-    return QByteArray::fromStdString(
-        testsupport::ReadFile(std::string(VALORIX_SOURCE_DIR) + "/tests/lab/data/" + name));
-}
-
-std::string Shown(const TLabPanel& p, TAnalyte a)
-{
-    return p.Value(a).Present ? HundredthsText(p.Value(a).Hundredths).toStdString() : "-";
-}
-
-std::string Summary(const TLabPanel& p)
-{
-    return (p.Family + u'|' + p.Given + u'|' + p.BirthDate + u'|' + p.Sex + u'|' + p.CollectionDate)
-               .toStdString() +
-           "|" + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) + " " +
-           Shown(p, TAnalyte::ApoB);
-}
-
-std::string Refusal(const QByteArray& bytes)
-{
-    try {
-        ReadLabBytes(bytes);
-    } catch (const ELabFileError& e) {
-        return cp1252::ToUtf8(e.Message());
-    }
-    return "read";
-}
+using labtest::Fixture;
+using labtest::Refusal;
+using labtest::Shown;
+using labtest::Summary;
 
 // A report of one patient, CR LF, with these RES lines.
 QByteArray Report(const QByteArray& results)
@@ -74,6 +50,28 @@ TEST(HprimMedecinReader, ReadsTheReportsLaboratoriesWrite)
         ASSERT_EQ(file.Panels.size(), 1);
         EXPECT_EQ(Summary(file.Panels[0]), c.summary);
     }
+}
+
+// The header is the file's first 12 lines, blank ones included: a patient
+// without a code (a first line of blanks) is read as well as a file that
+// begins with blank lines before its header; the line a value was read on
+// counts every line.
+TEST(HprimMedecinReader, TheHeaderIsFoundWhateverItsFirstLineHolds)
+{
+    const QByteArray results =
+        "RES|CHOLESTEROL TOTAL|CT|N|2.31|g/L|||N|F\r\n"
+        "RES|CHOLESTEROL HDL|HDL|N|0.48|g/L|||N|F\r\n"
+        "RES|TRIGLYCERIDES|TG|N|1.30|g/L|||N|F\r\n";
+    QByteArray blankCode = Report(results);
+    blankCode.replace(0, 2, "          ");
+    const QByteArray blankLines = "\r\n\r\n" + Report(results);
+    for (const QByteArray& bytes : {blankCode, blankLines}) {
+        const TLabFile file = ReadLabBytes(bytes);
+        ASSERT_EQ(file.Panels.size(), 1);
+        EXPECT_EQ(Summary(file.Panels[0]), "DURAND|Luc|01/02/1960||03/04/2024|2,31 0,48 1,30 -");
+    }
+    const QByteArray bad = "\r\n\r\n" + Report("RES|CHOLESTEROL TOTAL|CT|N|abc|g/L|||N|F\r\n");
+    EXPECT_NE(Refusal(bad).find("ligne 17"), std::string::npos) << Refusal(bad);
 }
 
 TEST(HprimMedecinReader, EachReportAfterAFinIsAPanel)

@@ -1,8 +1,7 @@
-// The three readers on files shaped as laboratories send them, and on the
+// The readers on files shaped as laboratories send them, and on the
 // faults that must refuse a file rather than fill a panel wrongly.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 
 #include <QByteArray>
@@ -12,46 +11,14 @@
 #include <QTemporaryDir>
 
 #include "app/lab/LabFile.h"
-#include "platform/Cp1252.h"
-#include "tests/support/TestSupport.h"
+#include "tests/lab/LabTestSupport.h"
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
-    return QByteArray::fromStdString(
-        testsupport::ReadFile(std::string(VALORIX_SOURCE_DIR) + "/tests/lab/data/" + name));
-}
-
-std::string Utf8Message(const ELabFileError& e)
-{
-    return cp1252::ToUtf8(e.Message());
-}
-
-// The refusal's message, UTF-8, or "read" when the bytes were accepted.
-std::string Refusal(const QByteArray& bytes)
-{
-    try {
-        ReadLabBytes(bytes);
-    } catch (const ELabFileError& e) {
-        return Utf8Message(e);
-    }
-    return "read";
-}
-
-// A value as the field would show it, or "-" when the file has none.
-std::string Shown(const TLabPanel& p, TAnalyte a)
-{
-    return p.Value(a).Present ? HundredthsText(p.Value(a).Hundredths).toStdString() : "-";
-}
-
-std::string Summary(const TLabPanel& p)
-{
-    return (p.Family + u'|' + p.Given + u'|' + p.BirthDate + u'|' + p.Sex + u'|' + p.CollectionDate)
-               .toStdString() +
-           "|" + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) + " " + Shown(p, TAnalyte::TG) + " " +
-           Shown(p, TAnalyte::ApoB);
-}
+using labtest::Fixture;
+using labtest::Refusal;
+using labtest::Shown;
+using labtest::Summary;
 
 TEST(LabReaders, ReadTheFilesLaboratoriesSend)
 {
@@ -139,8 +106,7 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
          "une valeur mesurée."},
         {"off scale, HPRIM flag", HprimWith("OBX|2|NM|TG~Triglycérides~L||0,05|g/l||<|||F"),
          "ligne 5 : triglycérides : « <0,05 g/l » est une valeur censurée (au-delà d'un seuil de mesure), "
-         "pas "
-         "une valeur mesurée."},
+         "pas une valeur mesurée."},
         {"censored, FHIR comparator",
          FhirWith(
              R"({"value":0.05,"comparator":"<","unit":"g/L","system":"http://unitsofmeasure.org","code":"g/L"})"),
@@ -152,11 +118,11 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
          "Observation « tg » : triglycérides : « >9.9 g/L » est une valeur censurée (au-delà d'un seuil de "
          "mesure), pas une valeur mesurée."},
         {"a value of several parts", Hl7With("OBX|2|NM|2571-8^TG^LN||2.15~3.50|g/L|||||F"),
-         "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée n'en a "
-         "qu'une."},
+         "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée "
+         "n'en a qu'une."},
         {"a value of two components, HPRIM", HprimWith("OBX|2|NM|TG~TG~L||1,30~1,40|g/l|||||F"),
-         "ligne 5 : triglycérides : « 1,30~1,40 g/l » a plusieurs parties ; une valeur mesurée n'en a "
-         "qu'une."},
+         "ligne 5 : triglycérides : « 1,30~1,40 g/l » a plusieurs parties ; une valeur mesurée "
+         "n'en a qu'une."},
         {"a point as component separator",
          QByteArray("MSH|.~\\&|L|X|D|Y|2024||ORU.R01|1|P|2.5\rOBX|1|NM|2093-3.CT.LN||2.85|g/L|||||F\r"),
          "ligne 1 : le délimiteur « . » de l'en-tête couperait les valeurs (un chiffre, un point, une "
@@ -174,6 +140,15 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
             "result":[{"reference":"#a"}]})"),
          "Observation « a » : cholestérol total : le compte rendu « r1 » qui le donne est retiré (statut « "
          "entered-in-error ») ; ses résultats ne peuvent pas servir."},
+        {"a cancelled FHIR report, its results bundled beside it",
+         QByteArray(R"({"resourceType":"Bundle","entry":[
+            {"resource":{"resourceType":"DiagnosticReport","id":"r2","status":"cancelled","code":{"text":"Bilan"},
+             "result":[{"reference":"Observation/t"}]}},
+            {"resource":{"resourceType":"Observation","id":"t","status":"final",
+             "code":{"coding":[{"system":"http://loinc.org","code":"2571-8"}]},"valueQuantity":{"value":1.2,"unit":"g/L"}}}]})"),
+         "Observation « t » : triglycérides : le compte rendu « r2 » qui le donne est retiré (statut « "
+         "cancelled ») ; "
+         "ses résultats ne peuvent pas servir."},
         {"another kind of file", QByteArray("%PDF-1.4\n1 0 obj\n"),
          "ce fichier n'est ni une ressource FHIR R4 (JSON), ni un message HL7 v2, ni un fichier HPRIM "
          "Santé, ni un fichier HPRIM Médecin."},
@@ -362,6 +337,24 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
     for (const HprimCase& c : hprims)
         EXPECT_EQ(ReadLabBytes(c.file).Panels[0].Given.toStdString(), c.given)
             << c.file.left(40).toStdString();
+}
+
+TEST(LabReaders, Hl7VariantsOfLaboratorySystems)
+{
+    // OUL^R22 as analysers send it (the specimen's SPM-17 for the date); a
+    // LOINC code in the alternate triplet of OBX-3 under any name of its
+    // coding system, behind a local code and label that say nothing.
+    const QByteArray oul =
+        "MSH|^~\\&|ANALYSER|LAB|LIS|LAB|202403150930||OUL^R22^OUL_R22|77|P|2.5.1\r"
+        "PID|1||4711^^^KSB||KELLER^Anna||19560304|F\r"
+        "SPM|1|S1||SER^Serum^HL70487|||||||||||||20240315081500\r"
+        "OBR|1|||LIPID^Lipidstatus^L\r"
+        "OBX|1|NM|L1^Lipide 1^L^2093-3^Cholesterol^LN||5.6|mmol/L|||||F\r"
+        "OBX|2|NM|L2^Lipide 2^99LAB^2085-9^HDL^LOINC||1.3|mmol/L|||||F\r"
+        "OBX|3|NM|2571-8^Lipide 3^http://loinc.org||1.8|mmol/L|||||F\r";
+    const TLabFile file = ReadLabBytes(oul);
+    ASSERT_EQ(file.Panels.size(), 1);
+    EXPECT_EQ(Summary(file.Panels[0]), "KELLER|Anna|04/03/1956|Féminin|15/03/2024|2,17 0,50 1,59 -");
 }
 
 TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
