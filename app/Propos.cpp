@@ -41,6 +41,9 @@ TAboutForm::TAboutForm(Services& services)
 {
     setWindowTitle(QStringLiteral("A propos de VALORIX 3.0"));
     setFixedSize(kClientWidth, kClientHeight);
+    // The box itself takes the keys (Enter and Escape close it) before Tab
+    // goes on to its links.
+    setFocusPolicy(Qt::StrongFocus);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
@@ -96,6 +99,7 @@ void TAboutForm::CenterOver(QWidget& owner)
 int TAboutForm::ShowModal()
 {
     setWindowModality(Qt::ApplicationModal);
+    setFocus(Qt::OtherFocusReason);
     if (owner_) {
         winId();
         if (QWindow* window = windowHandle())

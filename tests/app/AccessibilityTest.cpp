@@ -319,12 +319,12 @@ private slots:
         Key(Qt::Key_Return);
         QCOMPARE(services->HelpIndexFiles, QStringList{kHelpFileName});
 
-        // "A propos": Enter opens the box, Escape closes it.
+        // "A propos": Enter opens the box, Enter closes it.
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
             shown = true;
-            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
         });
         tabTo(Image5(form));
         Key(Qt::Key_Return);
