@@ -37,7 +37,6 @@
 #include "app/sheet/SheetFiles.h"
 #include "app/sheet/SheetFonts.h"
 #include "pdf/PdfRegistry.h"
-#include "platform/DateTime.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -498,12 +497,8 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
     }
     // With an examination date the name carries it, so that a re-run on
     // another day finds the sheets of the first; without one, today's date.
-    TDateTime day = Date();
-    if (given.Examen.Given) {
-        const QString& exam = given.Examen.Text;
-        day = EncodeDateTime({exam.mid(6, 4).toInt(), exam.mid(3, 2).toInt(), exam.mid(0, 2).toInt()});
-    }
-    job.Name = QFile::encodeName(names_.Take(job.Request.Surname, job.Request.FirstName, day, fs_));
+    job.Name =
+        QFile::encodeName(names_.Take(job.Request.Surname, job.Request.FirstName, ExamDay(job.Request), fs_));
     job.Path = InFolder(folder_, job.Name);
     return job;
 }

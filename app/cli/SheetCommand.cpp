@@ -9,15 +9,14 @@
 #include "app/cli/ValueOptions.h"
 #include "app/sheet/FailureText.h"
 #include "app/sheet/SheetName.h"
-#include "platform/DateTime.h"
 
 int RunSheetRequest(const TSheetRequest& request, QIODevice& out, QTextStream& err, const FormatSettings& fs)
 {
     try {
-        const QByteArray path =
-            request.Output.isEmpty()
-                ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName, Date(), fs))
-                : request.Output;
+        const QByteArray path = request.Output.isEmpty()
+                                    ? QFile::encodeName(ProposedFileName(request.Surname, request.FirstName,
+                                                                         ExamDay(request), fs))
+                                    : request.Output;
         const TPanelResult result = WriteSheet(request, path, fs);
         // Success is the file written and its path printed: a caller that
         // never sees the path has lost the sheet.

@@ -47,6 +47,14 @@ QString CheckedDate(const QString& option, const QString& text)
     return text;
 }
 
+TDateTime ExamDay(const TSheetRequest& request)
+{
+    // Checked JJ/MM/AAAA, or today's date in the short format: the day,
+    // the month and the year stand at the same places.
+    const QString exam = QString::fromStdString(request.Identity.ExamDate);
+    return EncodeDateTime({exam.mid(6, 4).toInt(), exam.mid(3, 2).toInt(), exam.mid(0, 2).toInt()});
+}
+
 TSheetFieldText& TSheetFields::Measured(TAnalyte analyte)
 {
     switch (analyte) {

@@ -10,6 +10,7 @@
 #include "app/sheet/SheetChartKind.h"
 #include "assessment/LipidPanel.h"
 #include "assessment/Units.h"
+#include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
 // Exit statuses.
@@ -62,3 +63,7 @@ void CheckSheetFields(const TSheetFields& fields, TSheetRequest& request, const 
 // A date JJ/MM/AAAA that is a real calendar date, else EConvertError
 // naming the option.
 QString CheckedDate(const QString& option, const QString& text);
+
+// The day of the request's examination (today's unless given): the date
+// the proposed file name carries, as the main window proposes it.
+TDateTime ExamDay(const TSheetRequest& request);

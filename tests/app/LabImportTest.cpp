@@ -39,6 +39,16 @@ QString Fields(const QWidget* form)
         .join(u'|');
 }
 
+// A file of `dir` holding `bytes`, as a laboratory wrote it.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", name);
+    return path;
+}
+
 // Drops the files on `target` as a file manager would.
 void Drop(QWidget* target, const QStringList& paths)
 {
@@ -149,14 +159,11 @@ private slots:
     {
         Start();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("fontaine.hl7"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(
-            "MSH|^~\\&|L|X|D|Y|2025||ORU^R01|1|P|2.3\rPID|1||11||FONTAINE^Gerard||19500101|M\r"
-            "OBR|1|||L|||20251105\rOBX|1|NM|2093-3^CT^LN||2.40|g/L|||||F\r"
-            "OBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
-        f.close();
+        const QString path =
+            WriteFile(dir, "fontaine.hl7",
+                      "MSH|^~\\&|L|X|D|Y|2025||ORU^R01|1|P|2.3\rPID|1||11||FONTAINE^Gerard||19500101|M\r"
+                      "OBR|1|||L|||20251105\rOBX|1|NM|2093-3^CT^LN||2.40|g/L|||||F\r"
+                      "OBX|2|NM|2085-9^HDL^LN||0.50|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
         import->Open(path);
         QCOMPARE(EditEXAMEN(form)->text(), QStringLiteral("05/11/2025"));
         QCOMPARE(EditEXAMEN(form)->toolTip(), Utf8("Date du prélèvement, lue dans le fichier fontaine.hl7"));
@@ -174,10 +181,7 @@ private slots:
     {
         Start();
         QTemporaryDir dir;
-        const QString empty = dir.filePath(QStringLiteral("vide.hpr"));
-        QFile f(empty);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        const QString empty = WriteFile(dir, "vide.hpr", QByteArray());
         const QString before = Fields(form);
         Drop(form, {empty});
         QCOMPARE(services->Errors.size(), std::size_t{1});
@@ -218,14 +222,11 @@ private slots:
     {
         Start();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("censure.hpr"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(
-            "H|~^\\&|F||L|ORU\r\nP|1|||||BLANC~Lucie\r\nOBR|1|||B|||20240101\r\n"
-            "OBX|1|NM|CT~Cholest\xE9rol "
-            "total~L||2,30|g/l|||||F\r\nOBX|2|NM|TG~Triglyc\xE9rides~L||<0,20|g/l|||||F\r\n");
-        f.close();
+        const QString path =
+            WriteFile(dir, "censure.hpr",
+                      "H|~^\\&|F||L|ORU\r\nP|1|||||BLANC~Lucie\r\nOBR|1|||B|||20240101\r\n"
+                      "OBX|1|NM|CT~Cholest\xE9rol "
+                      "total~L||2,30|g/l|||||F\r\nOBX|2|NM|TG~Triglyc\xE9rides~L||<0,20|g/l|||||F\r\n");
         const QString before = Fields(form);
         // Dropped on a field, which would otherwise take the file's name.
         Drop(EditPRENOM(form), {path});
@@ -242,16 +243,13 @@ private slots:
     {
         Start();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("lot.hl7"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(
+        const QString path = WriteFile(
+            dir, "lot.hl7",
             "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.3\rPID|1||11||BLANC^Lucie||19800202|F\rOBR|1|||L|||"
             "20240105\r"
             "OBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\rPID|2||12||NOIR^Marc||19750303|M\rOBR|1|||L|||20240106\r"
             "OBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\rOBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\r"
             "OBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r");
-        f.close();
         QStringList listed;
         import->ChoosePanel = [&](const QStringList& captions) { listed = captions;
         return -1;

@@ -271,6 +271,16 @@ private slots:
             QCOMPARE(made.Out, proposed + u'\n');
             QCOMPARE(Entries(other.path()), QStringList{proposed});
         }
+
+        // An older examination names the file with its date, as the window
+        // and the batch name it.
+        QTemporaryDir older;
+        const ToolResult dated = Sheet(
+            Values("2,15", "0,45", "1,25", "0,95") + QStringList{"--nom", "dupont", "--examen", "28/12/2020"},
+            older.path());
+        QCOMPARE(dated.Status, 0);
+        QCOMPARE(dated.Out, QStringLiteral("DUPONT_28 12 2020.pdf\n"));
+        QCOMPARE(Entries(older.path()), QStringList{QStringLiteral("DUPONT_28 12 2020.pdf")});
     }
 
     // The sex as laboratories write it; the sheet shows the field's word.
