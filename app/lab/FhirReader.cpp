@@ -253,9 +253,10 @@ TLabSubject SubjectOf(const QJsonObject& observation, const QJsonObject& report,
     }
     // Results of subjects known only by reference must not make one panel;
     // a contained patient belongs to its report.
-    if (patient.isEmpty())
+    if (patient.isEmpty()) {
         s.Key = ref;
-    else if (ref.startsWith(u'#'))
+        s.Unnamed = ref;
+    } else if (ref.startsWith(u'#'))
         s.Key = Str(report, "id") + ref;
     else
         s.Key = QStringLiteral("Patient/") + Str(patient, "id");

@@ -259,7 +259,8 @@ QString TLabPanel::Caption() const
 {
     QString name = (Family.toUpper() + u' ' + Given).trimmed();
     if (name.isEmpty())
-        name = QStringLiteral("patient sans nom");
+        name = QStringLiteral("patient sans nom") +
+               (Unnamed.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(Unnamed));
     if (!BirthDate.isEmpty())
         name += QStringLiteral(" (né(e) le %1)").arg(BirthDate);
     return name + (CollectionDate.isEmpty() ? QStringLiteral(", prélèvement sans date")
@@ -298,8 +299,10 @@ void KeyUnnamedSubject(TLabSubject& subject, const QString& where)
 {
     if (subject.Key.trimmed().isEmpty() && subject.Family.trimmed().isEmpty() &&
         subject.Given.trimmed().isEmpty() && subject.BirthDate.Text.isEmpty() &&
-        subject.BirthDate.Refusal.isEmpty())
+        subject.BirthDate.Refusal.isEmpty()) {
         subject.Key = QStringLiteral("sans nom, ") + where;
+        subject.Unnamed = where;
+    }
 }
 
 bool IsLoincSystem(const QString& system)
@@ -377,6 +380,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
         draft.Panel.Sex = subject.Sex;
         draft.Panel.CollectionDate = subject.CollectionDate.Text;
         draft.Panel.CollectionDateRefusal = subject.CollectionDate.Refusal;
+        draft.Panel.Unnamed = subject.Unnamed;
         drafts_.append(draft);
     }
     TDraft& draft = drafts_[d];

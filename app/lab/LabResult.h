@@ -94,6 +94,9 @@ struct TLabPanel {
     // when the date above is empty for that reason: a sheet needs a day.
     QString BirthDateRefusal, CollectionDateRefusal;
     std::array<TLabValue, kAnalyteCount> Values;  // in the order of TAnalyte
+    // Where the file begins a patient it does not name ("ligne 7", a FHIR
+    // reference), so that a list tells two such patients apart; or empty.
+    QString Unnamed;
 
     const TLabValue& Value(TAnalyte a) const { return Values[static_cast<int>(a)]; }
     // "DUPONT Marie, prélèvement du 04/03/2011": how a list of panels names it.
@@ -138,11 +141,13 @@ struct TLabSubject {
     QString Family, Given, Sex;
     TLabDate BirthDate, CollectionDate;
     QList<TLabIdentifier> Identifiers;
-    QString Key;  // the file's patient number or reference, which tells apart patients without names
+    QString Key;      // the file's patient number or reference, which tells apart patients without names
+    QString Unnamed;  // TLabPanel::Unnamed
 };
 // A subject the file gives neither a number, a name nor a birth date is
 // known by the record that begins it (`where`, "ligne 7"): two such
-// patients never make one panel of both one's values.
+// patients never make one panel of both one's values. Their panels are
+// captioned with it.
 void KeyUnnamedSubject(TLabSubject& subject, const QString& where);
 
 // Whether a coding system's name is LOINC's, as files write it: "LN",

@@ -336,6 +336,13 @@ TEST(LabReaders, PatientsTheFileDoesNotNameAreNeverOne)
                       " " + Shown(p, TAnalyte::TG) + " " + Shown(p, TAnalyte::ApoB);
         EXPECT_EQ(panels, c.panels);
     }
+    // Lists of panels tell them apart by where each begins.
+    const TLabFile two = ReadLabBytes(cases[0].file);
+    EXPECT_EQ(two.Panels[1].Caption().toStdString(), "patient sans nom (ligne 7), prélèvement du 08/03/2024");
+    const TLabFile fhir =
+        ReadLabBytes(FhirWith(R"({"value":1.5,"unit":"g/L"},"subject":{"reference":"Patient/pat2"})"));
+    EXPECT_EQ(fhir.Panels[0].Caption().toStdString(),
+              "patient sans nom (Patient/pat2), prélèvement du 02/01/2024");
 }
 
 TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
