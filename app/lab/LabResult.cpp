@@ -346,6 +346,12 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
                                      "corrigé donne une valeur.")
                           .arg(Prefix(entry, analyte), entry.Status.trimmed()));
 
+    // A final result without any value gives none, as a FHIR Observation
+    // without one: the value is absent from the file.
+    if (value.isEmpty() && entry.ValueParts <= 1 &&
+        (*status == TLabStatus::Final || *status == TLabStatus::Corrected))
+        return;
+
     // Found by a key of the subject: a batch of thousands of panels is read
     // in one pass.
     const QString key = QStringList{subject.Family.toCaseFolded(),
@@ -394,10 +400,6 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
             kept.Absence = Outweighing(kept.Absence, value == u'?' ? TLabStatus::Pending : *status);
         return;
     }
-    // A final result without any value gives none: the value is absent,
-    // as a FHIR Observation without one is.
-    if (value.isEmpty() && entry.ValueParts <= 1)
-        return;
     if (entry.ValueParts > 1)
         RefuseLabFile(QStringLiteral("%1 : « %2 » a plusieurs parties ; une valeur mesurée n'en a qu'une.")
                           .arg(Prefix(entry, analyte), written));
