@@ -485,6 +485,17 @@ TJob TBatchRun::MakeJob(const TCsvRecord& record)
         job.ColumnError = true;
         return job;
     }
+    // A laboratory file has no columns: a refused text is named as
+    // --import names it.
+    if (lab_) {
+        const std::pair<TSheetFieldText*, const char*> named[] = {{&given.Nom, "nom"},
+                                                                  {&given.Prenom, "prénom"},
+                                                                  {&given.Naissance, "date de naissance"},
+                                                                  {&given.Sexe, "sexe"},
+                                                                  {&given.Examen, "date de l'examen"}};
+        for (const auto& [field, name] : named)
+            field->Name = QString::fromUtf8(name);
+    }
     job.Request.Unit = request_.Unit;
     job.Request.Chart = request_.Chart;
     job.Request.Archival = request_.Archival;

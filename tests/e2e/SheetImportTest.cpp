@@ -323,6 +323,28 @@ private slots:
             (QStringList{QStringLiteral("DU PONT Marie_05 01 2024.pdf"), QStringLiteral("synthese.csv")}));
     }
 
+    void aPanelWhoseNameCannotBePrintedIsNamedAsTheFileGivesIt()
+    {
+        // A laboratory file has no columns: the row's message names the
+        // panel's field as --import does.
+        QTemporaryDir dir;
+        QVERIFY(
+            WriteAll(dir.filePath(QStringLiteral("lot.hl7")),
+                     Utf8("MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||王^小明||19800202|M\r"
+                          "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r"
+                          "OBX|2|NM|2085-9^HDL^LN||0.60|g/L|||||F\rOBX|3|NM|2571-8^TG^LN||1.10|g/L|||||F\r")
+                         .toUtf8()));
+        const ToolResult r = Run(kTool,
+                                 {QStringLiteral("--lot"), QStringLiteral("lot.hl7"),
+                                  QStringLiteral("--dossier"), QStringLiteral("f")},
+                                 dir.path());
+        QCOMPARE(r.Status, 3);
+        QVERIFY2(r.Err.startsWith(
+                     Utf8("valorix-sheet : bilan 1, nom : le caractère « 王 » (U+738B) n'est pas dans "
+                          "la police de la fiche")),
+                 qPrintable(r.Err));
+    }
+
     void aBatchOfALaboratoryFileIsRefusedAsAWhole_data()
     {
         QTest::addColumn<QByteArray>("content");
