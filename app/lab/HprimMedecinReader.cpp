@@ -185,18 +185,29 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
     };
 
     startReport();
-    bool inLab = false;
+    bool inLab = false, ended = false;
     QByteArrayView physical;
     while (lines.Next(physical)) {
         const QByteArrayView t = physical.trimmed();
         if (t == kEndOfFile)
             break;
         if (t == kLab) {
+            // Results after a ****FIN**** that no header followed belong to
+            // no known patient: never to the report before.
+            if (ended)
+                RefuseLabFile(
+                    QStringLiteral("ligne %1 : ce compte rendu suit un ****FIN**** sans son en-tête "
+                                   "de 12 lignes : on ne sait pas à quel patient sont ses résultats.")
+                        .arg(lines.Number()));
             inLab = structured = true;
         } else if (t == kEnd) {
             inLab = false;
-            // The next report begins right after, with its own header.
-            if (IsHeaderAt(lines)) {
+            // The next report begins after it, with its own header, right
+            // after or after blank lines.
+            TLines next = lines;
+            ended = !FindHeader(next);
+            if (!ended) {
+                lines = next;
                 finishReport();
                 startReport();
             }

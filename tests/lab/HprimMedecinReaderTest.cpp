@@ -80,6 +80,23 @@ TEST(HprimMedecinReader, EachReportAfterAFinIsAPanel)
     ASSERT_EQ(file.Panels.size(), 2);
     EXPECT_EQ(Summary(file.Panels[0]), "BERTHELOT|Anne|03/03/1972||16/03/2024|1,88 0,61 0,92 0,84");
     EXPECT_EQ(Summary(file.Panels[1]), "COLLIN|Marc|30/07/1955||16/03/2024|2,45 - - -");
+
+    // Blank lines between a report's ****FIN**** and the next header: the
+    // next report is still its own patient's.
+    const QByteArray first =
+        Report("RES|CHOLESTEROL TOTAL|CT|N|2.31|g/L|||N|F\r\n").replace("****FINFICHIER****\r\n", "");
+    const QByteArray second = QByteArray(Report("RES|TRIGLYCERIDES|TG|N|1.30|g/L|||N|F\r\n"))
+                                  .replace("DURAND\r\nLuc", "BLANC\r\nEva");
+    const TLabFile spaced = ReadLabBytes(first + "\r\n  \r\n" + second);
+    ASSERT_EQ(spaced.Panels.size(), 2);
+    EXPECT_EQ(Summary(spaced.Panels[0]), "DURAND|Luc|01/02/1960||03/04/2024|2,31 - - -");
+    EXPECT_EQ(Summary(spaced.Panels[1]), "BLANC|Eva|01/02/1960||03/04/2024|- - 1,30 -");
+    // Results after a ****FIN**** without a header of their own belong to
+    // no known patient: never to the report before.
+    EXPECT_EQ(Refusal(first + "Compte rendu\r\n****LAB****\r\nRES|TRIGLYCERIDES|TG|N|1.30|g/L|||N|F\r\n"
+                              "****FIN****\r\n****FINFICHIER****\r\n"),
+              "ligne 18 : ce compte rendu suit un ****FIN**** sans son en-tête de 12 lignes : on ne sait pas "
+              "à quel patient sont ses résultats.");
 }
 
 TEST(HprimMedecinReader, ASecondUnitIsTheSameResult)
