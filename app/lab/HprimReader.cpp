@@ -67,10 +67,16 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
     // ISO-8859-1 when the header says so (read through Windows-1252, its
     // superset for printable text); otherwise as the bytes show, so that
     // UTF-8 declared over bytes that are not is read as they are written.
-    const QByteArray upper = h.toUpper();
+    // The character set is a field of its own: "8859" in a file or sender
+    // name is none.
+    bool utf8 = false, latin1 = false;
+    for (const QByteArray& field : h.split(d.Field)) {
+        const QByteArray f = field.trimmed().toUpper();
+        utf8 = utf8 || f == "UTF-8" || f == "UTF8" || f == "UNICODE UTF-8" || f == "UNICODE";
+        latin1 = latin1 || f.startsWith("8859") || f.startsWith("ISO-8859") || f.startsWith("ISO8859");
+    }
     const TLabCharset guessed = GuessedCharset(text, utf8Mark);
-    const bool utf8 = upper.contains("UTF-8") || upper.contains("UTF8");
-    const TLabCharset charset = !utf8 && upper.contains("8859") ? TLabCharset::Windows1252 : guessed;
+    const TLabCharset charset = !utf8 && latin1 ? TLabCharset::Windows1252 : guessed;
 
     TLabCollector collector;
     TLabSubject subject;

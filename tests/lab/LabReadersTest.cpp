@@ -421,6 +421,9 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
         {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r" + latin, "Zoë"},
         {"H|~^\\&|F.HPR||LAB|ORU||||||8859/1|H2.2~C\r" + latin, "Zoë"},
         {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r" + latin, "Zoë"},
+        // Digits of a file or sender name are no character set.
+        {"H|~^\\&|RES8859.HPR||LAB8859~LABO|ORU|||||||H2.2~C\r" + utf8, "Zoë"},
+        {"H|~^\\&|UTF8.HPR||LAB|ORU|||||||H2.2~C\r" + latin, "Zoë"},
     };
     for (const HprimCase& c : hprims)
         EXPECT_EQ(ReadLabBytes(c.file).Panels[0].Given.toStdString(), c.given)
