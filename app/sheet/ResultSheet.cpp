@@ -223,8 +223,10 @@ void TResultSheet::AssignRoles()
     item("PRLabel41")->SetStructNode(&document.Add("H1"));
 
     // One row for each label that receives a field text: the label on its
-    // left is its header, the one on its right its unit.
+    // left is its header, the one on its right its unit. Gives the TD of
+    // each row.
     const auto table = [&](const auto& names) {
+        std::vector<TPRStructNode*> cells;
         TPRStructNode& rows = document.Add("Table");
         for (const char* name : names) {
             TPRItem* value = item(name);
@@ -240,6 +242,7 @@ void TResultSheet::AssignRoles()
             if (header)
                 header->SetStructNode(&cell);
             TPRStructNode& data = row.Add("TD");
+            cells.push_back(&data);
             if (!unit) {
                 value->SetStructNode(&data);
                 continue;
@@ -249,6 +252,7 @@ void TResultSheet::AssignRoles()
             value->SetStructNode(&data.Add("Span"));
             unit->SetStructNode(&data.Add("Span"));
         }
+        return cells;
     };
     table(kIdentityLabels);
     figure_ = &document.Add("Figure");
@@ -257,7 +261,7 @@ void TResultSheet::AssignRoles()
     std::vector<const char*> values;
     for (const TSheetValueLabels& labels : kSheetValueLabels)
         values.push_back(labels.Value);
-    table(values);
+    valueCells_ = table(values);
     Label("PRLabel26").SetStructNode(&document.Add("H2"));
 
     for (const char* name : {"PRLabel1", "PRLabel2"})
@@ -374,7 +378,17 @@ void TResultSheet::SetFieldTexts(const PatientIdentity& identity, const LipidFie
         const TValueRowTexts shown = ValueRowTexts(ValueRows()[i], texts);
         Label(kSheetValueLabels[i].Value).SetFontName(fnArial);
         Label(kSheetValueLabels[i].Value).SetCaption(shown.Value);
-        Label(kSheetValueLabels[i].Unit).SetCaption(shown.Unit);
+        TPRLabel& unit = Label(kSheetValueLabels[i].Unit);
+        unit.SetCaption(shown.Unit);
+        // A unit that prints nothing has no element of the structure: an
+        // empty one would tell a screen reader nothing. It stays the cell's
+        // last.
+        if (shown.Unit.empty() && unit.StructNode()) {
+            valueCells_[i]->Remove(unit.StructNode());
+            unit.SetStructNode(nullptr);
+        } else if (!shown.Unit.empty() && !unit.StructNode()) {
+            unit.SetStructNode(&valueCells_[i]->Add("Span"));
+        }
     }
 }
 

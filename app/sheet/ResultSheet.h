@@ -97,11 +97,12 @@ private:
     TPRLabel& RemarkLabel(std::size_t i);
     std::vector<TPRLabel*> remarks_;  // owned by owner_
     bool archival_ = false;
-    std::size_t lastSize_ = 0;              // of the last file composed
-    bool embedded_ = false;                 // an identity text prints in the embedded font
-    std::string title_;                     // UTF-8, for a tagged sheet
-    TPRStructNode* figure_ = nullptr;       // owned by PRPage1's structure
-    TPRStructNode* remarksList_ = nullptr;  // as figure_
+    std::size_t lastSize_ = 0;                // of the last file composed
+    bool embedded_ = false;                   // an identity text prints in the embedded font
+    std::string title_;                       // UTF-8, for a tagged sheet
+    TPRStructNode* figure_ = nullptr;         // owned by PRPage1's structure
+    TPRStructNode* remarksList_ = nullptr;    // as figure_
+    std::vector<TPRStructNode*> valueCells_;  // the TD of each value row, as figure_
 };
 
 // The chart for a reader who cannot see it: "Graphique : " and the verdict,

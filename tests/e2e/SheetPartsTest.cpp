@@ -21,6 +21,7 @@
 #include "app/widgets/FlatEdit.h"
 #include "assessment/Calculation.h"
 #include "assessment/Decimal.h"
+#include "assessment/Goals.h"
 #include "assessment/ResultTable.h"
 #include "assessment/Units.h"
 #include "platform/Cp1252.h"
@@ -190,7 +191,8 @@ private slots:
     }
 
     // valorix-sheet's help against the tables: every key of --resultats,
-    // every alert's code and limit, the value range and the mmol/l factors.
+    // every alert's code and limit, every risk category's code and goal,
+    // the value range and the mmol/l factors.
     void theHelpNamesWhatTheTablesHold()
     {
         const QString help = SheetHelp();
@@ -203,6 +205,12 @@ private slots:
                 QVERIFY2(help.contains(FromAnsi(GramsText(alert.Limit, fs)) + QStringLiteral(" g/l")),
                          alert.Code);
         }
+        QStringList risks;
+        for (const TRiskGoal& goal : RiskGoals()) {
+            risks << QLatin1String(goal.Name);
+            QVERIFY2(help.contains(FromAnsi(GramsText(goal.Goal, fs))), goal.Name);
+        }
+        QVERIFY(help.contains(QStringLiteral("[--risque %1]").arg(risks.join(u'|'))));
         QVERIFY(help.contains(FromAnsi(MeasuredRangeText())));
         QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kCholesterolPerMillimole)));
         QVERIFY(help.contains(QStringLiteral("0,%1 g/l").arg(kTriglyceridesPerMillimole)));

@@ -57,7 +57,8 @@ QStringList Tree(const QString& pdf)
     return tree;
 }
 
-// Expected rows of a table: a header and its value, or its value and unit.
+// Expected rows of a table: a header and its value, or its value and unit
+// (none for a value not measured or not calculable: no empty element).
 QStringList Rows(const QList<QStringList>& rows)
 {
     QStringList lines{QStringLiteral("Table")};
@@ -66,8 +67,9 @@ QStringList Rows(const QList<QStringList>& rows)
         if (row.size() == 2) {
             lines << (row[1].isEmpty() ? QStringLiteral("  TD") : QStringLiteral("  TD \"%1\"").arg(row[1]));
         } else {
-            lines << QStringLiteral("  TD") << QStringLiteral("   Span \"%1\"").arg(row[1])
-                  << QStringLiteral("   Span \"%1\"").arg(row[2]);
+            lines << QStringLiteral("  TD") << QStringLiteral("   Span \"%1\"").arg(row[1]);
+            if (!row[2].isEmpty())
+                lines << QStringLiteral("   Span \"%1\"").arg(row[2]);
         }
     }
     return lines;
@@ -187,6 +189,34 @@ private slots:
             << Utf8(
                    "Graphique : Hyperlipidémie mixte. CT 2,95 g/l ; HDL 0,25 g/l ; TG 4,25 g/l (élevé) ; "
                    "VLDL 0,85 g/l ; LDL 1,13 g/l.");
+        // Without ApoB its row and Planella's have no unit; the goal of the
+        // risk chosen is three more items.
+        QTest::newRow("no ApoB, a risk")
+            << QStringList{QStringLiteral("--ct"),     QStringLiteral("1,95"), QStringLiteral("--hdl"),
+                           QStringLiteral("0,45"),     QStringLiteral("--tg"), QStringLiteral("2,50"),
+                           QStringLiteral("--risque"), QStringLiteral("eleve")}
+            << QStringLiteral("image")
+            << heading + Identity() + QStringList{QStringLiteral("Figure")} +
+                   Rows({{Utf8("Cholestérol total"), Utf8("1,95"), Utf8("g/l")},
+                         {Utf8("Cholestérol HDL"), Utf8("0,45"), Utf8("g/l")},
+                         {Utf8("Triglycérides"), Utf8("2,50"), Utf8("g/l")},
+                         {Utf8("Apolipoprotéines B"), Utf8("non dosée"), QString()},
+                         {Utf8("Cholestérol VLDL"), Utf8("0,50"), Utf8("g/l")},
+                         {Utf8("Cholestérol LDL Friedewald"), Utf8("1,00"), Utf8("g/l")},
+                         {Utf8("Cholestérol LDL Planella"), Utf8("non calculable"), QString()}}) +
+                   QStringList{remarks} +
+                   Remarks({Utf8("Cholestérol non-HDL : 1,50 g/l"),
+                            Utf8("Cholestérol LDL Martin/Hopkins : 1,14 g/l"),
+                            Utf8("Cholestérol LDL Sampson : 1,07 g/l"),
+                            Utf8("Apolipoprotéine B non dosée : le LDL de Planella n'est pas calculable."),
+                            Utf8("Risque élevé : objectif LDL au-dessous de 0,70 g/l"),
+                            Utf8("Objectif non atteint : une baisse d'au moins 30 % du LDL est nécessaire"),
+                            // One item of two lines.
+                            Utf8("Une baisse d'au moins 50 % du LDL avant traitement est aussi recommandée ; "
+                                 "Valorix ne\" \"connaît pas cette valeur")})
+            << Utf8(
+                   "Graphique : Hypertriglycéridémie modérée. CT 1,95 g/l ; HDL 0,45 g/l ; TG 2,5 g/l ; "
+                   "VLDL 0,5 g/l ; LDL 1 g/l.");
     }
 
     void theTreeReadsInThePagesOrder()
