@@ -235,6 +235,9 @@ TLabSubject SubjectOf(const QJsonObject& observation, const QJsonObject& report,
         for (const QJsonValue g : name.value(QLatin1String("given")).toArray())
             given << g.toString();
         s.Given = given.join(u' ');
+        // A name written only whole goes to the surname, never lost.
+        if (s.Family.trimmed().isEmpty() && s.Given.trimmed().isEmpty())
+            s.Family = Str(name, "text");
         s.BirthDate = LabDate(Str(patient, "birthDate"));
         s.Sex = LabSex(Str(patient, "gender"));
         for (const QJsonValue v : patient.value(QLatin1String("identifier")).toArray()) {

@@ -54,11 +54,15 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
     const TLabCharset guessed = GuessedCharset(text, utf8Mark);
     TLabCharset charset = guessed;
     QStringList warnings;
-    bool inMessage = false, results = false;
+    bool inMessage = false, results = false, misdeclared = false;
     TLabSubject subject;
-    QString requestDate, specimenDate;
+    QString requestDate, specimenDate, withdrawn;
     TLabRecords records(text);
     for (TLabRecord record; records.Next(record);) {
+        // A message saved in its network frame: a vertical tab before MSH,
+        // a file separator after the last segment.
+        if (record.Bytes.startsWith('\v'))
+            record.Bytes.remove(0, 1);
         const QByteArray& bytes = record.Bytes;
         const QString where = QStringLiteral("ligne %1").arg(record.Line);
         const QByteArray type = bytes.left(3);
@@ -92,15 +96,29 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
                                 "en ASCII, est lu tel quel.")
                                 .arg(where, QString::fromLatin1(declared));
             charset = named.value_or(TLabCharset::Utf8);
+            // UTF-8 declared over bytes that are not (a Latin-1 system that
+            // names UTF-8): read as they are written.
+            if (named == TLabCharset::Utf8 && guessed == TLabCharset::Windows1252) {
+                charset = guessed;
+                if (!misdeclared)
+                    warnings << QStringLiteral(
+                                    "%1 : MSH-18 déclare « %2 », mais le message n'est pas écrit en UTF-8 : "
+                                    "il est lu en Windows-1252 (ISO-8859-1).")
+                                    .arg(where, QString::fromLatin1(declared));
+                misdeclared = true;
+            }
             inMessage = true;
             // Only result messages carry results (ORU^R01, and OUL^R22 of
             // analysers and laboratory systems); an order or an
             // acknowledgement in the same batch is passed over.
-            const QString kind = Component(Field(parts, true, 9), 0, 0, d, charset);
+            // Some systems write the message structure ("ORU_R01") there.
+            const QString kind = Component(Field(parts, true, 9), 0, 0, d, charset).section(u'_', 0, 0);
             results = kind == QLatin1String("ORU") || kind == QLatin1String("OUL");
             subject = {};
+            KeyUnnamedSubject(subject, where);
             requestDate.clear();
             specimenDate.clear();
+            withdrawn.clear();
             continue;
         }
         if (!inMessage || !results)
@@ -117,18 +135,28 @@ TLabFile ReadHl7(const QByteArray& text, bool utf8Mark)
             subject.Given = item(5, 1);
             subject.BirthDate = LabDate(item(7, 0));
             subject.Sex = LabSex(item(8, 0));
+            KeyUnnamedSubject(subject, where);
             requestDate.clear();
             specimenDate.clear();
+            withdrawn.clear();
         } else if (type == "SPM") {
             // OUL^R22: the specimen's collection date (SPM-17), when no
             // request gives one.
             specimenDate = item(17, 0);
         } else if (type == "OBR") {
             requestDate = item(7, 0);
+            // A request whose results are withdrawn (OBR-25 "X": none to
+            // give, the order cancelled) withdraws what it lists.
+            withdrawn.clear();
+            if (item(25, 0) == u'X')
+                withdrawn =
+                    QStringLiteral("la demande de la %1 qui le donne est retirée (statut « X », OBR-25)")
+                        .arg(where);
         } else if (type == "OBX") {
             TLabEntry entry;
             entry.Where = where;
             entry.Status = item(11, 0);
+            entry.Withdrawn = withdrawn;
             // The code in either triplet of OBX-3 (identifier, text, system).
             for (const int triplet : {0, 3})
                 if (entry.Loinc.isEmpty() && IsLoincSystem(item(3, triplet + 2)))

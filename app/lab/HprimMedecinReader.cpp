@@ -181,6 +181,7 @@ TLabFile ReadHprimMedecin(const QByteArray& text, bool utf8)
         subject.Given = line(3);
         subject.BirthDate = LabDate(line(7));
         subject.CollectionDate = LabDate(line(10));
+        KeyUnnamedSubject(subject, QStringLiteral("ligne %1").arg(lines.Number() - kHeaderLines + 1));
     };
 
     startReport();

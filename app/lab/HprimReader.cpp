@@ -65,12 +65,12 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
     d.SubComponent = encoding.size() > 3 ? encoding[3] : '&';
     CheckDelimiters(d, QStringLiteral("ligne 1"));
     // ISO-8859-1 when the header says so (read through Windows-1252, its
-    // superset for printable text), UTF-8 when it names it; otherwise as the
-    // bytes show.
+    // superset for printable text); otherwise as the bytes show, so that
+    // UTF-8 declared over bytes that are not is read as they are written.
     const QByteArray upper = h.toUpper();
-    const TLabCharset charset = upper.contains("UTF-8") || upper.contains("UTF8") ? TLabCharset::Utf8
-                                : upper.contains("8859")                          ? TLabCharset::Windows1252
-                                                         : GuessedCharset(text, utf8Mark);
+    const TLabCharset guessed = GuessedCharset(text, utf8Mark);
+    const bool utf8 = upper.contains("UTF-8") || upper.contains("UTF8");
+    const TLabCharset charset = !utf8 && upper.contains("8859") ? TLabCharset::Windows1252 : guessed;
 
     TLabCollector collector;
     TLabSubject subject;
@@ -88,6 +88,7 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
             subject.Given = item(6, 1);
             subject.BirthDate = LabDate(item(8, 0));
             subject.Sex = LabSex(item(9, 0));
+            KeyUnnamedSubject(subject, QStringLiteral("ligne %1").arg(record.Line));
             requestDate.clear();
         } else if (type == "OBR") {
             requestDate = item(8, 0);
@@ -110,5 +111,10 @@ TLabFile ReadHprim(const QByteArray& text, bool utf8Mark)
             collector.Add(s, entry);
         }
     }
-    return collector.Finish();
+    TLabFile file = collector.Finish();
+    if (utf8 && guessed == TLabCharset::Windows1252)
+        file.Warnings << QStringLiteral(
+            "ligne 1 : l'en-tête déclare UTF-8, mais le fichier n'est pas écrit en UTF-8 : il est lu en "
+            "Windows-1252 (ISO-8859-1).");
+    return file;
 }

@@ -18,6 +18,8 @@ TLabFile ReadLabBytes(const QByteArray& bytes)
         RefuseLabFile(
             QStringLiteral("le fichier dépasse 16 Mo ; un fichier de résultats de laboratoire est bien "
                            "plus petit."));
+    if (bytes.trimmed().isEmpty())
+        RefuseLabFile(QStringLiteral("le fichier est vide."));
     const TLabFormat* format = LabFormatOf(bytes);
     if (!format)
         RefuseLabFile(NoLabFormatText());

@@ -20,13 +20,15 @@ const TLabFormat kLabFormats[] = {
 };
 
 // Where the text begins: after a UTF-8 byte order mark, and after blank
-// lines and blanks unless the format counts its lines.
+// lines and blanks unless the format counts its lines (and the vertical
+// tab that opens an HL7 message's network frame).
 qsizetype TextStart(const QByteArray& bytes, bool& utf8Mark, bool linesCount)
 {
     utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
     qsizetype start = utf8Mark ? 3 : 0;
     while (!linesCount && start < bytes.size() &&
-           (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n'))
+           (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n' ||
+            bytes[start] == '\v'))
         ++start;
     return start;
 }

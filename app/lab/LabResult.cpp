@@ -1,5 +1,6 @@
 #include "app/lab/LabResult.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QDate>
@@ -10,10 +11,19 @@
 
 namespace {
 
-// Lower case, no accents, words separated by single blanks.
+// Lower case, no accents, words separated by single blanks. An
+// abbreviation written with points ("H.D.L.", "T.G.") is one word.
 QStringList Words(const QString& label)
 {
-    const QString decomposed = label.normalized(QString::NormalizationForm_D);
+    static const QRegularExpression dotted(
+        QStringLiteral("(?<![\\p{L}\\d])\\p{L}(?:\\.\\p{L})+\\.?(?![\\p{L}\\d])"));
+    QString joined = label;
+    for (auto it = dotted.globalMatch(label); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        joined.replace(m.capturedStart(), m.capturedLength(),
+                       m.captured().remove(u'.').leftJustified(m.capturedLength()));
+    }
+    const QString decomposed = joined.normalized(QString::NormalizationForm_D);
     QString plain;
     plain.reserve(decomposed.size());
     for (const QChar c : decomposed) {
@@ -49,7 +59,7 @@ bool NamesARatio(const QString& label)
         const QRegularExpressionMatch m = it.next();
         const QString before = m.captured(1).toLower(), after = m.captured(2).toLower();
         const bool unit = IsOneOf(before, {"g", "gr", "mg", "mmol", "µmol", "umol"}) &&
-                          IsOneOf(after, {"l", "dl", "100ml", "mmol"});
+                          IsOneOf(after, {"l", "dl", "100", "100ml", "mmol"});
         if (!unit)
             return true;
     }
@@ -65,12 +75,16 @@ std::optional<TAnalyte> LabAnalyteOfLabel(const QString& label)
         return std::nullopt;
     for (const QString& x : w) {
         // A ratio or index; what Valorix computes (LDL, VLDL, non-HDL); a
-        // lipoprotein(a); a specimen other than serum or plasma.
-        if (IsOneOf(x, {"ratio",    "rapport",   "indice",   "index", "quotient", "quotienten",  "verhaltnis",
-                        "non",      "nonhdl",    "lp",       "lpa",   "idl",      "pleural",     "pleurale",
-                        "ascite",   "ascitique", "liquide",  "fluid", "punctat",  "punktat",     "urine",
-                        "urines",   "urinaire",  "urin",     "lcr",   "csf",      "epanchement", "peritoneal",
-                        "synovial", "drain",     "dialysat", "selles"}) ||
+        // lipoprotein(a); a fraction of a value (free or esterified
+        // cholesterol, HDL subclasses); a specimen other than serum or
+        // plasma.
+        if (IsOneOf(x, {"ratio",      "rapport",  "indice",      "index",      "quotient", "quotienten",
+                        "verhaltnis", "non",      "nonhdl",      "lp",         "lpa",      "idl",
+                        "pleural",    "pleurale", "ascite",      "ascitique",  "liquide",  "fluid",
+                        "punctat",    "punktat",  "urine",       "urines",     "urinaire", "urin",
+                        "lcr",        "csf",      "epanchement", "peritoneal", "synovial", "drain",
+                        "dialysat",   "selles",   "libre",       "free",       "frei",     "esterifie",
+                        "esterified", "ester",    "verestert",   "hdl2",       "hdl3"}) ||
             StartsWithOneOf(x, {"ldl", "vldl", "lpa", "atherogen"}))
             return std::nullopt;
     }
@@ -203,12 +217,13 @@ TLabAbsence Outweighing(TLabAbsence kept, TLabStatus status)
 std::optional<TLabStatus> LabStatusOf(const QString& written)
 {
     const QString s = written.trimmed().toLower();
-    // HL7 OBX-11 and HPRIM: F final, U made final, C corrected; P
-    // preliminary, R not verified, S partial, I to come; D deleted, X not
-    // obtained, W wrong, N not asked. FHIR's words beside them.
-    if (s.isEmpty() || IsOneOf(s, {"f", "u", "final"}))
+    // HL7 OBX-11 and HPRIM: F final, U made final, C corrected; since HL7
+    // 2.7, V verified, B appended to, A amended; P preliminary, R not
+    // verified, S partial, I to come; D deleted, X not obtained, W wrong,
+    // N not asked. FHIR's words beside them.
+    if (s.isEmpty() || IsOneOf(s, {"f", "u", "v", "b", "final"}))
         return TLabStatus::Final;
-    if (IsOneOf(s, {"c", "corrected", "amended"}))
+    if (IsOneOf(s, {"c", "a", "corrected", "amended"}))
         return TLabStatus::Corrected;
     if (IsOneOf(s, {"p", "r", "s", "i", "preliminary", "registered"}))
         return TLabStatus::Pending;
@@ -277,6 +292,14 @@ TLabIdentifier LabIdentifier(const QString& value, const QString& system, const 
     id.Ins =
         kInsSystems.contains(id.System) || t == QLatin1String("INS") || t.startsWith(QLatin1String("INS-"));
     return id;
+}
+
+void KeyUnnamedSubject(TLabSubject& subject, const QString& where)
+{
+    if (subject.Key.trimmed().isEmpty() && subject.Family.trimmed().isEmpty() &&
+        subject.Given.trimmed().isEmpty() && subject.BirthDate.Text.isEmpty() &&
+        subject.BirthDate.Refusal.isEmpty())
+        subject.Key = QStringLiteral("sans nom, ") + where;
 }
 
 bool IsLoincSystem(const QString& system)
@@ -367,6 +390,10 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
             kept.Absence = Outweighing(kept.Absence, value == u'?' ? TLabStatus::Pending : *status);
         return;
     }
+    // A final result without any value gives none: the value is absent,
+    // as a FHIR Observation without one is.
+    if (value.isEmpty() && entry.ValueParts <= 1)
+        return;
     if (entry.ValueParts > 1)
         RefuseLabFile(QStringLiteral("%1 : « %2 » a plusieurs parties ; une valeur mesurée n'en a qu'une.")
                           .arg(Prefix(entry, analyte), written));
@@ -404,9 +431,28 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
                           .arg(Prefix(entry, analyte), written, HundredthsText(hundredths), RangeText()));
 
     // A corrected result replaces a final one; two results of the same
-    // standing must agree.
+    // standing must agree. The same result written in a second unit
+    // (g/l, then mmol/l) agrees when what its text stands for meets the
+    // first's, give or take the spread of the factors laboratories convert
+    // with (triglycerides: 0,875 to 0,8857 g/l per mmol/l): its conversion
+    // may fall 0,01 away.
     const int rank = *status == TLabStatus::Corrected ? 2 : 1;
     int& keptRank = draft.Ranks[index];
+    // Hundredths of g/l per unit, unrounded: a million units' divided by a million.
+    constexpr std::int64_t kMillion = 1000000;
+    const double perUnit =
+        static_cast<double>(ToHundredthsOfGramsPerLitre({kMillion, 0}, analyte, *unit)) / kMillion;
+    const double digit = perUnit / std::pow(10.0, number->Scale);
+    const double at = static_cast<double>(number->Digits) * digit;
+    // Half its last digit, at most a hundredth of g/l (a JSON number has
+    // lost the zeros written after it).
+    constexpr double kFactorSpread = 0.015;
+    const double margin = std::min(digit / 2, 1.0) + at * kFactorSpread;
+    const TDraft::TWriting writing{*unit, at - margin, at + margin};
+    const TDraft::TWriting& keptWriting = draft.Writings[index];
+    if (kept.Present && keptRank == rank && keptWriting.Unit != writing.Unit &&
+        writing.Low <= keptWriting.High && keptWriting.Low <= writing.High)
+        return;
     if (kept.Present && keptRank == rank && kept.Hundredths != hundredths)
         RefuseLabFile(
             QStringLiteral("%1 : deux valeurs différentes dans le même bilan, « %2 »%3 et « %4 »%5.")
@@ -429,6 +475,7 @@ void TLabCollector::Add(const TLabSubject& subject, const TLabEntry& entry)
             }
     kept.Status = *status;
     keptRank = rank;
+    draft.Writings[index] = writing;
 }
 
 TLabFile TLabCollector::Finish()

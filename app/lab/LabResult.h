@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "assessment/Analytes.h"
+#include "assessment/Units.h"
 #include "platform/Exception.h"
 
 // A laboratory file that cannot be used: the message names the analyte and,
@@ -139,6 +140,10 @@ struct TLabSubject {
     QList<TLabIdentifier> Identifiers;
     QString Key;  // the file's patient number or reference, which tells apart patients without names
 };
+// A subject the file gives neither a number, a name nor a birth date is
+// known by the record that begins it (`where`, "ligne 7"): two such
+// patients never make one panel of both one's values.
+void KeyUnnamedSubject(TLabSubject& subject, const QString& where);
 
 // Whether a coding system's name is LOINC's, as files write it: "LN",
 // "LOINC", "http://loinc.org" or its OID, in any case.
@@ -173,6 +178,14 @@ private:
         // A result without a unit, kept until the panel is complete: beside
         // a result of the same analyte with a unit it is a ratio.
         std::array<QString, kAnalyteCount> Unitless;
+        // The unit of the value kept, and the g/l its text stands for (in
+        // hundredths, from half a last digit below to half above): the same
+        // result written again in another unit lies within it.
+        struct TWriting {
+            TUnit Unit = TUnit::GramsPerLitre;
+            double Low = 0, High = 0;
+        };
+        std::array<TWriting, kAnalyteCount> Writings;
     };
     QList<TDraft> drafts_;
     QHash<QString, qsizetype> draftOf_;  // by the subject's key

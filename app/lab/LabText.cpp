@@ -127,10 +127,16 @@ QList<TLabIdentifier> Identifiers(const QByteArray& field, const TLabDelimiters&
         const QString value = Component(field, rep, 0, d, charset).trimmed();
         if (value.isEmpty())
             continue;
-        // The universal ID names the authority better than its namespace.
+        // The universal ID names the authority better than its namespace;
+        // a namespace that is an OID or a URI is the universal ID written
+        // in its place.
+        const QString space = Component(field, rep, 3, d, charset, 0);
         const QString universal = Component(field, rep, 3, d, charset, 1);
-        ids << LabIdentifier(value, universal, Component(field, rep, 3, d, charset, 0),
-                             Component(field, rep, 4, d, charset));
+        const QString type = Component(field, rep, 4, d, charset);
+        const TLabIdentifier bySpace = LabIdentifier(value, space, QString(), type);
+        ids << (universal.trimmed().isEmpty() && !bySpace.System.isEmpty()
+                    ? bySpace
+                    : LabIdentifier(value, universal, space, type));
     }
     return ids;
 }

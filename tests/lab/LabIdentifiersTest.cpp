@@ -42,6 +42,9 @@ TEST(LabIdentifiers, KeptAsTheFileGivesThem)
          "11|urn:oid:1.2.250.1.999.1|LABOBIO| ; "
          "1661144109123|urn:oid:1.2.250.1.213.1.4.8|ASIP-SANTE-INS-NIR|INS"},
         {"PID-3, a namespace alone", hl7 + "A-77^^^LABO44" + results, "A-77||LABO44|"},
+        {"PID-3, the authority's OID written as its namespace",
+         hl7 + "1661144109123^^^1.2.250.1.213.1.4.8^NH" + results,
+         "1661144109123|urn:oid:1.2.250.1.213.1.4.8||INS"},
         {"PID-3 empty", hl7 + results, ""},
         {"FHIR Patient",
          R"({"resourceType":"Bundle","type":"collection","entry":[

@@ -117,6 +117,11 @@ TEST(LabReaders, RefuseWhatCannotFillAPanel)
              R"({"value":9.9,"unit":"g/L"},"interpretation":[{"coding":[{"code":">","display":"Off scale high"}]}])"),
          "Observation « tg » : triglycérides : « >9.9 g/L » est une valeur censurée (au-delà d'un seuil de "
          "mesure), pas une valeur mesurée."},
+        {"a withdrawn request, HL7 OBR-25",
+         QByteArray(Hl7With(""))
+             .replace("OBR|1|||LIPID|||202401020815", "OBR|1|||LIPID|||202401020815||||||||||||||||||X"),
+         "ligne 4 : cholestérol total : la demande de la ligne 3 qui le donne est retirée (statut « X », "
+         "OBR-25) ; ses résultats ne peuvent pas servir."},
         {"a value of several parts", Hl7With("OBX|2|NM|2571-8^TG^LN||2.15~3.50|g/L|||||F"),
          "ligne 5 : triglycérides : « 2.15~3.50 g/L » a plusieurs parties ; une valeur mesurée "
          "n'en a qu'une."},
@@ -198,6 +203,7 @@ TEST(LabReaders, WhichLabelIsWhich)
         {"CHOLESTEROL TOTAL", "CT"},
         {"Cholestérol total", "CT"},
         {"Cholestérol total (g/l)", "CT"},
+        {"Cholestérol total (mg/100 ml)", "CT"},
         {"Total cholesterol", "CT"},
         {"Cholestérolémie", "CT"},
         {"Gesamtcholesterin", "CT"},
@@ -207,6 +213,13 @@ TEST(LabReaders, WhichLabelIsWhich)
         {"cholestérol des HDL", "HDL"},
         {"- CHOLESTEROL HDL :", "HDL"},
         {"HDL-Cholesterin", "HDL"},
+        // Abbreviations written with points, as printed reports have them.
+        {"CHOLESTEROL H.D.L.", "HDL"},
+        {"Cholestérol H.D.L", "HDL"},
+        {"C.T.", "CT"},
+        {"T.G.", "TG"},
+        {"- CHOLESTEROL L.D.L. (calculé) :", ""},
+        {"Cholestérol V.L.D.L.", ""},
         {"Triglycérides", "TG"},
         {"TRIGLYCERIDES", "TG"},
         {"Triglyceride", "TG"},
@@ -235,6 +248,11 @@ TEST(LabReaders, WhichLabelIsWhich)
         {"VLDL", ""},
         {"Triglycérides (liquide pleural)", ""},
         {"Cholestérol, liquide d'ascite", ""},
+        // Fractions of a value, not the value.
+        {"Cholestérol libre", ""},
+        {"Cholestérol estérifié", ""},
+        {"Free cholesterol", ""},
+        {"HDL3 cholestérol", ""},
     };
     for (const Case& c : cases) {
         const std::optional<TAnalyte> found = LabAnalyteOfLabel(QString::fromUtf8(c.label));
@@ -267,6 +285,57 @@ TEST(LabReaders, SeveralPanelsInOneFile)
     ASSERT_EQ(two.Panels.size(), 2);
     EXPECT_EQ(Summary(two.Panels[0]), "DURAND|Paul|01/01/1970|Masculin|02/01/2024|2,10 - - -");
     EXPECT_EQ(Summary(two.Panels[1]), "DURAND|Paul|01/01/1970|Masculin|03/02/2024|1,90 - - -");
+}
+
+TEST(LabReaders, PatientsTheFileDoesNotNameAreNeverOne)
+{
+    // Two patients without a number, a name or a birth date, sampled the
+    // same day: two panels, never one made of both patients' values. A
+    // patient the file names stays one panel across messages.
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* panels;  // their values, "CT HDL TG APOB" each, " / " between
+    };
+    const QByteArray hprimMedecin =
+        "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n03/04/2024\r\nLAB1 LABO\r\nM1 DR X\r\n****LAB****\r\n"
+        "RES|CHOLESTEROL TOTAL|CT|N|2.60|g/L|||N|F\r\nRES|CHOLESTEROL HDL|HDL|N|0.39|g/L|||N|F\r\n"
+        "****FIN****\r\n";
+    const Case cases[] = {
+        {"HL7 v2, two messages without PID-3 or PID-5",
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|1|P|2.5\rPID|1\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2093-3^CT^LN||2.60|g/L|||||F\rOBX|2|NM|2085-9^HDL^LN||0.39|g/L|||||F\r"
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|2|P|2.5\rPID|1\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2571-8^TG^LN||1.10|g/L|||||F\r",
+         "2,60 0,39 - - / - - 1,10 -"},
+        {"HL7 v2, two messages without any PID",
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|1|P|2.5\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2093-3^CT^LN||2.60|g/L|||||F\r"
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|2|P|2.5\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2571-8^TG^LN||1.10|g/L|||||F\r",
+         "2,60 - - - / - - 1,10 -"},
+        {"HL7 v2, one patient named in two messages",
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|1|P|2.5\rPID|1||||ROUX^Luc\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2093-3^CT^LN||2.60|g/L|||||F\r"
+         "MSH|^~\\&|A|B|C|D|20240308||ORU^R01|2|P|2.5\rPID|1||||ROUX^Luc\rOBR|1|||L|||20240308\r"
+         "OBX|1|NM|2571-8^TG^LN||1.10|g/L|||||F\r",
+         "2,60 - 1,10 -"},
+        {"HPRIM Santé, two P records without number or name",
+         "H|~^\\&|R.HPR|||ORU|||||P|H2.2~C|202403081000\r\nP|1\r\nOBR|1||B1|L|||202403080700\r\n"
+         "OBX|1|NM|CT~Cholestérol total~L||2,60|g/l\r\nP|2\r\nOBR|1||B2|L|||202403080700\r\n"
+         "OBX|1|NM|TG~Triglycérides~L||1,10|g/l\r\nL|1\r\n",
+         "2,60 - - - / - - 1,10 -"},
+        {"HPRIM Médecin, two reports with blank headers",
+         hprimMedecin + hprimMedecin + "****FINFICHIER****\r\n", "2,60 0,39 - - / 2,60 0,39 - -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string panels;
+        for (const TLabPanel& p : ReadLabBytes(c.file).Panels)
+            panels += (panels.empty() ? "" : " / ") + Shown(p, TAnalyte::CT) + " " + Shown(p, TAnalyte::HDL) +
+                      " " + Shown(p, TAnalyte::TG) + " " + Shown(p, TAnalyte::ApoB);
+        EXPECT_EQ(panels, c.panels);
+    }
 }
 
 TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
@@ -319,6 +388,17 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
         EXPECT_EQ(file.Warnings.size(), std::string(c.msh18) == "ISO_IR 192" ? 1 : 0) << c.msh18;
     }
 
+    // UTF-8 declared over bytes that are not (a Latin-1 message sent as
+    // UTF-8): read as Windows-1252, and said once for the file.
+    const QByteArray lying =
+        "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||UNICODE UTF-8\rPID|1||9||L\xC9VY^Ren\xE9\r"
+        "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\r";
+    const TLabFile lied = ReadLabBytes(lying + lying);
+    EXPECT_EQ((lied.Panels[0].Family + u' ' + lied.Panels[0].Given).toStdString(), "LÉVY René");
+    EXPECT_EQ(lied.Warnings.join(u'|').toStdString(),
+              "ligne 1 : MSH-18 déclare « UNICODE UTF-8 », mais le message n'est pas écrit en UTF-8 : il "
+              "est lu en Windows-1252 (ISO-8859-1).");
+
     // HPRIM: UTF-8 when a byte order mark or the header says so, or the
     // bytes are valid UTF-8; ISO-8859-1 bytes otherwise.
     const QByteArray utf8 = "P|1||||H\xC3\xA9l\xC3\xA8ne~Zo\xC3\xAB\rOBX|1|NM|CT~CT~L||2,2|g/l|||||F\r";
@@ -333,6 +413,7 @@ TEST(LabReaders, EncodingCharactersEscapesCharacterSetsAndLineEnds)
         {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r" + utf8, "Zoë"},
         {"H|~^\\&|F.HPR||LAB|ORU|||||||H2.2~C\r" + latin, "Zoë"},
         {"H|~^\\&|F.HPR||LAB|ORU||||||8859/1|H2.2~C\r" + latin, "Zoë"},
+        {"H|~^\\&|F.HPR||LAB|ORU||||||UTF-8|H2.2~C\r" + latin, "Zoë"},
     };
     for (const HprimCase& c : hprims)
         EXPECT_EQ(ReadLabBytes(c.file).Panels[0].Given.toStdString(), c.given)
@@ -355,6 +436,21 @@ TEST(LabReaders, Hl7VariantsOfLaboratorySystems)
     const TLabFile file = ReadLabBytes(oul);
     ASSERT_EQ(file.Panels.size(), 1);
     EXPECT_EQ(Summary(file.Panels[0]), "KELLER|Anna|04/03/1956|Féminin|15/03/2024|2,17 0,50 1,59 -");
+    // The message type written as its structure's name.
+    EXPECT_EQ(Summary(ReadLabBytes(Hl7With("").replace("ORU^R01", "ORU_R01")).Panels[0]),
+              "DURAND|Paul|01/01/1970|Masculin|02/01/2024|2,10 - - -");
+
+    // Messages saved as an interface engine received them, each in its
+    // network frame (a vertical tab before, a file separator and CR after).
+    const QByteArray framed =
+        "\x0bMSH|^~\\&|LAB|X|DPI|Y|2024||ORU^R01|1|P|2.5\rPID|1||11||BLANC^Lucie||19800202|F\r"
+        "OBR|1|||L|||20240105\rOBX|1|NM|2093-3^CT^LN||2.00|g/L|||||F\r\x1c\r"
+        "\x0bMSH|^~\\&|LAB|X|DPI|Y|2024||ORU^R01|2|P|2.5||||||8859/1\rPID|1||12||NO\xCBL^Marc||19750303|M\r"
+        "OBR|1|||L|||20240106\rOBX|1|NM|2093-3^CT^LN||2.50|g/L|||||F\r\x1c\r";
+    const TLabFile mllp = ReadLabBytes(framed);
+    ASSERT_EQ(mllp.Panels.size(), 2);
+    EXPECT_EQ(Summary(mllp.Panels[0]), "BLANC|Lucie|02/02/1980|Féminin|05/01/2024|2,00 - - -");
+    EXPECT_EQ(Summary(mllp.Panels[1]), "NOËL|Marc|03/03/1975|Masculin|06/01/2024|2,50 - - -");
 }
 
 TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
@@ -367,6 +463,14 @@ TEST(LabReaders, IdentityAndDatesAsTheSheetTakesThem)
         "code":{"text":"CT"},"valueQuantity":{"value":2.1,"unit":"g/l"}})"));
     EXPECT_EQ(names.Panels[0].Family.toStdString(), "DU PONT");
     EXPECT_EQ(names.Panels[0].Given.toStdString(), "Marie Anne");
+    // A name the file writes only whole, as its text: the surname field
+    // takes it rather than leaving the sheet without a name.
+    const TLabFile whole = ReadLabBytes(QByteArray(R"({"resourceType":"Observation","status":"final",
+        "subject":{"reference":"#p"},"contained":[{"resourceType":"Patient","id":"p",
+        "name":[{"text":"Paul Henri MARCHAND"}]}],
+        "code":{"text":"CT"},"valueQuantity":{"value":2.1,"unit":"g/l"}})"));
+    EXPECT_EQ(whole.Panels[0].Family.toStdString(), "Paul Henri MARCHAND");
+    EXPECT_EQ(whole.Panels[0].Given.toStdString(), "");
 
     // A partial or impossible date is never a day: the panel says why.
     struct Case {
@@ -457,6 +561,11 @@ TEST(LabReaders, FilesThatCannotBeOpenedSayWhy)
     ASSERT_TRUE(QFile::link(dir.filePath("b"), dir.filePath("a")));
     ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("b")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("dossier"));
+    for (const char* name : {"vide", "blancs"}) {
+        QFile empty(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.write(std::string(name) == "vide" ? "" : " \r\n\r\n");
+    }
     struct Case {
         const char* name;
         const char* message;
@@ -465,6 +574,8 @@ TEST(LabReaders, FilesThatCannotBeOpenedSayWhy)
         {"absent", "fichier de laboratoire « absent » : il n'existe pas."},
         {"a", "fichier de laboratoire « a » : ses liens symboliques renvoient l'un à l'autre sans fin."},
         {"dossier", "fichier de laboratoire « dossier » : c'est un dossier."},
+        {"vide", "fichier de laboratoire « vide » : le fichier est vide."},
+        {"blancs", "fichier de laboratoire « blancs » : le fichier est vide."},
     };
     for (const Case& c : cases) {
         try {

@@ -284,6 +284,9 @@ TEST(LabResultCases, OneStatusRuleForEveryFormat)
         {"S", "HL7 v2", "HDL en attente"},
         {"D", "HL7 v2", "HDL annulé"},
         {"W", "HL7 v2", "HDL annulé"},
+        {"A", "HL7 v2", "HDL 0,45"},
+        {"B", "HL7 v2", "HDL 0,45"},
+        {"V", "HL7 v2", "HDL 0,45"},
         {"N", "HL7 v2", "HDL annulé"},
         {"amended", "FHIR R4", "HDL 0,45"},
         {"registered", "FHIR R4", "HDL en attente"},
@@ -329,8 +332,26 @@ TEST(LabResultCases, SeveralResultsOfOneValue)
         {"the same value twice",
          {{"", "Triglycérides", "1.3", "g/l", "F"}, {"", "TRIGLYCERIDES", "1.30", "g/l", "F"}},
          "TG 1,30"},
+        {"a final result without a value",
+         {{"", "Cholestérol total", "2.10", "g/l", "F"}, {"", "Triglycérides", "", "g/l", "F"}},
+         "CT 2,10"},
         {"two final values",
          {{"", "Triglycérides", "1.25", "g/l", "F"}, {"", "TRIGLYCERIDES", "1.40", "g/l", "F"}},
+         "refus: triglycérides : deux valeurs différentes dans le même bilan"},
+        // One result written again in another unit: its conversion may be
+        // 0,01 away, or the second unit have fewer decimals; the first
+        // unit's value is the one read.
+        {"g/l, then mmol/l 0,01 away",
+         {{"", "Triglycérides", "1.30", "g/l", "F"}, {"", "Triglycérides", "1.48", "mmol/l", "F"}},
+         "TG 1,30"},
+        {"mmol/l, then g/l",
+         {{"", "Triglycérides", "1.48", "mmol/l", "F"}, {"", "Triglycérides", "1.30", "g/l", "F"}},
+         "TG 1,31"},
+        {"mmol/l with one decimal",
+         {{"", "Cholestérol total", "2.30", "g/l", "F"}, {"", "Cholestérol total", "5.9", "mmol/l", "F"}},
+         "CT 2,30"},
+        {"two units that disagree",
+         {{"", "Triglycérides", "1.30", "g/l", "F"}, {"", "Triglycérides", "1.60", "mmol/l", "F"}},
          "refus: triglycérides : deux valeurs différentes dans le même bilan"},
         // A value without a unit beside the real one is a ratio, before or
         // after it.
