@@ -1,5 +1,6 @@
 #include "app/LabImport.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -53,6 +54,8 @@ QString TextOf(QWidget* field)
 {
     if (auto* spin = qobject_cast<TFloatSpinEdit*>(field))
         return spin->Text();
+    if (auto* list = qobject_cast<QComboBox*>(field))
+        return list->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         return edit->text();
     return {};
@@ -116,6 +119,8 @@ TLabImport::TLabImport(QWidget& form, std::function<void()> calculate, Services&
     for (const TAnalyteFacts& facts : kAnalytes)
         connect(FieldOf<TFloatSpinEdit>(form, FieldName(facts))->Editor(), &QLineEdit::textChanged, this,
                 &TLabImport::FieldsChanged);
+    connect(FieldOf<TDropDownList>(form, "EditSEXE"), &QComboBox::currentIndexChanged, this,
+            &TLabImport::FieldsChanged);
 }
 
 QStringList TLabImport::NotFromFile() const
@@ -241,6 +246,10 @@ void TLabImport::Show(const TLabPanel& panel, const QString& fileName)
         exam->setText(FromAnsi(DateToStr(Date(), fs_)));
         kept_.append({exam, QStringLiteral("Date de l'examen"), QStringLiteral("date du jour"), {}});
     }
+    // Some formats never give it (HPRIM Médecin): the line says it is to
+    // be chosen.
+    if (panel.Sex.isEmpty())
+        kept_.append({sex, QStringLiteral("Sexe"), QStringLiteral("non renseigné"), {}});
     const QChar separator = QChar::fromLatin1(fs_.DecimalSeparator);
     for (const TAnalyteFacts& facts : kAnalytes) {
         auto* field = FieldOf<TFloatSpinEdit>(form_, FieldName(facts));

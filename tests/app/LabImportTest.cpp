@@ -132,9 +132,9 @@ private slots:
         import->Show(panel);
         // ... but the next patient's examination without a date is today's.
         QCOMPARE(EditEXAMEN(form)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-        QCOMPARE(
-            import->Notice(),
-            Utf8("Pas dans le fichier : Date de l'examen (date du jour), Apolipoprotéines B (non dosée)"));
+        QCOMPARE(import->Notice(),
+                 Utf8("Pas dans le fichier : Date de l'examen (date du jour), Sexe (non renseigné), "
+                      "Apolipoprotéines B (non dosée)"));
         // The empty birth date and sex are the file's: nothing of the
         // patient before stays.
         QCOMPARE(EditNAISSANCE(form)->MaskText(), QStringLiteral("  /  /    "));
@@ -147,6 +147,9 @@ private slots:
         QCOMPARE(EditAPOB(form)->Text(), Utf8("0,1"));
         QCOMPARE(EditPLAN(form)->text(), Utf8("0,64"));
         QCOMPARE(EditPLAN(form)->placeholderText(), QString());
+        QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen"), Utf8("Sexe")}));
+        // The sex chosen by hand is no longer one the file left.
+        EditSEXE(form)->SetItemIndex(EditSEXE(form)->findText(Utf8("Masculin")));
         QCOMPARE(import->NotFromFile(), (QStringList{Utf8("Date de l'examen")}));
         // "Nouveau" begins another patient: the notice goes.
         form->Image33Click();

@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         // No Liberation Sans here, or a configuration of the user's: the
         // system's applies and there is nothing of ours to check.
         std::puts("SKIP: the system's font configuration is in use");
-        return 0;
+        return 77;
     }
     QGuiApplication app(argc, argv);
     RegisterFontSubstitutes();
