@@ -199,6 +199,12 @@ void TLabImport::Open(const QString& path)
             throw ETextRefused(QStringLiteral("%1 du fichier : %2 ; la fiche demande une date complète.")
                                    .arg(QString::fromUtf8(what), *refusal));
     Show(panel, info.fileName());
+    // What was read on a guess (a character set the file misstates): the
+    // names and values shown are to be checked.
+    if (!file.Warnings.isEmpty() && services_.ShowMessage)
+        services_.ShowMessage(&form_, QStringLiteral("VALORIX 3.0"),
+                              QStringLiteral("Fichier %1 :\n%2\nVérifiez les noms et les valeurs affichés.")
+                                  .arg(info.fileName(), file.Warnings.join(u'\n')));
 }
 
 void TLabImport::Show(const TLabPanel& panel, const QString& fileName)

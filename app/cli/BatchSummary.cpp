@@ -41,7 +41,7 @@ QString ColumnKey(const QString& name)
 
 }  // namespace
 
-QString TBatchColumns::Read(const TCsvRecord& header, const QString& inputName)
+QString TBatchColumns::Read(const TCsvRecord& header, const QString& ofInput)
 {
     std::fill(std::begin(at_), std::end(at_), -1);
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
@@ -51,16 +51,16 @@ QString TBatchColumns::Read(const TCsvRecord& header, const QString& inputName)
             if (key != ColumnName(c))
                 continue;
             if (at_[c] >= 0)
-                return QStringLiteral("la colonne « %1 » apparaît deux fois dans l'en-tête du fichier %2.")
-                    .arg(ColumnName(c), inputName);
+                return QStringLiteral("la colonne « %1 » apparaît deux fois dans l'en-tête %2.")
+                    .arg(ColumnName(c), ofInput);
             at_[c] = static_cast<int>(i);
             names_[c] = name.trimmed();
         }
     }
     for (int c = 0; c < kRequiredColumns; ++c)
         if (at_[c] < 0)
-            return QStringLiteral("la colonne obligatoire « %1 » manque dans l'en-tête du fichier %2.")
-                .arg(ColumnName(c), inputName);
+            return QStringLiteral("la colonne obligatoire « %1 » manque dans l'en-tête %2.")
+                .arg(ColumnName(c), ofInput);
     return {};
 }
 

@@ -31,8 +31,9 @@ inline constexpr int kRequiredColumns = 3;
 class TBatchColumns {
 public:
     // Reads the header; returns an empty text, or the message refusing it
-    // (`inputName` names the file in it).
-    QString Read(const TCsvRecord& header, const QString& inputName);
+    // (`ofInput`, "du fichier bilans.csv" or "de l'entrée standard", names
+    // the input in it).
+    QString Read(const TCsvRecord& header, const QString& ofInput);
 
     // The fields of a row, each named after its column ("colonne Nom").
     // An empty optional cell is an option not given. Returns an empty

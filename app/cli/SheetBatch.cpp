@@ -267,6 +267,13 @@ public:
     int Run();
 
 private:
+    // The input as a message names it: `file` with the file's name in
+    // place of %1, or `standardInput` ("l'entrée standard": never "le
+    // fichier l'entrée standard").
+    QString Named(const char* file, const char* standardInput) const
+    {
+        return standardInput_ ? QString::fromUtf8(standardInput) : QString::fromUtf8(file).arg(inputName_);
+    }
     void Say(const QString& message)
     {
         if (progress_)
@@ -289,6 +296,7 @@ private:
     const FormatSettings& fs_;
 
     QString inputName_;
+    bool standardInput_ = false;
     int input_ = -1;
     std::int64_t inputSize_ = 0;  // 0 when unknown (a pipe)
     TBatchColumns columns_;
@@ -325,6 +333,7 @@ bool TBatchRun::OpenInput()
 {
     if (request_.Input == "-") {
         inputName_ = QStringLiteral("l'entrée standard");
+        standardInput_ = true;
         input_ = ::dup(STDIN_FILENO);
     } else {
         inputName_ = Shown(request_.Input);
@@ -339,7 +348,8 @@ bool TBatchRun::OpenInput()
     if (input_ < 0) {
         const QString reason =
             errno == ENOENT ? QStringLiteral("le fichier n'existe pas") : FileErrorText(errno);
-        Say(QStringLiteral("impossible de lire le fichier %1 : %2.").arg(inputName_, reason));
+        Say(QStringLiteral("impossible de lire %1 : %2.")
+                .arg(Named("le fichier %1", "l'entrée standard"), reason));
         return false;
     }
     if (S_ISREG(st.st_mode))
@@ -352,19 +362,22 @@ bool TBatchRun::ReadColumns(TCsvReader& reader)
     TCsvRecord header;
     if (!reader.ReadHeader(header)) {
         if (reader.Error())
-            Say(QStringLiteral("impossible de lire le fichier %1 : %2.")
-                    .arg(inputName_, FileErrorText(reader.Error())));
+            Say(QStringLiteral("impossible de lire %1 : %2.")
+                    .arg(Named("le fichier %1", "l'entrée standard"), FileErrorText(reader.Error())));
         else
-            Say(QStringLiteral("le fichier %1 est vide : il lui faut une ligne d'en-tête.").arg(inputName_));
+            Say(QStringLiteral("%1 est vide : il lui faut une ligne d'en-tête.")
+                    .arg(Named("le fichier %1", "l'entrée standard")));
         return false;
     }
     if (header.TooLong || header.Unterminated) {
-        Say(QStringLiteral("l'en-tête du fichier %1 n'est pas lisible.").arg(inputName_));
+        Say(QStringLiteral("l'en-tête %1 n'est pas lisible.")
+                .arg(Named("du fichier %1", "de l'entrée standard")));
         return false;
     }
     separator_ = reader.Separator();
     bom_ = reader.HadByteOrderMark();
-    if (const QString refused = columns_.Read(header, inputName_); !refused.isEmpty()) {
+    if (const QString refused = columns_.Read(header, Named("du fichier %1", "de l'entrée standard"));
+        !refused.isEmpty()) {
         Say(refused);
         return false;
     }
@@ -649,13 +662,13 @@ int TBatchRun::Run()
     try {
         input = ReadBatchInput(input_);
     } catch (const ELabFileError& e) {
-        Say(QStringLiteral("fichier %1 refusé : %2").arg(inputName_, e.Text()));
+        Say(QStringLiteral("%1 : %2").arg(Named("fichier %1 refusé", "entrée standard refusée"), e.Text()));
         return kSheetUsage;
     }
     lab_ = std::move(input.Lab);
     if (lab_)
         for (const QString& warning : lab_->Warnings)
-            Say(QStringLiteral("fichier %1 : %2").arg(inputName_, warning));
+            Say(QStringLiteral("%1 : %2").arg(Named("fichier %1", "entrée standard"), warning));
     // What is read before the input: a laboratory file's rows, which are
     // the whole input, or a pipe's start, which the pipe continues.
     const bool lab = lab_.has_value();
@@ -759,8 +772,8 @@ int TBatchRun::Run()
     progress_->Clear();
     bool failed = failures_ > 0 || interrupted;
     if (reader.Error()) {
-        Say(QStringLiteral("la lecture du fichier %1 s'est arrêtée : %2.")
-                .arg(inputName_, FileErrorText(reader.Error())));
+        Say(QStringLiteral("la lecture %1 s'est arrêtée : %2.")
+                .arg(Named("du fichier %1", "de l'entrée standard"), FileErrorText(reader.Error())));
         failed = true;
     }
     if (noRoom_.load())

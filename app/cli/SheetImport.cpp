@@ -141,6 +141,12 @@ void ImportLabPanel(const QByteArray& path, int number, const TSheetFields& fiel
     const QString shortName = QFileInfo(name).fileName();
     const TLabPanel& panel = ChosenPanel(file, shortName, number);
     const TSheetFields all = PanelFields(panel, fields, request.Unit, fs);
+    // The examination is then today's, as for a sheet typed in: said, as
+    // the window's line says it, since a result file usually dates it.
+    if (!all.Examen.Given)
+        std::fprintf(stderr,
+                     "valorix-sheet : --import : le fichier ne donne pas la date du prélèvement : la fiche "
+                     "porte la date du jour (--examen JJ/MM/AAAA la donne).\n");
     request.Identifiers = panel.Identifiers;
     request.Source = QStringLiteral("%1, bilan %2").arg(shortName).arg(&panel - file.Panels.constData() + 1);
     // Every measured text is in g/l now, whichever unit the command line's

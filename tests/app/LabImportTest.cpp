@@ -200,6 +200,28 @@ private slots:
         QCOMPARE(Fields(form), before);
     }
 
+    // A file read on a guess (UTF-8 declared over Latin-1 bytes) opens, and
+    // the window says what to check, as valorix-sheet does.
+    void aGuessedCharacterSetIsSaid()
+    {
+        Start();
+        QTemporaryDir dir;
+        const QString path = WriteFile(
+            dir, "levy.hl7",
+            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5||||||UNICODE UTF-8\rPID|1||9||L\xC9VY^Ren\xE9\r"
+            "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\rOBX|2|NM|2085-9^H^LN||0.5|g/L|||||F\r"
+            "OBX|3|NM|2571-8^T^LN||1.1|g/L|||||F\r");
+        import->Open(path);
+        QCOMPARE(EditNOM(form)->text(), Utf8("LÉVY"));
+        QCOMPARE(services->Messages.size(), std::size_t{1});
+        QCOMPARE(
+            services->Messages[0].second,
+            Utf8("Fichier levy.hl7 :\nligne 1 : MSH-18 déclare « UNICODE UTF-8 », mais le message n'est pas "
+                 "écrit en UTF-8 : il est lu en Windows-1252 (ISO-8859-1).\nVérifiez les noms et les valeurs "
+                 "affichés."));
+        QVERIFY(services->Errors.empty());
+    }
+
     // Without CT, HDL or TG there is nothing to calculate: the panel is
     // refused, and the patient before stays whole.
     void aPanelWithoutHdlIsRefused()

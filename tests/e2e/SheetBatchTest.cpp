@@ -418,6 +418,10 @@ private slots:
             << Utf8("impossible de lire le fichier absent.csv : le fichier n'existe pas.");
         QTest::newRow("empty") << QByteArray("") << lot
                                << Utf8("le fichier bilans.csv est vide : il lui faut une ligne d'en-tête.");
+        // Standard input is named as such, never "le fichier l'entrée standard".
+        QTest::newRow("empty standard input")
+            << QByteArray() << QStringList{QStringLiteral("--lot"), QStringLiteral("-")}
+            << Utf8("l'entrée standard est vide : il lui faut une ligne d'en-tête.");
         QTest::newRow("a required column missing")
             << QByteArray("ct;h dl;tg;apob\n2;0,5;1;1\n") << lot
             << Utf8("la colonne obligatoire « hdl » manque dans l'en-tête du fichier bilans.csv.");

@@ -96,6 +96,8 @@ inline ToolResult Run(const QString& program, const QStringList& arguments, cons
 {
     QProcess process;
     process.setProcessEnvironment(env);
+    // An empty standard input: a program that reads it never waits.
+    process.setStandardInputFile(QProcess::nullDevice());
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     process.start(program, arguments);

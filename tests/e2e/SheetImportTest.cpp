@@ -94,6 +94,33 @@ private slots:
             QVERIFY2(text.Out.contains(s), qPrintable(s + QStringLiteral(" in\n") + text.Out));
     }
 
+    // Without a collection date the sheet is dated today, as one typed in,
+    // and the tool says so; --examen gives the date, and nothing is said.
+    void aFileWithoutACollectionDateSaysTheSheetIsDatedToday()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sans-date.hl7"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "MSH|^~\\&|L|X|D|Y|2024||ORU^R01|1|P|2.5\rPID|1||9||DURAND^Luc\r"
+            "OBX|1|NM|2093-3^C^LN||2.2|g/L|||||F\rOBX|2|NM|2085-9^H^LN||0.5|g/L|||||F\r"
+            "OBX|3|NM|2571-8^T^LN||1.1|g/L|||||F\r");
+        f.close();
+        const QString pdf = dir.filePath(QStringLiteral("fiche.pdf"));
+        const QStringList import{QStringLiteral("--import"), file, QStringLiteral("-o"), pdf};
+        const ToolResult today = Run(kTool, import, dir.path());
+        QCOMPARE(today.Status, 0);
+        QCOMPARE(today.Err,
+                 Utf8("valorix-sheet : --import : le fichier ne donne pas la date du prélèvement : la "
+                      "fiche porte la date du jour (--examen JJ/MM/AAAA la donne).\n"));
+        const ToolResult dated =
+            Run(kTool, import + QStringList{QStringLiteral("--examen"), QStringLiteral("02/01/2027")},
+                dir.path());
+        QCOMPARE(dated.Status, 0);
+        QCOMPARE(dated.Err, QString());
+    }
+
     void writesTheFhirBundleBesideTheSheet()
     {
         QTemporaryDir dir;
